@@ -40,6 +40,7 @@ struct DrawItem {
     Affine xf;            // local -> canvas
     Color color;          // tint (multiplied with the sprite's own colours)
     std::string sprite;   // Sprite: name in the art library
+    bool flipX = false;   // Sprite: mirror the art about its local y axis
     // Rect: a plain axis-aligned (in local space) rectangle of w x h centred
     // on the origin; used for fader covers, raw images and panels without art.
     float w = 0, h = 0;
