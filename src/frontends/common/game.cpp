@@ -1,0 +1,25 @@
+#include "frontends/common/game.h"
+
+#include <chrono>
+
+#include "state/scenes.h"
+
+namespace topple {
+
+std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio) {
+    EngineOptions eo;
+    eo.seed = options.seedGiven
+                  ? options.seed
+                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    eo.language = options.language;
+    eo.startLocalSeconds = ToEpochSeconds(options.now ? *options.now : CurrentLocalTime());
+    eo.store = std::make_unique<FileStoreBackend>(options.storePath.empty() ? DefaultStorePath() : options.storePath);
+    eo.audio = audio;
+    eo.settings = options.settings;
+    auto engine = std::make_unique<Engine>(std::move(eo));
+    StartGame(*engine);
+    return engine;
+}
+
+}  // namespace topple

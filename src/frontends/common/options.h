@@ -1,0 +1,33 @@
+// The command line of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/settings.h"
+#include "platform/system.h"
+
+namespace topple {
+
+struct Options {
+    bool headless = false;
+    std::string storePath;     // empty: the default location
+    std::string language;      // empty: the system's
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<LocalDateTime> now;
+    std::string settingsPath;
+    Settings settings;
+    std::string argv0;
+};
+
+// Returns -1 to go on, or the exit code to end with (0 after --help, 2 on a
+// bad command line, with one line on stderr).
+int ParseOptions(int argc, char** argv, Options& out);
+
+// The system language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES,
+// LANG), as a two-letter code; "en" when nothing is set.
+std::string SystemLanguage();
+
+}  // namespace topple

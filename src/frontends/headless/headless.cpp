@@ -1,0 +1,32 @@
+// The headless mode: the real game with no window and no sound device,
+// driven line by line on standard input. Every command is answered with
+// exactly one line of JSON on standard output; nothing else goes there.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frontends/common/game.h"
+#include "frontends/headless/protocol.h"
+
+int RunHeadless(const topple::Options& options) {
+    topple::NullAudioBackend silent;
+    auto engine = topple::MakeGameEngine(options, &silent);
+    topple::HeadlessSession session(*engine);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool quit = false;
+        const std::string answer = session.Handle(line, quit);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        if (quit) break;
+    }
+    engine->store.Save();
+    return 0;
+}

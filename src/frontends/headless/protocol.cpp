@@ -1,0 +1,290 @@
+#include "frontends/headless/protocol.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/behaviour.h"
+#if __has_include("platform/render/screenshot.h")
+#include "platform/render/screenshot.h"
+#define TOPPLE_HAVE_SCREENSHOT 1
+#endif
+#include "state/shared_state.h"
+
+namespace topple {
+
+using json = nlohmann::ordered_json;
+
+std::string OkAnswer() { return R"({"ok":true})"; }
+
+std::string ErrorAnswer(const std::string& message) {
+    return json{{"ok", false}, {"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+namespace {
+
+std::string Ok(const json& extra) {
+    json j = {{"ok", true}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json JsonFloat(float f) { return FloatForJson(f); }
+
+bool ParseCount(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return !*end && !errno;
+}
+
+bool ParseReal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return !*end && !errno && std::isfinite(out);
+}
+
+constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // one day of play per command
+
+std::string Handler(const ButtonListener& l) {
+    return std::string(l.target ? l.target->ClassName() : "?") + "." + l.method;
+}
+
+json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c.g), JsonFloat(c.b), JsonFloat(c.a)}); }
+
+}  // namespace
+
+HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
+    Engine& e = engine_;
+    auto runFrames = [&e](long long n) {
+        for (long long i = 0; i < n; ++i) e.Step();
+        return Ok({{"frame", e.time.frameCount}});
+    };
+    commands_["frames"] = [runFrames](const std::vector<std::string>& a, const std::string&) {
+        long long n;
+        if (a.size() != 1 || !ParseCount(a[0], n) || n < 0 || n > kMaxFrames)
+            return ErrorAnswer("frames needs a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+        return runFrames(n);
+    };
+    commands_["seconds"] = [runFrames](const std::vector<std::string>& a, const std::string&) {
+        double s;
+        if (a.size() != 1 || !ParseReal(a[0], s) || s < 0 || s * 60 > kMaxFrames)
+            return ErrorAnswer("seconds needs a number of seconds from 0 to 86400");
+        return runFrames(std::llround(s * 60));
+    };
+    commands_["away"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        double s;
+        if (a.size() != 1 || !ParseReal(a[0], s) || s < 0 || s > 1e9)
+            return ErrorAnswer("away needs a number of seconds, at least 0");
+        e.AdvanceClocks(s);
+        return OkAnswer();
+    };
+    commands_["pause"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("pause takes no arguments");
+        e.ApplicationPause(true);
+        return OkAnswer();
+    };
+    commands_["resume"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("resume takes no arguments");
+        e.ApplicationPause(false);
+        return OkAnswer();
+    };
+    commands_["scene"] = [&e](const std::vector<std::string>&, const std::string&) {
+        return Ok({{"scene", e.sceneName()}});
+    };
+    commands_["load"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.empty()) return ErrorAnswer("load needs a scene name");
+        if (!e.HasScene(rest)) return ErrorAnswer("there is no scene \"" + rest + "\"");
+        e.LoadSceneNow(rest);
+        return OkAnswer();
+    };
+    commands_["texts"] = [&e](const std::vector<std::string>&, const std::string&) {
+        json list = json::array();
+        for (GameObject* o : e.AllObjects())
+            if (o->ui && o->text && o->ActiveInHierarchy())
+                list.push_back({{"object", o->name()}, {"text", o->text->text}});
+        return Ok({{"texts", list}});
+    };
+    commands_["buttons"] = [&e](const std::vector<std::string>&, const std::string&) {
+        json list = json::array();
+        for (GameObject* o : e.AllObjects()) {
+            if (!o->button || !o->ActiveInHierarchy()) continue;
+            json b = {{"object", o->name()}, {"interactable", o->button->interactable}};
+            if (o->button->onClick.empty()) {
+                b["handler"] = nullptr;
+                b["arg"] = nullptr;
+            } else {
+                const ButtonListener& l = o->button->onClick.front();
+                b["handler"] = Handler(l);
+                b["arg"] = l.arg ? json(*l.arg) : json(nullptr);
+            }
+            list.push_back(b);
+        }
+        return Ok({{"buttons", list}});
+    };
+    commands_["tap"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (a.empty() || a.size() > 2) return ErrorAnswer("tap needs a target and an optional int argument");
+        const std::string& target = a[0];
+        std::optional<int> arg;
+        if (a.size() == 2) {
+            long long n;
+            if (!ParseCount(a[1], n) || n < INT32_MIN || n > INT32_MAX) return ErrorAnswer("the argument of tap must be an int");
+            arg = static_cast<int>(n);
+        }
+        auto matches = [&](GameObject* o) {
+            if (!o->button) return false;
+            const bool byName = o->name() == target;
+            for (const ButtonListener& l : o->button->onClick) {
+                const bool byHandler = byName || Handler(l) == target || l.method == target;
+                if (byHandler && (!arg || l.arg == arg)) return true;
+            }
+            return byName && !arg && o->button->onClick.empty();
+        };
+        std::vector<GameObject*> shown, hidden;
+        for (GameObject* o : e.AllObjects())
+            if (matches(o)) (o->ActiveInHierarchy() ? shown : hidden).push_back(o);
+        if (shown.empty())
+            return ErrorAnswer(hidden.empty() ? "no button matches \"" + target + "\"" : "the button is hidden");
+        if (shown.size() > 1) return ErrorAnswer("ambiguous");
+        if (!shown[0]->button->interactable) return ErrorAnswer("the button is not interactable");
+        e.PressButton(*shown[0]);
+        return OkAnswer();
+    };
+    commands_["object"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.empty()) return ErrorAnswer("object needs a name");
+        GameObject* o = e.Find(rest);
+        if (!o) o = e.FindIncludingInactive(rest);
+        if (!o) return ErrorAnswer("there is no object \"" + rest + "\"");
+        const Vec3 p = o->Position();
+        json j = {{"name", o->name()},
+                  {"active", o->ActiveInHierarchy()},
+                  {"activeSelf", o->activeSelf()},
+                  {"position", json::array({JsonFloat(p.x), JsonFloat(p.y), JsonFloat(p.z)})},
+                  {"angle", JsonFloat(o->Angle())},
+                  {"scale", json::array({JsonFloat(o->localScale.x), JsonFloat(o->localScale.y),
+                                         JsonFloat(o->localScale.z)})}};
+        if (o->sprite) {
+            j["sprite"] = o->sprite->sprite;
+            j["colour"] = ColorJson(o->sprite->color);
+        } else if (o->image) {
+            j["sprite"] = o->image->sprite;
+            j["colour"] = ColorJson(o->image->color);
+        }
+        if (o->text) j["text"] = o->text->text;
+        if (o->button) j["interactable"] = o->button->interactable;
+        return Ok({{"object", j}});
+    };
+    commands_["state"] = [](const std::vector<std::string>&, const std::string&) {
+        json s = json::object();
+        for (const SharedVar& v : SharedVars()) {
+            if (auto* b = std::get_if<bool*>(&v.ptr)) s[v.name] = **b;
+            else if (auto* i = std::get_if<int*>(&v.ptr)) s[v.name] = **i;
+            else s[v.name] = JsonFloat(*std::get<float*>(v.ptr));
+        }
+        return Ok({{"state", s}});
+    };
+    commands_["set"] = [](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.size() < 2) return ErrorAnswer("set needs a name and a JSON value");
+        const std::string valueText = rest.substr(rest.find_first_not_of(' ', a[0].size()));
+        json v = json::parse(valueText, nullptr, false);
+        if (v.is_discarded()) return ErrorAnswer("the value is not a JSON literal");
+        for (const SharedVar& var : SharedVars()) {
+            if (var.name != a[0]) continue;
+            if (auto* b = std::get_if<bool*>(&var.ptr)) {
+                if (!v.is_boolean()) return ErrorAnswer(var.name + " takes true or false");
+                **b = v.get<bool>();
+            } else if (auto* i = std::get_if<int*>(&var.ptr)) {
+                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+                    return ErrorAnswer(var.name + " takes an int");
+                **i = v.get<int>();
+            } else {
+                if (!v.is_number()) return ErrorAnswer(var.name + " takes a number");
+                *std::get<float*>(var.ptr) = v.get<float>();
+            }
+            return OkAnswer();
+        }
+        return ErrorAnswer("there is no shared value \"" + a[0] + "\"");
+    };
+    commands_["store"] = [&e](const std::vector<std::string>&, const std::string&) {
+        json s = json::object();
+        for (const auto& [k, v] : e.store.values()) {
+            if (const int* i = std::get_if<int>(&v)) s[k] = *i;
+            else if (const float* f = std::get_if<float>(&v)) s[k] = JsonFloat(*f);
+            else s[k] = std::get<std::string>(v);
+        }
+        return Ok({{"store", s}});
+    };
+    commands_["store-set"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.size() < 2) return ErrorAnswer("store-set needs a key and a value");
+        const std::string valueText = rest.substr(rest.find_first_not_of(' ', a[0].size()));
+        json v = json::parse(valueText, nullptr, false);
+        if (v.is_discarded()) return ErrorAnswer("the value must be a JSON integer, number or string");
+        if (v.is_number_integer()) {
+            if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return ErrorAnswer("the int is out of range");
+            e.store.SetInt(a[0], v.get<int>());
+        } else if (v.is_number_float()) {
+            e.store.SetFloat(a[0], v.get<float>());
+        } else if (v.is_string()) {
+            e.store.SetString(a[0], v.get<std::string>());
+        } else {
+            return ErrorAnswer("the value must be a JSON integer, number or string");
+        }
+        return OkAnswer();
+    };
+    commands_["store-delete"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (a.size() != 1) return ErrorAnswer("store-delete needs one key");
+        e.store.DeleteKey(a[0]);
+        return OkAnswer();
+    };
+    commands_["audio"] = [&e](const std::vector<std::string>&, const std::string&) {
+        json music = json::array();
+        for (const auto& m : e.audio.playingMusic()) music.push_back(m);
+        return Ok({{"music", music}, {"volume", JsonFloat(e.audio.listenerVolume())}, {"played", e.audio.TakePlayed()}});
+    };
+    commands_["screenshot"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.empty()) return ErrorAnswer("screenshot needs a file name");
+#ifdef TOPPLE_HAVE_SCREENSHOT
+        std::string error;
+        if (!WritePng(rest, e.BuildDrawList(), 720, 1280, &error)) return ErrorAnswer(error);
+        return OkAnswer();
+#else
+        (void)e;
+        return ErrorAnswer("screenshots arrive with the renderer");
+#endif
+    };
+}
+
+std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
+    quit = false;
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    if (name.empty()) return ErrorAnswer("empty command");
+    std::vector<std::string> args;
+    for (std::string w; in >> w;) args.push_back(w);
+    std::string rest;
+    const auto start = line.find_first_not_of(" \t", line.find(name) + name.size());
+    if (start != std::string::npos) {
+        rest = line.substr(start);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    }
+    if (name == "quit") {
+        quit = true;
+        return OkAnswer();
+    }
+    auto it = commands_.find(name);
+    if (it == commands_.end()) return ErrorAnswer("unknown command \"" + name + "\"");
+    try {
+        return it->second(args, rest);
+    } catch (const std::exception& ex) {
+        return ErrorAnswer(std::string("the command failed: ") + ex.what());
+    }
+}
+
+}  // namespace topple

@@ -1,0 +1,31 @@
+// The headless protocol: one command in, one line of JSON out.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace topple {
+
+class HeadlessSession {
+public:
+    explicit HeadlessSession(Engine& engine);
+    // Answers one command line; sets `quit` on "quit".
+    std::string Handle(const std::string& line, bool& quit);
+
+    using Command = std::function<std::string(const std::vector<std::string>& args, const std::string& rest)>;
+    // Later parts of the game add their own commands (ads ...).
+    void AddCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
+
+private:
+    Engine& engine_;
+    std::map<std::string, Command> commands_;
+};
+
+std::string OkAnswer();
+std::string ErrorAnswer(const std::string& message);
+
+}  // namespace topple

@@ -1,0 +1,98 @@
+// Behaviours: the game's code attached to scene objects. The engine calls
+// them at scene start, every frame, on trigger contact, on application pause
+// and resume, and when a button bound to one of their handlers is pressed.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace topple {
+
+class Engine;
+
+class Behaviour {
+public:
+    virtual ~Behaviour();
+    // The class name under which handlers are named ("PlayerHand").
+    virtual const char* ClassName() const = 0;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    GameObject& gameObject() const { return *object_; }
+    Engine& engine() const;
+    bool enabled = true;
+
+    // Start a sequence; its first step has already run when this returns.
+    // `name` is the method name, kept for inspection.
+    void StartSequence(const std::string& name, Seq seq);
+    size_t RunningSequences() const;
+    void StopAllSequences();
+
+    // Call one of this behaviour's own registered methods after `delay`
+    // scaled seconds.
+    void Invoke(const std::string& method, float delay);
+
+    // Handlers callable by name: button handlers and delayed calls.
+    using Handler = std::function<void(std::optional<int>)>;
+    void RegisterHandler(const std::string& method, Handler h) { handlers_[method] = std::move(h); }
+    void RegisterHandler(const std::string& method, std::function<void()> h) {
+        handlers_[method] = [h = std::move(h)](std::optional<int>) { h(); };
+    }
+    bool HasHandler(const std::string& method) const { return handlers_.count(method) != 0; }
+    bool CallHandler(const std::string& method, std::optional<int> arg);
+
+    // Bind a button on `buttonObject` to one of this behaviour's handlers.
+    void BindButton(GameObject& buttonObject, const std::string& method,
+                    std::optional<int> arg = std::nullopt);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    struct Running {
+        std::string name;
+        Seq seq;
+        double wakeAt = 0;
+        uint64_t notBefore = 0;
+    };
+    struct Delayed {
+        std::string method;
+        double at;
+        uint64_t notBefore;
+    };
+    void Track(Running& r);
+    void AdvanceSequences();
+
+    GameObject* object_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::vector<Running> sequences_;
+    std::vector<Delayed> delayed_;
+    std::map<std::string, Handler> handlers_;
+};
+
+template <class T, class... Args>
+T& GameObject::AddBehaviour(Args&&... args) {
+    auto b = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *b;
+    AttachBehaviour(std::move(b));
+    return ref;
+}
+
+template <class T>
+T* GameObject::GetBehaviour() const {
+    for (const auto& b : behaviours_)
+        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+}
+
+}  // namespace topple

@@ -1,0 +1,326 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace topple {
+
+Engine::Engine(EngineOptions options)
+    : random(options.seed), store(std::move(options.store)), audio(options.audio) {
+    system.language = options.language;
+    system.startLocalSeconds = options.startLocalSeconds;
+    settings = options.settings;
+}
+
+Engine::~Engine() {
+    // Behaviours may touch the engine while they are destroyed; keep it whole.
+    objects_.clear();
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        std::fprintf(stderr, "topple: there is no scene \"%s\"\n", name.c_str());
+        return false;
+    }
+    pendingScene_ = name;
+    loadPending_ = true;
+    return true;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!HasScene(name)) {
+        std::fprintf(stderr, "topple: there is no scene \"%s\"\n", name.c_str());
+        return false;
+    }
+    loadPending_ = false;
+    DoLoad(name);
+    return true;
+}
+
+void Engine::DoLoad(const std::string& name) {
+    for (GameObject* r : std::vector<GameObject*>(roots_))
+        if (!r->persistent) DestroyTree(r);
+    RemoveDestroyed();
+    sceneName_ = name;
+    ++sceneLoads_;
+    const size_t firstNew = objects_.size();
+    building_ = true;
+    scenes_.at(name)(*this);
+    building_ = false;
+    std::vector<GameObject*> fresh;
+    for (size_t i = firstNew; i < objects_.size(); ++i) fresh.push_back(objects_[i].get());
+    AwakeAndStart(fresh);
+}
+
+void Engine::AwakeAndStart(const std::vector<GameObject*>& objs) {
+    // Every object of the scene exists before the first Awake runs.
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+            Behaviour& b = *o->behaviours_[i];
+            if (!b.awoken_ && !o->destroyed) {
+                b.awoken_ = true;
+                b.Awake();
+            }
+        }
+}
+
+GameObject& Engine::CreateObject(const std::string& name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, name));
+    GameObject& o = *objects_.back();
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.persistent = parent->persistent;
+        o.ui = parent->ui;
+    } else {
+        roots_.push_back(&o);
+    }
+    return o;
+}
+
+GameObject& Engine::CreateUIObject(const std::string& name, GameObject* parent) {
+    GameObject& o = CreateObject(name, parent);
+    o.ui = true;
+    return o;
+}
+
+void Engine::DestroyTree(GameObject* o) {
+    o->destroyed = true;
+    for (GameObject* c : o->children_) DestroyTree(c);
+}
+
+void Engine::Destroy(GameObject* o) {
+    if (o) DestroyTree(o);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& o) {
+    GameObject* root = &o;
+    while (root->parent_) root = root->parent_;
+    std::vector<GameObject*> tree;
+    Collect(root, tree);
+    for (GameObject* g : tree) g->persistent = true;
+}
+
+void Engine::Unlink(GameObject* o) {
+    if (o->parent_) {
+        auto& c = o->parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), o), c.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    }
+}
+
+void Engine::RemoveDestroyed() {
+    bool any = false;
+    for (const auto& o : objects_) any |= o->destroyed;
+    if (!any) return;
+    for (const auto& o : objects_)
+        if (o->destroyed) {
+            tweens.Forget(*o);
+            if (!o->parent_ || !o->parent_->destroyed) Unlink(o.get());
+        }
+    // Destroy the behaviours first (their sequences end with them) while every
+    // object still exists, then the objects.
+    for (const auto& o : objects_)
+        if (o->destroyed) o->behaviours_.clear();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed; });
+}
+
+void Engine::Collect(GameObject* o, std::vector<GameObject*>& out) const {
+    out.push_back(o);
+    for (GameObject* c : o->children_) Collect(c, out);
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (GameObject* r : roots_) Collect(r, out);
+    return out;
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+    for (GameObject* o : AllObjects())
+        if (o->name() == name && !o->destroyed && o->ActiveInHierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* Engine::FindIncludingInactive(const std::string& name) const {
+    for (GameObject* o : AllObjects())
+        if (o->name() == name && !o->destroyed) return o;
+    return nullptr;
+}
+
+void Engine::Step() {
+    ++time.frameCount;
+    time.unscaledDeltaTime = kFrameSeconds;
+    time.deltaTime = kFrameSeconds * time.timeScale;
+    time.scaledTime += time.deltaTime;
+    time.realtimeSinceStartup += kFrameSeconds;
+    tweens.SetFrame(time.frameCount);
+
+    if (loadPending_) {
+        loadPending_ = false;
+        DoLoad(pendingScene_);
+    }
+
+    std::vector<GameObject*> objs = AllObjects();
+
+    // Start, for behaviours that have not started, on active objects.
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+            Behaviour& b = *o->behaviours_[i];
+            if (b.awoken_ && !b.started_ && b.enabled && !o->destroyed && o->ActiveInHierarchy()) {
+                b.started_ = true;
+                b.Start();
+            }
+        }
+
+    // Trigger contacts.
+    std::vector<GameObject*> boxes;
+    for (GameObject* o : objs)
+        if (o->trigger && o->trigger->enabled && !o->destroyed && o->ActiveInHierarchy()) boxes.push_back(o);
+    for (auto [a, b] : triggers.Step(boxes)) {
+        for (size_t i = 0; i < a->behaviours_.size(); ++i)
+            if (!a->destroyed) a->behaviours_[i]->OnTriggerEnter(*b);
+        for (size_t i = 0; i < b->behaviours_.size(); ++i)
+            if (!b->destroyed) b->behaviours_[i]->OnTriggerEnter(*a);
+    }
+
+    // Update.
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+            if (o->destroyed || !o->ActiveInHierarchy()) break;
+            Behaviour& b = *o->behaviours_[i];
+            if (b.enabled && b.started_) b.Update();
+        }
+
+    // Sequences and delayed calls.
+    for (GameObject* o : objs)
+        for (size_t i = 0; i < o->behaviours_.size(); ++i)
+            if (!o->destroyed) o->behaviours_[i]->AdvanceSequences();
+
+    tweens.Advance(time);
+    RemoveDestroyed();
+
+    std::vector<GameObject*> sources;
+    for (GameObject* o : AllObjects())
+        if (o->audio) sources.push_back(o);
+    audio.SyncMusic(sources);
+
+    if (onFrameEnd) onFrameEnd(*this);
+}
+
+void Engine::ApplicationPause(bool paused) {
+    for (GameObject* o : AllObjects())
+        for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+            if (o->destroyed || !o->ActiveInHierarchy()) break;
+            if (o->behaviours_[i]->awoken_) o->behaviours_[i]->OnApplicationPause(paused);
+        }
+}
+
+bool Engine::PressButton(GameObject& o) {
+    if (o.destroyed || !o.ActiveInHierarchy() || !o.button || !o.button->interactable) return false;
+    const std::vector<ButtonListener> listeners = o.button->onClick;  // a handler may rebind
+    for (const ButtonListener& l : listeners)
+        if (l.target && !l.target->gameObject().destroyed && !l.target->CallHandler(l.method, l.arg))
+            std::fprintf(stderr, "topple: %s has no handler %s\n", l.target->ClassName(), l.method.c_str());
+    return true;
+}
+
+namespace {
+void CollectUI(GameObject* o, std::vector<GameObject*>& out) {
+    if (!o->activeSelf() || o->destroyed) return;
+    out.push_back(o);
+    for (GameObject* c : o->children()) CollectUI(c, out);
+}
+}  // namespace
+
+GameObject* Engine::ButtonAt(float cx, float cy) const {
+    std::vector<GameObject*> roots;
+    for (GameObject* r : roots_)
+        if (r->ui) roots.push_back(r);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](GameObject* a, GameObject* b) { return a->canvasOrder < b->canvasOrder; });
+    std::vector<GameObject*> ui;
+    for (GameObject* r : roots) CollectUI(r, ui);
+    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+        GameObject* o = *it;
+        const bool blocks = o->button || (o->image && o->image->color.a > 0.f);
+        if (!blocks) continue;
+        const Affine m = o->WorldMatrix();
+        const float det = m.a * m.d - m.b * m.c;
+        if (std::fabs(det) < 1e-9f) continue;
+        const float dx = cx - m.tx, dy = cy - m.ty;
+        const float lx = (m.d * dx - m.c * dy) / det, ly = (-m.b * dx + m.a * dy) / det;
+        if (std::fabs(lx) <= o->rectWidth / 2 && std::fabs(ly) <= o->rectHeight / 2) return o->button ? o : nullptr;
+    }
+    return nullptr;
+}
+
+DrawList Engine::BuildDrawList() const {
+    DrawList list;
+    list.clear = clearColor;
+    const Affine camera{worldScale, 0, 0, worldScale, 0, 0};
+    std::vector<GameObject*> world;
+    for (GameObject* o : AllObjects())
+        if (!o->ui && o->sprite && !o->destroyed && o->ActiveInHierarchy()) world.push_back(o);
+    std::stable_sort(world.begin(), world.end(),
+                     [](GameObject* a, GameObject* b) { return a->sprite->order < b->sprite->order; });
+    for (GameObject* o : world) {
+        DrawItem it;
+        it.kind = DrawItem::Kind::Sprite;
+        it.xf = camera * o->WorldMatrix();
+        it.color = o->sprite->color;
+        it.sprite = o->sprite->sprite;
+        it.flipX = o->sprite->flipX;
+        list.items.push_back(std::move(it));
+    }
+
+    std::vector<GameObject*> roots;
+    for (GameObject* r : roots_)
+        if (r->ui) roots.push_back(r);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](GameObject* a, GameObject* b) { return a->canvasOrder < b->canvasOrder; });
+    std::vector<GameObject*> ui;
+    for (GameObject* r : roots) CollectUI(r, ui);
+    for (GameObject* o : ui) {
+        const Affine m = o->WorldMatrix();
+        if (o->image) {
+            DrawItem it;
+            it.xf = m;
+            it.color = o->image->color;
+            if (o->button && !o->button->interactable) {
+                const Color& t = o->button->disabledTint;
+                it.color = {it.color.r * t.r, it.color.g * t.g, it.color.b * t.b, it.color.a * t.a};
+            }
+            if (o->image->raw || o->image->sprite.empty()) {
+                it.kind = DrawItem::Kind::Rect;
+                it.w = o->rectWidth;
+                it.h = o->rectHeight;
+            } else {
+                it.kind = DrawItem::Kind::Sprite;
+                it.sprite = o->image->sprite;
+            }
+            if (it.color.a > 0) list.items.push_back(std::move(it));
+        }
+        if (o->text && !o->text->text.empty()) {
+            DrawItem it;
+            it.kind = DrawItem::Kind::Text;
+            it.xf = m;
+            it.color = o->text->color;
+            it.text = o->text->text;
+            it.fontSize = o->text->fontSize;
+            it.align = o->text->align;
+            it.bold = o->text->bold;
+            it.w = o->rectWidth;
+            it.h = o->rectHeight;
+            if (it.color.a > 0) list.items.push_back(std::move(it));
+        }
+    }
+    return list;
+}
+
+}  // namespace topple

@@ -1,0 +1,134 @@
+// The engine: scenes by name, the objects of the current scene and those
+// that survive scene loads, and the fixed 60 Hz frame that drives
+// behaviours, sequences, delayed calls, tweens and trigger contacts.
+//
+// One frame (Step):
+//   1. a requested scene load happens (old scene destroyed, new one built,
+//      Awake then Start for its behaviours);
+//   2. Start for behaviours added since the last frame;
+//   3. trigger contacts that began since the last frame are reported;
+//   4. Update of every enabled behaviour on an active object, scene order;
+//   5. sequences and delayed calls whose wait has passed resume;
+//   6. tweens advance;
+//   7. destroyed objects are removed, music is synced to the audio backend.
+// Button presses and application pause/resume arrive between frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_model.h"
+#include "platform/behaviour.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/render/draw_list.h"
+#include "platform/settings.h"
+#include "platform/store.h"
+#include "platform/system.h"
+#include "platform/time.h"
+#include "platform/trigger.h"
+#include "platform/tween.h"
+
+namespace topple {
+
+struct EngineOptions {
+    uint64_t seed = 1;
+    std::string language = "en";
+    int64_t startLocalSeconds = 0;
+    std::unique_ptr<StoreBackend> store;  // memory when empty
+    AudioBackend* audio = nullptr;        // silent when empty
+    Settings settings;
+};
+
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Engine&)>;
+    // A template object: builds a fresh copy under `parent`.
+    using Prefab = std::function<GameObject&(Engine&, GameObject* parent)>;
+
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Scenes.
+    void RegisterScene(const std::string& name, SceneBuilder build);
+    bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Load a scene afresh at the start of the next frame.
+    bool LoadScene(const std::string& name);
+    // Load now (start-up, tests).
+    bool LoadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    uint64_t sceneLoads() const { return sceneLoads_; }
+
+    // Objects.
+    GameObject& CreateObject(const std::string& name, GameObject* parent = nullptr);
+    GameObject& CreateUIObject(const std::string& name, GameObject* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr) { return prefab(*this, parent); }
+    void Destroy(GameObject* o);
+    void DontDestroyOnLoad(GameObject& o);
+    // Finds an active object by name (persistent objects included).
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindIncludingInactive(const std::string& name) const;
+    // Every object in scene order: roots in creation order, each followed by
+    // its children, depth first; persistent objects first.
+    std::vector<GameObject*> AllObjects() const;
+
+    // The frame.
+    void Step();
+    void ApplicationPause(bool paused);
+    // The application was away: the clocks move on, no frame runs.
+    void AdvanceClocks(double seconds) { time.realtimeSinceStartup += seconds; }
+    // The local wall clock, in seconds (see ToEpochSeconds).
+    double LocalNowSeconds() const { return static_cast<double>(system.startLocalSeconds) + time.realtimeSinceStartup; }
+
+    // Buttons.
+    // Presses a button as a finger would: nothing happens (false) when the
+    // object is hidden, has no button, or the button is not interactable.
+    bool PressButton(GameObject& o);
+    // The topmost active button under a canvas point, or nullptr.
+    GameObject* ButtonAt(float canvasX, float canvasY) const;
+
+    DrawList BuildDrawList() const;
+    // The world camera: canvas units per world unit, view centre.
+    float worldScale = kWorldToCanvas;
+    Color clearColor{0.08f, 0.09f, 0.12f, 1};
+
+    Time time;
+    Random random;
+    Store store;
+    AudioModel audio;
+    TweenSystem tweens;
+    TriggerSystem triggers;
+    SystemServices system;
+    Settings settings;
+
+    // Called after every frame (front ends hook diagnostics here).
+    std::function<void(Engine&)> onFrameEnd;
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    void DoLoad(const std::string& name);
+    void AwakeAndStart(const std::vector<GameObject*>& objs);
+    void RemoveDestroyed();
+    void Unlink(GameObject* o);
+    void DestroyTree(GameObject* o);
+    void Collect(GameObject* o, std::vector<GameObject*>& out) const;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool loadPending_ = false;
+    uint64_t sceneLoads_ = 0;
+    uint64_t nextId_ = 1;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<GameObject*> roots_;
+    bool building_ = false;
+};
+
+}  // namespace topple

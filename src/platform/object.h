@@ -1,0 +1,140 @@
+// Scene objects: a name, an active flag, a transform in a parent hierarchy,
+// and the components the game uses (sprite, UI text, image, button, trigger
+// box, audio source, behaviours).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/draw_list.h"
+
+namespace topple {
+
+class Behaviour;
+class Engine;
+
+struct SpriteRenderer {
+    std::string sprite;
+    Color color;
+    int order = 0;  // draw order: higher draws in front
+    bool flipX = false;
+};
+
+struct UIText {
+    std::string text;
+    float fontSize = 40;
+    Color color;
+    TextAlign align = TextAlign::Center;
+    bool bold = true;
+    float lineSpacing = 1.f;
+};
+
+// A UI image: a sprite from the art library, or (raw image, empty sprite) a
+// plain rectangle of the object's rect size in `color`.
+struct UIImage {
+    std::string sprite;
+    Color color;
+    bool raw = false;
+};
+
+struct ButtonListener {
+    Behaviour* target = nullptr;
+    std::string method;
+    std::optional<int> arg;
+};
+
+struct UIButton {
+    bool interactable = true;
+    std::vector<ButtonListener> onClick;
+    Color disabledTint{0.6f, 0.6f, 0.6f, 0.8f};
+};
+
+// A 2D trigger box in the object's own units, centred at `offset`.
+struct TriggerBox {
+    float width = 1, height = 1;
+    float offsetX = 0, offsetY = 0;
+    bool enabled = true;
+};
+
+struct AudioSource {
+    std::string clip;      // the looping music clip, if any
+    bool loop = false;
+    bool enabled = true;   // a looping source plays while enabled
+    float volume = 1;
+    float pitch = 1;
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    uint64_t id() const { return id_; }
+
+    // Active flags: an object is shown only while it and all its parents are.
+    bool activeSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active) { active_ = active; }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* parent);  // keeps the local transform
+    GameObject* FindChild(const std::string& name) const;  // depth-first
+
+    // Transform. Local values are relative to the parent; world values are
+    // in the scene (world objects) or on the canvas (UI objects).
+    Vec3 localPosition;
+    Vec3 localScale{1, 1, 1};
+    float LocalAngle() const { return localAngle_; }
+    void SetLocalAngle(float deg) { localAngle_ = NormalizeAngle(deg); }
+    void Rotate(float deg) { SetLocalAngle(localAngle_ + deg); }
+    float Angle() const;  // world angle in [0, 360)
+    void SetAngle(float worldDeg);
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Affine WorldMatrix() const;
+
+    // UI objects live on the canvas (canvas units, drawn over the world).
+    bool ui = false;
+    float rectWidth = 100, rectHeight = 100;
+    int canvasOrder = 0;  // of a UI root: higher canvases draw on top
+
+    std::optional<SpriteRenderer> sprite;
+    std::optional<UIText> text;
+    std::optional<UIImage> image;
+    std::optional<UIButton> button;
+    std::optional<TriggerBox> trigger;
+    std::optional<AudioSource> audio;
+
+    template <class T, class... Args>
+    T& AddBehaviour(Args&&... args);
+    template <class T>
+    T* GetBehaviour() const;
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+    bool persistent = false;
+    bool destroyed = false;
+
+private:
+    friend class Engine;
+    void AttachBehaviour(std::unique_ptr<Behaviour> b);
+
+    Engine& engine_;
+    std::string name_;
+    uint64_t id_;
+    bool active_ = true;
+    float localAngle_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+}  // namespace topple

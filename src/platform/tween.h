@@ -1,0 +1,73 @@
+// Tweens: timed interpolations of an object's rotation, position or scale.
+//
+// Rules the game relies on:
+// - rotate-to takes an absolute angle about the screen axis, in scene space,
+//   and goes the shortest way round;
+// - without an easing argument the default, easeOutExpo, applies;
+// - starting a tween of the same kind on an object while one is running
+//   replaces the running one, unless every argument is identical, in which
+//   case the new one is dropped;
+// - tweens run on scaled time and start advancing in the frame after the one
+//   that started them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/easing.h"
+#include "platform/math.h"
+
+namespace topple {
+
+class GameObject;
+struct Time;
+
+struct TweenArgs {
+    float time = 1;
+    std::string easing = kDefaultEasing;  // "easetype" / "EaseType"
+    float delay = 0;
+};
+
+class TweenSystem {
+public:
+    enum class Kind { Rotate, Move, Scale };
+
+    void RotateTo(GameObject& o, float angle, const TweenArgs& args);
+    void MoveTo(GameObject& o, Vec3 position, const TweenArgs& args);
+    // Only the given axes change.
+    void ScaleTo(GameObject& o, std::optional<float> x, std::optional<float> y,
+                 std::optional<float> z, const TweenArgs& args);
+
+    void Advance(const Time& time);
+    void StopAll(GameObject& o);
+    void Forget(const GameObject& o);  // the object is being destroyed
+    void Clear() { tweens_.clear(); }
+    bool IsRunning(const GameObject& o, Kind k) const;
+    size_t Count() const { return tweens_.size(); }
+
+    void SetFrame(uint64_t frame) { frame_ = frame; }
+
+private:
+    struct Tween {
+        GameObject* object;
+        Kind kind;
+        float target[3];
+        bool axes[3];
+        TweenArgs args;
+        EaseFn ease;
+        float elapsed = 0;
+        bool begun = false;
+        float from[3] = {0, 0, 0};
+        uint64_t createdFrame;
+    };
+    void Start(Tween t);
+    static bool SameArgs(const Tween& a, const Tween& b);
+    void Apply(Tween& t, float k);
+
+    std::vector<Tween> tweens_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace topple
