@@ -1,0 +1,276 @@
+// Browser tests for the web build, in headless Chromium on a phone viewport.
+//
+//   node web/tests/run.mjs --smoke build-web/smoke [--game build-web/site]
+//                          [--out build-web/test-output] [--only SUBSTRING]
+//
+// Each case gets a fresh browser context (empty storage) and a guarded page: a
+// page error, a console error, an HTTP error, a failed request or any request
+// to an address other than 127.0.0.1 fails it. Cases are plain objects in the
+// lists below; a game case receives the same helpers as a smoke case.
+import { parseArgs } from 'node:util';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+import {
+  CANVAS_HEIGHT, CANVAS_WIDTH, PHONE, canvasBox, canvasToPage, guardedPage, launchBrowser,
+  openGame, sameColour, screenshot, startServer, tapCanvas,
+} from './harness.mjs';
+
+const { values: opts } = parseArgs({
+  options: {
+    smoke: { type: 'string' },
+    game: { type: 'string' },
+    out: { type: 'string' },
+    only: { type: 'string' },
+  },
+});
+const OUT = path.resolve(opts.out ?? path.join(opts.smoke ?? opts.game ?? '.', '..', 'test-output'));
+
+const smokeState = (page) => page.evaluate(() => window.smokeState);
+
+// Resolves once the program has drawn `n` more frames than it had drawn.
+async function framesLater(page, n = 3) {
+  const start = (await smokeState(page)).frames;
+  await page.waitForFunction((f) => window.smokeState.frames >= f, start + n);
+}
+
+async function touchCDP(t, type, points) {
+  const cdp = await t.cdp();
+  await cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: await Promise.all(points.map(async ([x, y], id) => ({ ...(await canvasToPage(t.page, x, y)), id }))),
+  });
+}
+
+// --- the toolchain proof program (scripts/web-smoke/smoke.cpp) ---------------------
+
+const SQUARE_CENTRE = [CANVAS_WIDTH / 2, CANVAS_HEIGHT / 2];
+const BACKGROUND = [16, 16, 24];
+
+const smokeCases = [
+  {
+    name: 'page fits a 9:16 canvas inside the viewport and hides its loading indicator',
+    async run(t) {
+      await t.open();
+      const box = await canvasBox(t.page);
+      const vw = PHONE.viewport.width, vh = PHONE.viewport.height;
+      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005, `aspect ${box.width}x${box.height}`);
+      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= vw && box.y + box.height <= vh);
+      // As large as the viewport allows: full width on a tall phone, centred.
+      assert.ok(box.width >= vw - 1, `width ${box.width}`);
+      assert.ok(Math.abs(box.y - (vh - box.y - box.height)) <= 1, `not centred: ${JSON.stringify(box)}`);
+      const page = await t.page.evaluate(() => ({
+        moduleBox: Module.canvasBox,
+        safe: Module.safeArea,
+        ready: document.body.classList.contains('ready'),
+        scrollable: document.scrollingElement.scrollHeight > innerHeight,
+      }));
+      assert.deepEqual(page.moduleBox, { left: box.x, top: box.y, width: box.width, height: box.height });
+      assert.deepEqual(page.safe, { top: 0, right: 0, bottom: 0, left: 0 });
+      assert.ok(page.ready, 'loading indicator still shown');
+      assert.ok(!page.scrollable, 'page scrolls');
+      const shot = await screenshot(t.page, path.join(t.out, 'smoke-loaded.png'));
+      assert.ok(sameColour(shot.canvasPixel(20, 20), BACKGROUND), `background ${shot.canvasPixel(20, 20)}`);
+    },
+  },
+  {
+    name: 'a tap changes the colour once, as the screen shows',
+    async run(t) {
+      await t.open();
+      const before = await smokeState(t.page);
+      const shot0 = await screenshot(t.page, path.join(t.out, 'smoke-before-tap.png'));
+      assert.ok(sameColour(shot0.canvasPixel(...SQUARE_CENTRE), before.colour),
+        `screen ${shot0.canvasPixel(...SQUARE_CENTRE)} vs drawn ${before.colour}`);
+
+      await tapCanvas(t.page, ...SQUARE_CENTRE);
+      await t.page.waitForFunction(() => window.smokeState.taps >= 1);
+      // Room for a second press made up from the same touch (emulated mouse
+      // events) to arrive before counting.
+      await framesLater(t.page, 10);
+      const after = await smokeState(t.page);
+      assert.equal(after.taps, 1, 'one tap must press once');
+      assert.equal(after.fingers, 0, 'finger still down after the tap');
+      assert.ok(!sameColour(after.colour, before.colour, 0), 'colour did not change');
+      const shot1 = await screenshot(t.page, path.join(t.out, 'smoke-after-tap.png'));
+      assert.ok(sameColour(shot1.canvasPixel(...SQUARE_CENTRE), after.colour),
+        `screen ${shot1.canvasPixel(...SQUARE_CENTRE)} vs drawn ${after.colour}`);
+
+      // A tap far from the square, near a corner of the canvas, counts too.
+      await tapCanvas(t.page, 30, CANVAS_HEIGHT - 30);
+      await t.page.waitForFunction(() => window.smokeState.taps >= 2);
+      await framesLater(t.page, 3);
+      assert.equal((await smokeState(t.page)).taps, 2);
+    },
+  },
+  {
+    name: 'two fingers down count as two, and lifting them clears the count',
+    async run(t) {
+      await t.open();
+      await touchCDP(t, 'touchStart', [[200, 400], [520, 900]]);
+      await t.page.waitForFunction(() => window.smokeState.fingers === 2);
+      await framesLater(t.page, 2);
+      const shot = await screenshot(t.page, path.join(t.out, 'smoke-two-fingers.png'));
+      // One white pip per finger above the square (square top 400, pips at y 336..368).
+      assert.ok(sameColour(shot.canvasPixel(120 + 16, 352), [240, 240, 240]), 'first pip not drawn');
+      assert.ok(sameColour(shot.canvasPixel(168 + 16, 352), [240, 240, 240]), 'second pip not drawn');
+      assert.ok(sameColour(shot.canvasPixel(216 + 16, 352), BACKGROUND), 'third pip drawn');
+      await touchCDP(t, 'touchEnd', []);
+      await t.page.waitForFunction(() => window.smokeState.fingers === 0);
+      assert.equal((await smokeState(t.page)).taps, 2);
+    },
+  },
+  {
+    name: 'the first tap starts audio and plays the beep',
+    async run(t) {
+      await t.open();
+      assert.equal((await smokeState(t.page)).beepSamples, 0, 'beep before any touch');
+      assert.match((await smokeState(t.page)).audio, /^open \d+ Hz$/);
+      await tapCanvas(t.page, ...SQUARE_CENTRE);
+      await t.page.waitForFunction(
+        () => Module.SDL2?.audioContext?.state === 'running' && window.smokeState.beepSamples > 0,
+        null, { timeout: 5000 });
+    },
+  },
+  {
+    name: 'localStorage keeps values across a reload',
+    async run(t) {
+      await t.open();
+      let s = await smokeState(t.page);
+      assert.equal(s.launchesBefore, -1, 'fresh context must have no stored value');
+      assert.equal(s.stored, 1);
+      await tapCanvas(t.page, ...SQUARE_CENTRE);
+      await t.page.waitForFunction(() => window.smokeState.taps === 1);
+      assert.deepEqual(
+        await t.page.evaluate(() => [localStorage.getItem('topple.smoke.launches'), localStorage.getItem('topple.smoke.taps')]),
+        ['1', '1']);
+      await t.open();
+      s = await smokeState(t.page);
+      assert.equal(s.launchesBefore, 1, 'value written before the reload not read back');
+      assert.equal(await t.page.evaluate(() => localStorage.getItem('topple.smoke.launches')), '2');
+    },
+  },
+  {
+    name: 'URL query parameters reach main() as --key=value arguments',
+    async run(t) {
+      await t.open({ seed: 1, lang: 'ja', store: 'memory' });
+      assert.deepEqual((await smokeState(t.page)).args, ['--seed=1', '--lang=ja', '--store=memory']);
+      assert.deepEqual(await t.page.evaluate(() => Module.query), { seed: '1', lang: 'ja', store: 'memory' });
+    },
+  },
+  {
+    name: 'preloaded assets, coroutines and exceptions work in the module',
+    async run(t) {
+      await t.open();
+      const s = await smokeState(t.page);
+      assert.equal(s.probe, 'preloaded file system works');
+      assert.equal(s.coroutine, '230,60,60;60,200,90;60,110,230;');
+      assert.equal(s.exception, 'caught: not positive');
+    },
+  },
+  {
+    name: 'the canvas stays inside the safe area of a phone with a notch',
+    async run(t) {
+      const cdp = await t.cdp();
+      const insets = { top: 47, left: 0, bottom: 34, right: 0 };
+      try {
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      } catch (e) {
+        return t.skip(`this Chromium cannot emulate safe-area insets (${e.message.split('\n')[0]})`);
+      }
+      await t.open();
+      const page = await t.page.evaluate(() => ({ safe: Module.safeArea, box: Module.canvasBox }));
+      assert.deepEqual(page.safe, insets);
+      const box = await canvasBox(t.page);
+      assert.ok(box.y >= insets.top && box.y + box.height <= PHONE.viewport.height - insets.bottom,
+        `canvas ${JSON.stringify(box)} overlaps the insets`);
+      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
+      await screenshot(t.page, path.join(t.out, 'smoke-safe-area.png'));
+    },
+  },
+];
+
+// --- the game (build-web/site) --------------------------------------------------------
+// The game's web front end calls toppleSignalReady() after its first frame and
+// reads ?seed=&lang=&store= (as --seed=... arguments to main()).
+
+const gameCases = [
+  {
+    name: 'the title screen draws and the page stays clean',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory' });
+      const shot = await screenshot(t.page, path.join(t.out, 'game-title.png'));
+      const colours = new Set();
+      for (let y = 40; y < CANVAS_HEIGHT; y += 80) {
+        for (let x = 40; x < CANVAS_WIDTH; x += 80) colours.add(shot.canvasPixel(x, y).join(','));
+      }
+      assert.ok(colours.size > 1, 'the canvas is a single colour');
+      const box = await canvasBox(t.page);
+      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
+    },
+  },
+];
+
+// --- runner ---------------------------------------------------------------------------
+
+class Skip extends Error {}
+
+async function runSuite(browser, label, site, cases, counts) {
+  const server = await startServer(site);
+  try {
+    for (const c of cases) {
+      const name = `${label}: ${c.name}`;
+      if (opts.only && !name.includes(opts.only)) continue;
+      const context = await browser.newPhoneContext();
+      const page = await guardedPage(context);
+      let cdpSession = null;
+      const t = {
+        page,
+        context,
+        url: server.url,
+        out: OUT,
+        open: (query) => openGame(page, server.url, query),
+        cdp: async () => (cdpSession ??= await context.newCDPSession(page)),
+        skip: (why) => { throw new Skip(why); },
+      };
+      const start = Date.now();
+      try {
+        await c.run(t);
+        page.checkProblems();
+        counts.passed++;
+        console.log(`ok      ${name} (${Date.now() - start} ms)`);
+      } catch (e) {
+        if (e instanceof Skip) {
+          counts.skipped++;
+          console.log(`skipped ${name}: ${e.message}`);
+        } else {
+          counts.failed++;
+          console.log(`FAILED  ${name}\n${String(e.stack || e).replace(/^/gm, '        ')}`);
+          if (page.problems.length) console.log(page.problems.map((p) => `        ${p}`).join('\n'));
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await server.close();
+  }
+}
+
+const counts = { passed: 0, failed: 0, skipped: 0 };
+if (!opts.smoke && !opts.game) {
+  console.error('usage: run.mjs --smoke DIR [--game DIR] [--out DIR] [--only TEXT]');
+  process.exit(2);
+}
+const browser = await launchBrowser();
+try {
+  if (opts.smoke) await runSuite(browser, 'smoke', opts.smoke, smokeCases, counts);
+  if (opts.game) await runSuite(browser, 'game', opts.game, gameCases, counts);
+  else {
+    counts.skipped += gameCases.length;
+    console.log(`skipped game: ${gameCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
+  }
+} finally {
+  await browser.close();
+}
+console.log(`screenshots: ${OUT}`);
+console.log(`web: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+process.exitCode = counts.failed ? 1 : 0;
