@@ -34,18 +34,23 @@ void SceneFader::TransScene(const std::string& scene, float interval) {
 
 Seq SceneFader::Fade(std::string scene, float interval) {
     fading_ = true;
-    float alpha = 0;
-    while (interval > 0 && alpha < 1) {
-        alpha += engine().time.deltaTime / interval;
-        SetOpacity(alpha);
+    // Opacity follows the scaled time gathered so far, one step per frame.
+    constexpr double kEpsilon = 1e-6;
+    double elapsed = 0;
+    while (interval > 0) {
+        elapsed += engine().time.deltaTime;
+        SetOpacity(static_cast<float>(elapsed / interval));
+        if (elapsed + kEpsilon >= interval) break;
         co_await NextFrame();
     }
     SetOpacity(interval > 0 ? 1 : 0);
     engine().LoadScene(scene);
     co_await NextFrame();
-    while (interval > 0 && alpha > 0) {
-        alpha -= engine().time.deltaTime / interval;
-        SetOpacity(alpha);
+    elapsed = 0;
+    while (interval > 0) {
+        elapsed += engine().time.deltaTime;
+        SetOpacity(1.f - static_cast<float>(elapsed / interval));
+        if (elapsed + kEpsilon >= interval) break;
         co_await NextFrame();
     }
     SetOpacity(0);

@@ -79,7 +79,8 @@ void TweenSystem::Advance(const Time& time) {
             continue;
         }
         t.elapsed += time.deltaTime;
-        if (t.elapsed < t.args.delay) {
+        constexpr double kEpsilon = 1e-6;  // 30 frames of 1/60 s make 0.5 s
+        if (t.elapsed + kEpsilon < t.args.delay) {
             ++i;
             continue;
         }
@@ -95,9 +96,9 @@ void TweenSystem::Advance(const Time& time) {
                 t.from[0] = o.localScale.x, t.from[1] = o.localScale.y, t.from[2] = o.localScale.z;
             }
         }
-        const float run = t.elapsed - t.args.delay;
-        const bool done = t.args.time <= 0 || run >= t.args.time;
-        Apply(t, done ? 1.f : t.ease(run / t.args.time));
+        const double run = std::max(0.0, t.elapsed - t.args.delay);
+        const bool done = t.args.time <= 0 || run + kEpsilon >= t.args.time;
+        Apply(t, done ? 1.f : t.ease(static_cast<float>(run / t.args.time)));
         if (done)
             tweens_.erase(tweens_.begin() + static_cast<long>(i));
         else

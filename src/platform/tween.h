@@ -57,7 +57,7 @@ private:
         bool axes[3];
         TweenArgs args;
         EaseFn ease;
-        float elapsed = 0;
+        double elapsed = 0;
         bool begun = false;
         float from[3] = {0, 0, 0};
         uint64_t createdFrame;
