@@ -1,0 +1,52 @@
+#include "presentation/art/art.h"
+
+#include "presentation/art/art_kit.h"
+
+namespace topple {
+
+const FighterPalette& FighterColors(int character) {
+    using art::Hex;
+    // Lightness falls from Sho's white to Evil Sho's near-black, so no two
+    // fighters rely on hue alone.
+    static const FighterPalette kPalettes[kFighterArtCount] = {
+        {Hex(0xf4f5f8), Hex(0xe2282f)},  // Sho: white gi, red headband
+        {Hex(0x2f5fd0), Hex(0xe02a2a)},  // Robert: blue singlet, red gloves
+        {Hex(0x4fbfa6), Hex(0x9a5a2a)},  // Isaac: mint sweater vest, brown curls
+        {Hex(0xf58a2a), Hex(0x241a1e)},  // Paul: orange shirt, black pompadour
+        {Hex(0x6e4426), Hex(0x2e9e6c)},  // Terry: brown vest, green cap
+        {Hex(0xf0388c), Hex(0x8ee030)},  // Steve: hot pink tee, lime crest
+        {Hex(0xffc92e), Hex(0x23305a)},  // Jack: yellow raincoat, navy
+        {Hex(0x5a2088), Hex(0xf2c230)},  // Alex: royal purple, gold armour
+        {Hex(0x2a1e36), Hex(0xc8102e)},  // Evil Sho: black gi, crimson headband
+    };
+    if (character < 0 || character >= kFighterArtCount) character = 0;
+    return kPalettes[character];
+}
+
+std::string FighterSpriteName(const std::string& part, int character) {
+    return part + std::to_string(character);
+}
+
+const std::vector<std::string>& GameArtNames() {
+    static const std::vector<std::string> kNames = [] {
+        std::vector<std::string> names;
+        for (const char* part : {"foot", "body", "zyouwan", "zenwan", "hand"})
+            for (int k = 0; k < kFighterArtCount; ++k) names.push_back(FighterSpriteName(part, k));
+        for (const char* n : {"pedestal", "stage_bg", "stage_bg_extra", "btn_attack", "btn_dodge",
+                              "btn_pause", "btn_plain", "btn_small", "win_icon", "win_icon_empty",
+                              "banner", "panel", "panel_small", "timer_bg", "counter_burst",
+                              "portrait_frame"})
+            names.push_back(n);
+        return names;
+    }();
+    return kNames;
+}
+
+void RegisterGameArt() {
+    ArtLibrary& lib = ArtLibrary::Get();
+    art::AddFighterArt(lib);
+    art::AddStageArt(lib);
+    art::AddUiArt(lib);
+}
+
+}  // namespace topple

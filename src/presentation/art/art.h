@@ -1,0 +1,64 @@
+// The game's art: every sprite as flat vector shapes (see
+// platform/render/shapes.h), in one style: bold dark outlines, flat fills,
+// one shade tone per material, simple faces that read at phone size.
+//
+// World sprites are in world units (1 unit = 100 canvas units); UI sprites are
+// in canvas units with the pivot at their centre.
+//
+// Fighter k (0..8) is five rig sprites, drawn for the left fighter facing +x
+// (the right fighter is the same art mirrored):
+//   foot<k>     pivot at the pedestal top centre; legs rise to the hip (~0.35).
+//   body<k>     pivot at the hip (child of the foot at (0, 0.3)); torso and
+//               head up to ~1.75; the shoulder is at kShoulder.
+//   zyouwan<k>  upper arm, pivot at the shoulder, hangs along -y, length 0.65.
+//   zenwan<k>   forearm, pivot at the elbow, hangs along -y, length 0.6.
+//   hand<k>     glove, pivot at the wrist, hangs along -y; drawn at twice world
+//               size (the rig scales the hand by 0.5): ~0.6 x 0.7 local.
+// Stage: pedestal (pivot at its top centre, extends down ~3), stage_bg and
+// stage_bg_extra (7.4 x 13, centred).
+// UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
+// win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
+// portrait_frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/shapes.h"
+
+namespace topple {
+
+constexpr int kFighterArtCount = 9;
+
+// Rig geometry the fighter art is drawn to (world units, scale 1).
+constexpr Point kBodyOnFoot{0.f, 0.3f};
+constexpr Point kShoulder{0.25f, 1.15f};
+constexpr float kUpperArmLength = 0.65f;
+constexpr float kForearmLength = 0.6f;
+constexpr float kHandScale = 0.5f;
+
+// Each fighter's signature colours: `main` is the dominant colour of its
+// body sprite, `accent` its second colour. Menus can use them to theme a
+// fighter's name plate or portrait.
+struct FighterPalette {
+    Color main, accent;
+};
+const FighterPalette& FighterColors(int character);
+
+// Adds every sprite of the game to ArtLibrary::Get(). Safe to call again.
+void RegisterGameArt();
+
+// Every sprite name RegisterGameArt() adds.
+const std::vector<std::string>& GameArtNames();
+
+// "body3", "hand0", ...: part is one of foot, body, zyouwan, zenwan, hand.
+std::string FighterSpriteName(const std::string& part, int character);
+
+// Pieces of RegisterGameArt(), one per source file.
+namespace art {
+void AddFighterArt(ArtLibrary& lib);
+void AddStageArt(ArtLibrary& lib);
+void AddUiArt(ArtLibrary& lib);
+}  // namespace art
+
+}  // namespace topple

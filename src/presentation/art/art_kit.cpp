@@ -1,0 +1,152 @@
+#include "presentation/art/art_kit.h"
+
+#include <algorithm>
+
+namespace topple::art {
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+Color Hex(unsigned rgb, float alpha) {
+    return Color{((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f,
+                 alpha};
+}
+
+Color Tone(Color c, float k) {
+    float t = std::clamp(k, -1.f, 1.f);
+    float target = t < 0 ? 0.f : 1.f;
+    t = std::fabs(t);
+    return Color{c.r + (target - c.r) * t, c.g + (target - c.g) * t, c.b + (target - c.b) * t, c.a};
+}
+
+Color Mix(Color a, Color b, float t) {
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                 a.a + (b.a - a.a) * t};
+}
+
+Color WithAlpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+std::vector<Point> Smooth(const std::vector<Point>& p, int steps) {
+    std::vector<Point> out;
+    const size_t n = p.size();
+    if (n < 3) return p;
+    out.reserve(n * steps);
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p0 = p[(i + n - 1) % n];
+        const Point& p1 = p[i];
+        const Point& p2 = p[(i + 1) % n];
+        const Point& p3 = p[(i + 2) % n];
+        for (int s = 0; s < steps; ++s) {
+            float t = float(s) / steps, t2 = t * t, t3 = t2 * t;
+            auto cr = [&](float a, float b, float c, float d) {
+                return 0.5f * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                               (-a + 3 * b - 3 * c + d) * t3);
+            };
+            out.push_back({cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    return out;
+}
+
+std::vector<Point> Arc(float cx, float cy, float rx, float ry, float fromDeg, float toDeg,
+                       int steps) {
+    std::vector<Point> out;
+    out.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        float a = (fromDeg + (toDeg - fromDeg) * float(i) / steps) * kPi / 180.f;
+        out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return out;
+}
+
+std::vector<Point> Star(float cx, float cy, float orx, float ory, float irx, float iry, int spikes,
+                        float rotDeg) {
+    std::vector<Point> out;
+    for (int i = 0; i < spikes * 2; ++i) {
+        float a = (rotDeg + 180.f * i / spikes) * kPi / 180.f;
+        bool outer = i % 2 == 0;
+        out.push_back({cx + (outer ? orx : irx) * std::cos(a), cy + (outer ? ory : iry) * std::sin(a)});
+    }
+    return out;
+}
+
+std::vector<Point> Scaled(const std::vector<Point>& pts, float sx, float sy, Point about) {
+    std::vector<Point> out;
+    out.reserve(pts.size());
+    for (const Point& p : pts) out.push_back({about.x + (p.x - about.x) * sx, about.y + (p.y - about.y) * sy});
+    return out;
+}
+
+std::vector<Point> Moved(std::vector<Point> pts, float dx, float dy) {
+    for (Point& p : pts) {
+        p.x += dx;
+        p.y += dy;
+    }
+    return pts;
+}
+
+std::vector<Point> MirrorX(const std::vector<Point>& pts) {
+    std::vector<Point> out(pts.rbegin(), pts.rend());
+    for (Point& p : out) p.x = -p.x;
+    return out;
+}
+
+Shape& Painter::Ellipse(float cx, float cy, float rx, float ry, Color fill) {
+    Shape s;
+    s.kind = Shape::Kind::Ellipse;
+    s.fill = fill;
+    s.cx = cx;
+    s.cy = cy;
+    s.rx = rx;
+    s.ry = ry;
+    s.outline = line;
+    s.outlineColor = ink;
+    shapes.push_back(s);
+    return shapes.back();
+}
+
+Shape& Painter::Rect(float cx, float cy, float w, float h, float radius, Color fill) {
+    Shape s;
+    s.kind = Shape::Kind::RoundRect;
+    s.fill = fill;
+    s.cx = cx;
+    s.cy = cy;
+    s.rx = w * 0.5f;
+    s.ry = h * 0.5f;
+    s.radius = std::min(radius, std::min(s.rx, s.ry));
+    s.outline = line;
+    s.outlineColor = ink;
+    shapes.push_back(s);
+    return shapes.back();
+}
+
+Shape& Painter::Capsule(float x1, float y1, float x2, float y2, float halfWidth, Color fill) {
+    Shape s;
+    s.kind = Shape::Kind::Capsule;
+    s.fill = fill;
+    s.cx = x1;
+    s.cy = y1;
+    s.x2 = x2;
+    s.y2 = y2;
+    s.radius = halfWidth;
+    s.outline = line;
+    s.outlineColor = ink;
+    shapes.push_back(s);
+    return shapes.back();
+}
+
+Shape& Painter::Poly(std::vector<Point> pts, Color fill) {
+    Shape s;
+    s.kind = Shape::Kind::Polygon;
+    s.fill = fill;
+    s.points = std::move(pts);
+    s.outline = line;
+    s.outlineColor = ink;
+    shapes.push_back(s);
+    return shapes.back();
+}
+
+}  // namespace topple::art
