@@ -119,7 +119,10 @@ const smokeCases = [
     },
   },
   {
-    name: 'the first tap starts audio and plays the beep',
+    // Headless Chromium runs audio without waiting for a gesture (no autoplay
+    // flag changes that), so this proves the path from SDL's callback to Web
+    // Audio; the resume-on-touch path is the next case.
+    name: 'the first tap plays the beep through SDL audio',
     async run(t) {
       await t.open();
       assert.equal((await smokeState(t.page)).beepSamples, 0, 'beep before any touch');
@@ -128,6 +131,20 @@ const smokeCases = [
       await t.page.waitForFunction(
         () => Module.SDL2?.audioContext?.state === 'running' && window.smokeState.beepSamples > 0,
         null, { timeout: 5000 });
+    },
+  },
+  {
+    // A phone suspends audio for a call or a switch of apps; SDL resumes only
+    // on its first touchstart, the page on every touch after.
+    name: 'suspended audio resumes on the next touch',
+    async run(t) {
+      await t.open();
+      await tapCanvas(t.page, ...SQUARE_CENTRE);
+      await t.page.waitForFunction(() => window.smokeState.taps === 1);
+      await t.page.evaluate(() => Module.SDL2.audioContext.suspend());
+      assert.equal(await t.page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
+      await tapCanvas(t.page, ...SQUARE_CENTRE);
+      await t.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
     },
   },
   {
@@ -170,7 +187,8 @@ const smokeCases = [
     name: 'the canvas stays inside the safe area of a phone with a notch',
     async run(t) {
       const cdp = await t.cdp();
-      const insets = { top: 47, left: 0, bottom: 34, right: 0 };
+      // Larger than a real notch so that ignoring them would overlap the canvas.
+      const insets = { top: 120, left: 10, bottom: 80, right: 10 };
       try {
         await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
       } catch (e) {
@@ -180,9 +198,14 @@ const smokeCases = [
       const page = await t.page.evaluate(() => ({ safe: Module.safeArea, box: Module.canvasBox }));
       assert.deepEqual(page.safe, insets);
       const box = await canvasBox(t.page);
-      assert.ok(box.y >= insets.top && box.y + box.height <= PHONE.viewport.height - insets.bottom,
+      const safeWidth = PHONE.viewport.width - insets.left - insets.right;
+      const safeHeight = PHONE.viewport.height - insets.top - insets.bottom;
+      assert.ok(box.x >= insets.left && box.x + box.width <= insets.left + safeWidth &&
+        box.y >= insets.top && box.y + box.height <= insets.top + safeHeight,
         `canvas ${JSON.stringify(box)} overlaps the insets`);
       assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
+      // Here the height limits it: it fills the safe area's height.
+      assert.ok(box.height >= safeHeight - 1, `height ${box.height} of ${safeHeight}`);
       await screenshot(t.page, path.join(t.out, 'smoke-safe-area.png'));
     },
   },

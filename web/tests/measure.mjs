@@ -1,0 +1,114 @@
+// Load-time figures for the web build in headless Chromium on a phone viewport:
+//   - title interactive: ms from navigation until the game calls
+//     toppleSignalReady() after its first frame (window.toppleReadyAt), over
+//     several loads, each in a new context (empty cache);
+//   - initial download: the gzip -9 size of every file the page fetched before
+//     that moment (as a server would send it compressed).
+// Budgets: 1000 ms and 1024 KB. Figures only: it fails only when the page
+// breaks (error, or a request that leaves 127.0.0.1).
+//
+//   node web/tests/measure.mjs --site build-web/site [--runs 7] [--phone]
+//
+// --phone adds a second set of loads with Chromium's CPU slowed 4x and a
+// mobile network (150 ms round trip, 9 Mbit/s down) for a feel of a real phone.
+import { parseArgs } from 'node:util';
+import { promises as fs } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { launchBrowser, openGame, startServer } from './harness.mjs';
+
+const { values: opts } = parseArgs({
+  options: {
+    site: { type: 'string' },
+    runs: { type: 'string', default: '7' },
+    phone: { type: 'boolean', default: false },
+    query: { type: 'string', default: '' },
+  },
+});
+if (!opts.site) {
+  console.error('usage: measure.mjs --site DIR [--runs N] [--phone] [--query "seed=1&store=memory"]');
+  process.exit(2);
+}
+const BUDGET_MS = 1000;
+const BUDGET_BYTES = 1024 * 1024;
+const runs = Math.max(1, Number(opts.runs) | 0);
+const query = Object.fromEntries(new URLSearchParams(opts.query));
+
+async function loadOnce(browser, url, profile) {
+  const context = await browser.newPhoneContext();
+  const page = await context.newPage();
+  const problems = [];
+  const fetched = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  page.on('request', (r) => {
+    const u = r.url();
+    if (/^(data|blob):/.test(u)) return;
+    if (new URL(u).hostname !== '127.0.0.1') problems.push(`request leaving 127.0.0.1: ${u}`);
+    fetched.push(u);
+  });
+  if (profile === 'phone') {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: (9e6 / 8), uploadThroughput: (1.5e6 / 8),
+    });
+  }
+  try {
+    await openGame(page, url, query, { timeout: 60000 });
+    const readyAt = await page.evaluate(() => window.toppleReadyAt);
+    const before = [...fetched];
+    if (problems.length) throw new Error(problems.join('\n'));
+    return { readyAt, fetched: before };
+  } finally {
+    await context.close();
+  }
+}
+
+function stats(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return { median: s[Math.floor(s.length / 2)], min: s[0], max: s[s.length - 1] };
+}
+
+async function downloadSize(site, urls) {
+  let total = 0;
+  const rows = [];
+  for (const u of new Set(urls)) {
+    let rel = decodeURIComponent(new URL(u).pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const bytes = await fs.readFile(path.join(site, rel));
+    const gz = execFileSync('gzip', ['-9', '-n', '-c'], { input: bytes, maxBuffer: 1 << 30 }).length;
+    total += gz;
+    rows.push(`  ${rel.padEnd(16)} ${String(bytes.length).padStart(9)} bytes ${String(gz).padStart(9)} gzip`);
+  }
+  return { total, rows };
+}
+
+const server = await startServer(opts.site);
+const browser = await launchBrowser();
+try {
+  const profiles = opts.phone ? ['local', 'phone'] : ['local'];
+  let firstFetched = null;
+  for (const profile of profiles) {
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      const r = await loadOnce(browser, server.url, profile);
+      times.push(r.readyAt);
+      firstFetched ??= r.fetched;
+    }
+    const s = stats(times);
+    const label = profile === 'local' ? 'title interactive' : 'title interactive (4x CPU, 150 ms RTT, 9 Mbit/s)';
+    const verdict = profile === 'local' ? (s.median <= BUDGET_MS ? ' within budget' : ' OVER BUDGET') : '';
+    console.log(`${label}: median ${s.median.toFixed(0)} ms, min ${s.min.toFixed(0)}, max ${s.max.toFixed(0)} ` +
+      `over ${runs} loads (budget ${BUDGET_MS} ms)${verdict}`);
+  }
+  const size = await downloadSize(opts.site, firstFetched);
+  console.log('fetched before the title:');
+  console.log(size.rows.join('\n'));
+  console.log(`initial download (gzip -9, fetched before the title): ${size.total} bytes = ` +
+    `${Math.ceil(size.total / 1024)} KB (budget 1024 KB)${size.total <= BUDGET_BYTES ? ' within budget' : ' OVER BUDGET'}`);
+} finally {
+  await browser.close();
+  await server.close();
+}
