@@ -1,11 +1,14 @@
 #include "state/scenes.h"
 
 #include "platform/engine.h"
+#include "presentation/art/art.h"
 #include "state/preload.h"
 
 namespace topple {
 
 void StartGame(Engine& engine) {
+    static const bool artReady = (RegisterGameArt(), true);
+    (void)artReady;
     RegisterPreLoadScene(engine);
     engine.LoadSceneNow("PreLoad");
 }

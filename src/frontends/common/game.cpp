@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/assets.h"
+#include "platform/render/font.h"
 #include "state/scenes.h"
 
 namespace topple {
@@ -20,6 +22,19 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;
+}
+
+}  // namespace topple
+
+namespace topple {
+
+bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error) {
+    const std::string dir = FindAssetsDir(argv0, sourceDirHint);
+    if (dir.empty()) {
+        error = "the game's assets folder (fonts) was not found; set TOPPLE_ASSETS to it";
+        return false;
+    }
+    return FontLibrary::Get().LoadFromAssets(dir, &error);
 }
 
 }  // namespace topple

@@ -10,4 +10,8 @@ namespace topple {
 
 std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio);
 
+// Finds the assets folder and loads the fonts for texts; false with a
+// reason when they cannot be found (texts are then not drawn).
+bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error);
+
 }  // namespace topple

@@ -17,6 +17,9 @@ int RunHeadless(const topple::Options& options) {
     topple::NullAudioBackend silent;
     auto engine = topple::MakeGameEngine(options, &silent);
     topple::HeadlessSession session(*engine);
+    session.prepareScreenshots = [&options](std::string& error) {
+        return topple::LoadGameFonts(options.argv0.c_str(), TOPPLE_SOURCE_DIR, error);
+    };
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -8,10 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/behaviour.h"
-#if __has_include("platform/render/screenshot.h")
 #include "platform/render/screenshot.h"
-#define TOPPLE_HAVE_SCREENSHOT 1
-#endif
 #include "state/shared_state.h"
 
 namespace topple {
@@ -247,16 +244,15 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         for (const auto& m : e.audio.playingMusic()) music.push_back(m);
         return Ok({{"music", music}, {"volume", JsonFloat(e.audio.listenerVolume())}, {"played", e.audio.TakePlayed()}});
     };
-    commands_["screenshot"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
+    commands_["screenshot"] = [this, &e](const std::vector<std::string>& a, const std::string& rest) {
         if (a.empty()) return ErrorAnswer("screenshot needs a file name");
-#ifdef TOPPLE_HAVE_SCREENSHOT
         std::string error;
-        if (!WritePng(rest, e.BuildDrawList(), 720, 1280, &error)) return ErrorAnswer(error);
+        if (!screenshotsReady_) {
+            if (prepareScreenshots && !prepareScreenshots(error)) return ErrorAnswer(error);
+            screenshotsReady_ = true;
+        }
+        if (!WritePng(rest, e.BuildDrawList(), kScreenshotWidth, kScreenshotHeight, &error)) return ErrorAnswer(error);
         return OkAnswer();
-#else
-        (void)e;
-        return ErrorAnswer("screenshots arrive with the renderer");
-#endif
     };
 }
 

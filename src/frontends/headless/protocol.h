@@ -19,10 +19,13 @@ public:
     using Command = std::function<std::string(const std::vector<std::string>& args, const std::string& rest)>;
     // Later parts of the game add their own commands (ads ...).
     void AddCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
+    // Called once before the first screenshot (loads fonts); false with a reason.
+    std::function<bool(std::string&)> prepareScreenshots;
 
 private:
     Engine& engine_;
     std::map<std::string, Command> commands_;
+    bool screenshotsReady_ = false;
 };
 
 std::string OkAnswer();

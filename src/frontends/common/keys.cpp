@@ -1,0 +1,52 @@
+#include "frontends/common/keys.h"
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+
+namespace topple {
+
+namespace {
+
+struct Binding {
+    const char* key;
+    std::vector<const char*> handlers;  // "Class.Method", tried in order
+};
+
+const std::vector<Binding>& Bindings() {
+    static const std::vector<Binding> b = {
+        {"Z", {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn"}},
+        {"Space", {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn"}},
+        {"X", {"PlayerHand.PushAvoidBtn", "TutoPlayerHand.PushAvoidBtn"}},
+        {"A", {"VSPlayerHand.PushAtkBtn"}},
+        {"S", {"VSPlayerHand.PushAvoidBtn"}},
+        {"K", {"VSEnemyHand.PushAtkBtn"}},
+        {"L", {"VSEnemyHand.PushAvoidBtn"}},
+        {"Escape", {"Main.PushPauseBtn", "VSMain.PushPauseBtn", "*.PushBackBtn", "*.BackBtn"}},
+    };
+    return b;
+}
+
+bool Matches(const ButtonListener& l, const std::string& handler) {
+    if (!l.target) return false;
+    if (handler.rfind("*.", 0) == 0) return l.method == handler.substr(2);
+    return std::string(l.target->ClassName()) + "." + l.method == handler;
+}
+
+}  // namespace
+
+bool PressKey(Engine& engine, const std::string& key) {
+    for (const Binding& b : Bindings()) {
+        if (key != b.key) continue;
+        for (const char* handler : b.handlers)
+            for (GameObject* o : engine.AllObjects()) {
+                if (!o->button || !o->ActiveInHierarchy()) continue;
+                for (const ButtonListener& l : o->button->onClick)
+                    if (Matches(l, handler)) return engine.PressButton(*o);
+            }
+    }
+    return false;
+}
+
+}  // namespace topple

@@ -1,0 +1,178 @@
+#include "platform/app/sdl_app.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/render/renderer.h"
+
+namespace topple {
+
+bool SdlApp::Open(const AppConfig& config, std::string& error) {
+    config_ = config;
+#ifndef __EMSCRIPTEN__
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display to open a window on";
+        return false;
+    }
+#endif
+    // Fingers and the mouse are handled apart, so neither is reported twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.windowWidth, config.windowHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    renderer_ = std::make_unique<Renderer>(sdl_);
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+SdlApp::SdlApp() = default;
+
+SdlApp::~SdlApp() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlApp::Run(Engine& engine) {
+    while (Frame(engine)) {
+    }
+}
+
+void SdlApp::SetPaused(Engine& engine, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine.ApplicationPause(paused);
+}
+
+void SdlApp::PressAt(Engine& engine, float px, float py) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+    float cx, cy;
+    if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy)) return;
+    if (GameObject* b = engine.ButtonAt(cx, cy)) engine.PressButton(*b);
+}
+
+namespace {
+std::string KeyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_AC_BACK: return "Escape";
+        case SDLK_RETURN: return "Return";
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    return SDL_GetKeyName(k);
+}
+}  // namespace
+
+void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetPaused(engine, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetPaused(engine, false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(engine, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(engine, false);
+            break;
+        case SDL_FINGERDOWN: {
+            int outW = 0, outH = 0;
+            SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+            PressAt(engine, e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            // Mouse positions are in window points; the output may be larger (high DPI).
+            int winW = 1, winH = 1, outW = 1, outH = 1;
+            SDL_GetWindowSize(window_, &winW, &winH);
+            SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+            PressAt(engine, static_cast<float>(e.button.x) * static_cast<float>(outW) / static_cast<float>(winW),
+                    static_cast<float>(e.button.y) * static_cast<float>(outH) / static_cast<float>(winH));
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && config_.onKey) config_.onKey(engine, KeyName(e.key.keysym.sym));
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlApp::Frame(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+    if (quit_) return false;
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    accumulator_ += static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    int steps = 0;
+    while (accumulator_ >= kFrameSeconds && steps < config_.maxStepsPerFrame) {
+        engine.Step();
+        accumulator_ -= kFrameSeconds;
+        ++steps;
+    }
+    if (steps == config_.maxStepsPerFrame && accumulator_ > kFrameSeconds) accumulator_ = 0;  // fall behind, don't spiral
+
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+    renderer_->Draw(engine.BuildDrawList(), outW, outH);
+    SDL_RenderPresent(sdl_);
+    if (presented_++ == 0 && onFirstFrame) onFirstFrame();
+#ifndef __EMSCRIPTEN__
+    // Without vsync, sleep until the next step is due instead of spinning.
+    if (!vsync_) {
+        const double left = kFrameSeconds - accumulator_ -
+                            static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
+                                static_cast<double>(SDL_GetPerformanceFrequency());
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>(left * 1000 - 1));
+    }
+#endif
+    return true;
+}
+
+}  // namespace topple

@@ -1,0 +1,72 @@
+// The windowed front end's engine side: an SDL window showing the portrait
+// screen letterboxed at any size, the fixed 60 Hz simulation driven from a
+// real-time accumulator, fingers, the mouse as a finger, the keyboard, and
+// the application pause/resume notifications. The desktop and web front
+// ends share it; the web build calls Frame() from the browser's animation
+// callback instead of Run().
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace topple {
+
+class Renderer;
+
+struct AppConfig {
+    std::string title = "Topple";
+    int windowWidth = 450, windowHeight = 800;
+    // Key name ("Z", "Space", "Escape" ...) -> what a press does.
+    std::function<void(Engine&, const std::string& key)> onKey;
+    // Most simulation frames run for one displayed frame (a slow machine
+    // falls behind instead of spiralling).
+    int maxStepsPerFrame = 5;
+};
+
+class SdlApp {
+public:
+    // Opens the window; false with a one-line reason when there is no display.
+    bool Open(const AppConfig& config, std::string& error);
+    SdlApp();
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Runs until the window is closed.
+    void Run(Engine& engine);
+    // One displayed frame: events, due simulation steps, drawing. False once
+    // the player has closed the window.
+    bool Frame(Engine& engine);
+
+    SDL_Window* window() const { return window_; }
+    // Frames presented since the window opened.
+    uint64_t presented() const { return presented_; }
+    std::function<void()> onFirstFrame;
+
+private:
+    void HandleEvent(Engine& engine, const SDL_Event& e);
+    void PressAt(Engine& engine, float px, float py);
+    void SetPaused(Engine& engine, bool paused);
+
+    AppConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool quit_ = false;
+    bool paused_ = false;
+    bool vsync_ = false;
+    double accumulator_ = 0;
+    uint64_t lastCounter_ = 0;
+    uint64_t presented_ = 0;
+};
+
+}  // namespace topple
