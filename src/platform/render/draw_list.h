@@ -49,6 +49,7 @@ struct DrawItem {
     float fontSize = 32;  // canvas units
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    float lineSpacing = 1.25f;  // Text: distance of baselines, in font sizes
 };
 
 struct DrawList {

@@ -1,0 +1,102 @@
+// Draws a DrawList with an SDL_Renderer: a window's renderer or a software
+// renderer on a surface (screenshots). The 9:16 canvas is letterboxed into
+// the output with dark bars; sprites are cached triangle meshes sent with
+// SDL_RenderGeometry, rects are two triangles, texts come from a glyph atlas
+// rasterised at the output's pixel size.
+//
+// Use:
+//   FontLibrary::Get().LoadFromAssets(FindAssetsDir(argv[0], TOPPLE_SOURCE_DIR));
+//   Renderer renderer(sdlRenderer);          // once, after the SDL_Renderer
+//   each frame: renderer.Draw(list, outW, outH); SDL_RenderPresent(sdlRenderer);
+//   input: CanvasFromPixel(px, py, outW, outH, cx, cy)
+// outW/outH are the renderer's output size in pixels (SDL_GetRendererOutputSize;
+// on high-DPI screens that is larger than the window size in points).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/font.h"
+#include "platform/render/tessellate.h"
+
+namespace topple {
+
+// Where the canvas lands in an output of outW x outH pixels.
+struct Letterbox {
+    float scale = 1;     // output pixels per canvas unit
+    float x = 0, y = 0;  // top-left corner of the canvas area, pixels (y down)
+    float w = 0, h = 0;  // size of the canvas area, pixels
+    int outW = 0, outH = 0;
+
+    static Letterbox For(int outW, int outH);
+    // Canvas units (origin at the centre, y up) -> output pixels (y down).
+    void CanvasToPixel(float cx, float cy, float& px, float& py) const;
+    // The inverse; false when the pixel lies in a bar (cx, cy are still set).
+    bool PixelToCanvas(float px, float py, float& cx, float& cy) const;
+    // The canvas area as whole pixels.
+    SDL_Rect Viewport() const;
+};
+
+// The canvas point under the centre of output pixel (px, py), for touches
+// and clicks. False when the pixel is in a letterbox bar.
+bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
+
+struct RenderStats {
+    int items = 0;        // items drawn (not skipped)
+    int triangles = 0;
+    int geometryCalls = 0;
+};
+
+class Renderer {
+public:
+    // `regular`/`bold`: fonts for texts; nullptr uses FontLibrary::Get().
+    explicit Renderer(SDL_Renderer* renderer, const Font* regular = nullptr,
+                      const Font* bold = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the whole frame (bars, canvas background, items). Does not
+    // present. outW/outH: output size in pixels.
+    void Draw(const DrawList& list, int outW, int outH);
+    // Same, asking the renderer for its output size.
+    void Draw(const DrawList& list);
+
+    void SetBarColor(Color c) { bars_ = c; }
+    const Letterbox& letterbox() const { return lb_; }
+    const RenderStats& stats() const { return stats_; }
+    TessellationCache& meshes() { return meshes_; }
+    GlyphAtlas& atlas() { return atlas_; }
+    SDL_Renderer* sdl() const { return sdl_; }
+
+private:
+    void DrawSprite(const DrawItem& item);
+    void DrawRect(const DrawItem& item);
+    void DrawText(const DrawItem& item);
+    void Use(SDL_Texture* texture);
+    void Submit();
+    const Font& FontFor(bool bold) const;
+
+    SDL_Renderer* sdl_;
+    const Font* regular_;
+    const Font* bold_;
+    TessellationCache meshes_;
+    GlyphAtlas atlas_;
+    Letterbox lb_;
+    Color bars_{0.03f, 0.03f, 0.04f, 1};
+    RenderStats stats_;
+
+    // The batch being built: geometry with one texture (or none), reused
+    // from frame to frame.
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<PlacedGlyph> glyphs_;
+    std::unordered_set<std::string> reportedMissing_;
+};
+
+}  // namespace topple

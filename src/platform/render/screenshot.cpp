@@ -1,0 +1,67 @@
+#include "platform/render/screenshot.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+
+namespace topple {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error) *error = what;
+    return false;
+}
+
+}  // namespace
+
+// A software renderer on a surface needs neither SDL_Init nor a video
+// driver, so this works headless and next to a real window alike.
+bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>& rgba,
+                  std::string* error) {
+    if (w <= 0 || h <= 0) return Fail(error, "empty picture size");
+    bool hasText = std::any_of(list.items.begin(), list.items.end(), [](const DrawItem& i) {
+        return i.kind == DrawItem::Kind::Text && !i.text.empty();
+    });
+    if (hasText && !FontLibrary::Get().regular().loaded()) {
+        return Fail(error, "the frame has texts but no font is loaded");
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    if (!surface) return Fail(error, std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> sdl(
+        SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+    if (!sdl) return Fail(error, std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError());
+    {
+        Renderer renderer(sdl.get());
+        renderer.Draw(list, w, h);
+        SDL_RenderFlush(sdl.get());
+    }
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(surface.get());
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&rgba[static_cast<size_t>(y) * w * 4],
+                    static_cast<const unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                    static_cast<size_t>(w) * 4);
+    }
+    SDL_UnlockSurface(surface.get());
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the frame is opaque
+    return true;
+}
+
+bool WritePng(const std::string& path, const DrawList& list, int w, int h, std::string* error) {
+    std::vector<unsigned char> rgba;
+    if (!RenderToRgba(list, w, h, rgba, error)) return false;
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        return Fail(error, "cannot write " + path);
+    }
+    return true;
+}
+
+}  // namespace topple

@@ -1,0 +1,10 @@
+#include "platform/render/shapes.h"
+
+namespace topple {
+
+ArtLibrary& ArtLibrary::Get() {
+    static ArtLibrary library;
+    return library;
+}
+
+}  // namespace topple

@@ -1,0 +1,86 @@
+// Turns vector art (shapes.h) into coloured triangles for the renderer.
+//
+// Every shape becomes a closed counter-clockwise contour (ear-clipped for
+// polygons, fans for the round kinds), an outline is the shape grown by the
+// outline width and drawn first in the outline colour, and every contour
+// gets a thin antialiasing ring whose outer vertices are transparent. The
+// ring's width is given in output pixels, not local units: each vertex
+// carries an offset direction that the renderer scales by "local units per
+// output pixel" at draw time, so one cached mesh stays one pixel soft at any
+// zoom. Pure C++: no SDL here.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/shapes.h"
+
+namespace topple {
+
+struct MeshVertex {
+    float x = 0, y = 0;    // local position
+    float ox = 0, oy = 0;  // moved by (ox, oy) x local units per output pixel
+    Color color;
+};
+
+struct Mesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<int> indices;  // triangles, drawn in order (back to front)
+};
+
+struct TessellationOptions {
+    // How many output pixels one local unit spans; only decides how many
+    // segments curves get (finer for shapes that are large on screen).
+    float pixelsPerUnit = 1;
+    // Width of the antialiasing ring in output pixels (0 = hard edges). Half
+    // of it lies inside the shape's edge, half outside.
+    float featherPixels = 1;
+};
+
+// Ear-clipping triangulation of a simple polygon (convex or concave, either
+// winding). Appends triangles as indices into `polygon` (offset by `base`).
+// Returns false (and appends what it could) for a polygon that is not simple.
+bool TriangulatePolygon(const std::vector<Point>& polygon, std::vector<int>& indices,
+                        int base = 0);
+
+// Segments of a full circle of the given on-screen radius (pixels) so that
+// the chord error stays below a fifth of a pixel.
+int CircleSegments(float radiusPixels);
+
+// Signed area (counter-clockwise positive).
+float PolygonArea(const std::vector<Point>& polygon);
+
+// Appends one shape (outline first, then fill) to `out`.
+void TessellateShape(const Shape& shape, const TessellationOptions& options, Mesh& out);
+Mesh TessellateSprite(const SpriteArt& art, const TessellationOptions& options);
+
+// Meshes per sprite name, made once per detail level (a power of two of
+// pixels per unit) and kept. Clear() after replacing art in the library.
+class TessellationCache {
+public:
+    explicit TessellationCache(const ArtLibrary& library = ArtLibrary::Get(),
+                               float featherPixels = 1)
+        : library_(library), featherPixels_(featherPixels) {}
+
+    // nullptr if the library has no sprite of that name.
+    const Mesh* Get(const std::string& name, float pixelsPerUnit);
+    void Clear() { meshes_.clear(); }
+    float featherPixels() const { return featherPixels_; }
+    void SetFeatherPixels(float px) {
+        featherPixels_ = px;
+        Clear();
+    }
+
+    // Detail level used for a given on-screen scale.
+    static int LevelFor(float pixelsPerUnit);
+
+private:
+    const ArtLibrary& library_;
+    float featherPixels_;
+    std::unordered_map<std::string, std::map<int, std::unique_ptr<Mesh>>> meshes_;
+};
+
+}  // namespace topple

@@ -1,0 +1,775 @@
+// Drawing: tessellation of the vector art, the letterbox, screenshots, text
+// layout and the game's fonts.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/shapes.h"
+#include "platform/render/tessellate.h"
+
+namespace topple {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// ---------------------------------------------------------------------------
+// Tessellation
+
+float TriangleArea(Point a, Point b, Point c) {
+    return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+bool InsidePolygon(const std::vector<Point>& poly, Point p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Point &a = poly[i], &b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<Point> points;
+};
+
+const std::vector<PolygonCase>& ConcavePolygons() {
+    static const std::vector<PolygonCase> cases = {
+        {"star", {{0, 1}, {0.25f, 0.3f}, {1, 0.3f}, {0.4f, -0.15f}, {0.6f, -0.9f}, {0, -0.45f},
+                  {-0.6f, -0.9f}, {-0.4f, -0.15f}, {-1, 0.3f}, {-0.25f, 0.3f}}},
+        {"L clockwise", {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 0}}},
+        {"U with collinear points", {{0, 0}, {1.5f, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 2}, {1, 3}, {0, 3}}},
+        {"comb", {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 0.5f}, {3, 0.5f}, {3, 2}, {2, 2}, {2, 0.5f},
+                  {1, 0.5f}, {1, 2}, {0, 2}}},
+        {"spiral notch", {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {2.5f, 2}, {2.5f, 3}, {3, 3}, {3, 1}, {0.5f, 1}, {0.5f, 4.2f}, {0, 4.2f}}},
+    };
+    return cases;
+}
+
+TEST(Tessellate, EarClippingCoversConcavePolygonsExactly) {
+    for (const PolygonCase& c : ConcavePolygons()) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> idx;
+        EXPECT_TRUE(TriangulatePolygon(c.points, idx));
+        ASSERT_EQ(idx.size() % 3, 0u);
+        float sum = 0;
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            Point a = c.points[idx[i]], b = c.points[idx[i + 1]], d = c.points[idx[i + 2]];
+            float area = TriangleArea(a, b, d);
+            EXPECT_GT(area, 0) << "every triangle counter-clockwise and not flat";
+            sum += area;
+            // No triangle may stick out of a concave polygon, even when the
+            // areas happen to add up.
+            Point centroid{(a.x + b.x + d.x) / 3, (a.y + b.y + d.y) / 3};
+            EXPECT_TRUE(InsidePolygon(c.points, centroid)) << "triangle " << i / 3;
+        }
+        EXPECT_NEAR(sum, std::fabs(PolygonArea(c.points)), 1e-4f * std::fabs(PolygonArea(c.points)));
+    }
+}
+
+TEST(Tessellate, SelfIntersectingPolygonIsReportedButStillCovered) {
+    std::vector<Point> bowtie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+    std::vector<int> idx;
+    EXPECT_FALSE(TriangulatePolygon(bowtie, idx));
+    EXPECT_FALSE(idx.empty());
+}
+
+float MeshArea(const Mesh& m, size_t firstIndex, size_t endIndex) {
+    float sum = 0;
+    for (size_t i = firstIndex; i < endIndex; i += 3) {
+        const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                         &c = m.vertices[m.indices[i + 2]];
+        sum += std::fabs(TriangleArea({a.x, a.y}, {b.x, b.y}, {c.x, c.y}));
+    }
+    return sum;
+}
+
+bool SameColor(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Area of the triangles whose first vertex has the colour (the feather ring
+// has zero area before its pixel offsets are applied).
+float AreaOfColor(const Mesh& m, const Color& c, size_t* lastIndex = nullptr) {
+    float sum = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const MeshVertex& v = m.vertices[m.indices[i]];
+        if (!SameColor(v.color, c)) continue;
+        sum += MeshArea(m, i, i + 3);
+        if (lastIndex) *lastIndex = i;
+    }
+    return sum;
+}
+
+Shape MakeEllipse(float rx, float ry, float outline) {
+    Shape s;
+    s.kind = Shape::Kind::Ellipse;
+    s.cx = 3;
+    s.cy = -2;
+    s.rx = rx;
+    s.ry = ry;
+    s.fill = {0.2f, 0.4f, 0.9f, 1};
+    s.outline = outline;
+    s.outlineColor = {1, 1, 0, 1};
+    return s;
+}
+
+TEST(Tessellate, RoundShapesHaveTheirTrueArea) {
+    struct Case {
+        const char* name;
+        Shape shape;
+        float area;
+    };
+    Shape rr;
+    rr.kind = Shape::Kind::RoundRect;
+    rr.rx = 2;
+    rr.ry = 1;
+    rr.radius = 0.5f;
+    Shape cap;
+    cap.kind = Shape::Kind::Capsule;
+    cap.cx = -1;
+    cap.cy = 1;
+    cap.x2 = 2;
+    cap.y2 = 5;  // length 5
+    cap.radius = 0.5f;
+    const Case cases[] = {
+        {"ellipse", MakeEllipse(4, 1.5f, 0), kPi * 4 * 1.5f},
+        {"round rect", rr, 4 * 2 - (4 - kPi) * 0.25f},
+        {"capsule", cap, 5 * 1 + kPi * 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (float ppu : {2.f, 50.f, 400.f}) {
+            TessellationOptions opt;
+            opt.pixelsPerUnit = ppu;
+            Mesh m;
+            TessellateShape(c.shape, opt, m);
+            // Inscribed polygons fall short by at most the chord error
+            // (a fifth of a pixel) along the perimeter.
+            float err = MeshArea(m, 0, m.indices.size()) - c.area;
+            EXPECT_LE(err, 1e-3f * c.area);
+            EXPECT_GE(err, -std::max(0.01f * c.area, 0.25f / ppu * 20));
+        }
+    }
+}
+
+TEST(Tessellate, CirclesAreSmoothAtPhoneResolution) {
+    // Chord error r * (1 - cos(pi / n)) below a quarter pixel for radii up to
+    // a full 1080-pixel-wide screen.
+    for (float r : {2.f, 10.f, 50.f, 200.f, 540.f, 1080.f}) {
+        int n = CircleSegments(r);
+        EXPECT_LT(r * (1 - std::cos(kPi / n)), 0.25f) << r;
+        EXPECT_EQ(n % 4, 0);
+    }
+    EXPECT_LT(CircleSegments(3), CircleSegments(300));
+}
+
+TEST(Tessellate, OutlineIsTheGrownShapeDrawnBeforeTheFill) {
+    Shape s = MakeEllipse(4, 2, 0.5f);
+    TessellationOptions opt;
+    opt.pixelsPerUnit = 100;
+    Mesh m;
+    TessellateShape(s, opt, m);
+    size_t lastOutline = 0, lastFill = 0;
+    float outline = AreaOfColor(m, s.outlineColor, &lastOutline);
+    float fill = AreaOfColor(m, s.fill, &lastFill);
+    EXPECT_NEAR(outline, kPi * 4.5f * 2.5f, 0.01f * outline);
+    EXPECT_NEAR(fill, kPi * 4 * 2, 0.01f * fill);
+    EXPECT_LT(lastOutline, m.indices.size());
+    // Every outline triangle comes before the first fill triangle.
+    size_t firstFill = m.indices.size();
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        if (SameColor(m.vertices[m.indices[i]].color, s.fill)) {
+            firstFill = i;
+            break;
+        }
+    }
+    EXPECT_LT(lastOutline, firstFill);
+}
+
+// Whether a point is covered by triangles of the given colour.
+bool Covered(const Mesh& m, const Color& c, Point p) {
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                         &d = m.vertices[m.indices[i + 2]];
+        if (!SameColor(a.color, c)) continue;
+        float s1 = TriangleArea({a.x, a.y}, {b.x, b.y}, p), s2 = TriangleArea({b.x, b.y}, {d.x, d.y}, p),
+              s3 = TriangleArea({d.x, d.y}, {a.x, a.y}, p);
+        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+    }
+    return false;
+}
+
+TEST(Tessellate, ConcavePolygonOutlineFollowsTheEdgesAtItsWidth) {
+    // A comb whose notches (1 wide) are narrower than twice the outline
+    // (0.6 * 2) and a star whose notches are wide: both must be ringed by
+    // exactly `outline` all round.
+    for (const PolygonCase& c : ConcavePolygons()) {
+        SCOPED_TRACE(c.name);
+        Shape s;
+        s.kind = Shape::Kind::Polygon;
+        s.points = c.points;
+        s.fill = {1, 1, 1, 1};
+        s.outline = c.name == std::string("star") ? 0.05f : 0.6f;
+        s.outlineColor = {0, 0, 0, 1};
+        TessellationOptions opt;
+        opt.pixelsPerUnit = 200;
+        Mesh m;
+        TessellateShape(s, opt, m);
+        const auto& p = c.points;
+        for (size_t i = 0; i < p.size(); ++i) {
+            Point a = p[i], b = p[(i + 1) % p.size()];
+            float len = std::hypot(b.x - a.x, b.y - a.y);
+            if (len < 1e-3f) continue;
+            Point mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            // Outward normal for either winding.
+            Point n{(b.y - a.y) / len, -(b.x - a.x) / len};
+            if (PolygonArea(p) < 0) n = {-n.x, -n.y};
+            Point in{mid.x + n.x * s.outline * 0.5f, mid.y + n.y * s.outline * 0.5f};
+            EXPECT_TRUE(Covered(m, s.outlineColor, in)) << "edge " << i;
+            Point out{mid.x + n.x * s.outline * 1.2f, mid.y + n.y * s.outline * 1.2f};
+            // Past the outline there is nothing unless another part of the
+            // polygon (inside or its own outline) is that close.
+            float nearest = 1e9f;
+            for (size_t j = 0; j < p.size(); ++j) {
+                Point e0 = p[j], e1 = p[(j + 1) % p.size()];
+                Point d{e1.x - e0.x, e1.y - e0.y};
+                float t = std::clamp(((out.x - e0.x) * d.x + (out.y - e0.y) * d.y) / (d.x * d.x + d.y * d.y), 0.f, 1.f);
+                nearest = std::min(nearest, std::hypot(e0.x + t * d.x - out.x, e0.y + t * d.y - out.y));
+            }
+            if (nearest > s.outline * 1.01f && !InsidePolygon(p, out)) {
+                EXPECT_FALSE(Covered(m, s.outlineColor, out)) << "edge " << i;
+            }
+        }
+    }
+}
+
+TEST(Tessellate, CacheKeepsOneMeshPerSpriteAndDetailLevel) {
+    ArtLibrary lib;
+    SpriteArt art;
+    art.shapes.push_back(MakeEllipse(1, 1, 0.1f));
+    lib.Add("ball", art);
+    TessellationCache cache(lib);
+    const Mesh* a = cache.Get("ball", 10);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.Get("ball", 9), a) << "same level: the mesh is reused";
+    const Mesh* big = cache.Get("ball", 500);
+    ASSERT_NE(big, nullptr);
+    EXPECT_GT(big->vertices.size(), a->vertices.size()) << "larger on screen: more segments";
+    EXPECT_EQ(cache.Get("no such sprite", 10), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Letterbox
+
+TEST(Letterbox, CanvasAndPixelsMapBothWays) {
+    struct Case {
+        const char* name;
+        int w, h;
+        float scale;
+        bool barsLeftRight, barsTopBottom;
+    };
+    const Case cases[] = {
+        {"exact", 1080, 1920, 1.5f, false, false},
+        {"tall phone", 1080, 2400, 1.5f, false, true},
+        {"wide desktop", 1920, 1080, 1080 / 1280.f, true, false},
+        {"square", 1000, 1000, 1000 / 1280.f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Letterbox lb = Letterbox::For(c.w, c.h);
+        EXPECT_FLOAT_EQ(lb.scale, c.scale);
+        EXPECT_EQ(lb.x > 0, c.barsLeftRight);
+        EXPECT_EQ(lb.y > 0, c.barsTopBottom);
+        EXPECT_NEAR(lb.x * 2 + lb.w, c.w, 1.f) << "centred";
+        EXPECT_NEAR(lb.y * 2 + lb.h, c.h, 1.f);
+        // Canvas corners land on the viewport corners (y up vs y down).
+        float px, py;
+        lb.CanvasToPixel(-kCanvasWidth / 2, kCanvasHeight / 2, px, py);
+        EXPECT_NEAR(px, lb.x, 1e-3f);
+        EXPECT_NEAR(py, lb.y, 1e-3f);
+        lb.CanvasToPixel(kCanvasWidth / 2, -kCanvasHeight / 2, px, py);
+        EXPECT_NEAR(px, lb.x + lb.w, 1e-2f);
+        EXPECT_NEAR(py, lb.y + lb.h, 1e-2f);
+        for (Point p : {Point{0, 0}, Point{-300, 500}, Point{123.5f, -601}}) {
+            float cx, cy;
+            lb.CanvasToPixel(p.x, p.y, px, py);
+            EXPECT_TRUE(lb.PixelToCanvas(px, py, cx, cy));
+            EXPECT_NEAR(cx, p.x, 1e-2f);
+            EXPECT_NEAR(cy, p.y, 1e-2f);
+        }
+        // A touch on the centre pixel is the canvas centre; in a bar it is
+        // outside.
+        float cx, cy;
+        EXPECT_TRUE(CanvasFromPixel(c.w / 2, c.h / 2, c.w, c.h, cx, cy));
+        EXPECT_NEAR(cx, 0, 1 / c.scale);
+        EXPECT_NEAR(cy, 0, 1 / c.scale);
+        EXPECT_TRUE(CanvasFromPixel(static_cast<int>(lb.x), static_cast<int>(lb.y), c.w, c.h, cx, cy));
+        EXPECT_NEAR(cx, -kCanvasWidth / 2, 1 / c.scale);
+        EXPECT_NEAR(cy, kCanvasHeight / 2, 1 / c.scale);
+        if (c.barsLeftRight) EXPECT_FALSE(CanvasFromPixel(0, c.h / 2, c.w, c.h, cx, cy));
+        if (c.barsTopBottom) EXPECT_FALSE(CanvasFromPixel(c.w / 2, c.h - 1, c.w, c.h, cx, cy));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+const std::string& AssetsDir() {
+    static const std::string dir = FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR);
+    return dir;
+}
+
+void LoadGameFonts() {
+    std::string error;
+    ASSERT_TRUE(FontLibrary::Get().LoadFromAssets(AssetsDir(), &error)) << error;
+}
+
+TEST(Font, GameFontsHaveTheGamesCharacters) {
+    LoadGameFonts();
+    for (bool bold : {false, true}) {
+        Font font;
+        std::string error;
+        ASSERT_TRUE(LoadGameFont(font, AssetsDir(), bold, &error)) << error;
+        for (const char* text : {"基本操作 2/3", "相手の攻撃は回避ボタンで避けろ！", "∞", "× ← → ★ ♪",
+                                 "Tap to start!\nÀ bientôt, naïve café", "ラウンド１（０：３０）？"}) {
+            EXPECT_TRUE(font.MissingGlyphs(text).empty()) << text;
+        }
+        auto missing = font.MissingGlyphs("ok \U0001F600 ok \U0001F600 \uE000");
+        EXPECT_EQ(missing, (std::vector<char32_t>{0x1F600, 0xE000})) << "each missing character once";
+    }
+}
+
+TEST(Font, LoadReportsUnreadableFiles) {
+    Font font;
+    std::string error;
+    EXPECT_FALSE(font.Load("/nonexistent/font.otf", &error));
+    EXPECT_NE(error.find("/nonexistent/font.otf"), std::string::npos);
+    auto bad = std::filesystem::temp_directory_path() / "topple-not-a-font.otf";
+    std::ofstream(bad) << "this is not a font";
+    EXPECT_FALSE(font.Load(bad.string(), &error));
+    EXPECT_FALSE(font.loaded());
+    std::filesystem::remove(bad);
+}
+
+TEST(Font, Utf8Decoding) {
+    struct Case {
+        const char* bytes;
+        std::u32string want;
+    };
+    const Case cases[] = {
+        {"a\u00E9\u20AC\U0001F600", U"a\u00E9\u20AC\U0001F600"},
+        {"\xC3", U"\uFFFD"},                      // truncated
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
+        {"\xED\xA0\x80x", U"\uFFFD\uFFFD\uFFFDx"},  // surrogate
+        {"\xE3\x81x", U"\uFFFD\uFFFDx"},          // cut short by an ASCII byte
+        {"\xFF", U"\uFFFD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.want) << c.bytes;
+}
+
+TEST(Font, MeasurementFollowsTheLayoutRules) {
+    LoadGameFonts();
+    const Font& f = FontLibrary::Get().regular();
+    TextBox shortBox = f.Measure("Attack", 40), longBox = f.Measure("Attack and Dodge", 40);
+    EXPECT_GT(longBox.width(), shortBox.width() * 2);
+    EXPECT_NEAR(f.Measure("Attack", 80).width(), 2 * shortBox.width(), 1e-3f) << "scales with size";
+    EXPECT_NEAR(shortBox.height(), 40, 1e-3f) << "one line is one em";
+    EXPECT_LT(f.Measure("AV", 100).width(), f.Measure("A", 100).width() + f.Measure("V", 100).width())
+        << "pair kerning";
+
+    TextBox left = f.Measure("Dodge", 40, TextAlign::Left);
+    TextBox centre = f.Measure("Dodge", 40, TextAlign::Center);
+    TextBox right = f.Measure("Dodge", 40, TextAlign::Right);
+    EXPECT_FLOAT_EQ(left.x0, 0);
+    EXPECT_NEAR(centre.x0, -centre.x1, 1e-3f);
+    EXPECT_NEAR(right.x1, 0, 1e-3f);
+    EXPECT_NEAR(centre.y0, -centre.y1, 1e-3f) << "vertically centred on the origin";
+
+    TextBox two = f.Measure("Round 1\nFight!", 40, TextAlign::Center, 1.5f);
+    EXPECT_NEAR(two.height(), 40 + 40 * 1.5f, 1e-3f);
+    EXPECT_NEAR(two.width(), std::max(f.Measure("Round 1", 40).width(), f.Measure("Fight!", 40).width()), 1e-3f);
+    EXPECT_NEAR(two.y0, -two.y1, 1e-3f);
+    EXPECT_GT(f.Measure("ボタン", 40).width(), 2.9f * 40 * 0.9f) << "kana are about an em wide";
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+Image Render(const DrawList& list, int w, int h) {
+    Image img;
+    img.w = w;
+    img.h = h;
+    std::string error;
+    EXPECT_TRUE(RenderToRgba(list, w, h, img.rgba, &error)) << error;
+    return img;
+}
+
+// The output pixel at a canvas point.
+void PixelAt(int w, int h, float cx, float cy, int& px, int& py) {
+    float fx, fy;
+    Letterbox::For(w, h).CanvasToPixel(cx, cy, fx, fy);
+    px = static_cast<int>(fx);
+    py = static_cast<int>(fy);
+}
+
+void ExpectColor(const unsigned char* p, int r, int g, int b, int tol, const char* what) {
+    EXPECT_NEAR(p[0], r, tol) << what;
+    EXPECT_NEAR(p[1], g, tol) << what;
+    EXPECT_NEAR(p[2], b, tol) << what;
+}
+
+DrawItem Sprite(const char* name, float x, float y, float scale, Color tint = {}) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::Sprite;
+    d.sprite = name;
+    d.xf = {scale, 0, 0, scale, x, y};
+    d.color = tint;
+    return d;
+}
+
+DrawItem Rect(float x, float y, float w, float h, Color c) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::Rect;
+    d.xf.tx = x;
+    d.xf.ty = y;
+    d.w = w;
+    d.h = h;
+    d.color = c;
+    return d;
+}
+
+DrawItem Text(const std::string& text, float x, float y, float size, TextAlign align = TextAlign::Center) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::Text;
+    d.text = text;
+    d.xf.tx = x;
+    d.xf.ty = y;
+    d.fontSize = size;
+    d.align = align;
+    return d;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto& lib = ArtLibrary::Get();
+        SpriteArt square;
+        Shape s;
+        s.kind = Shape::Kind::Polygon;
+        s.points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        square.shapes.push_back(s);
+        lib.Add("test/white square", square);
+        SpriteArt wedge;  // only on the right of its local y axis
+        s.points = {{0.2f, -1}, {1, -1}, {1, 1}, {0.2f, 1}};
+        s.fill = {0, 1, 0, 1};
+        wedge.shapes.push_back(s);
+        lib.Add("test/right wedge", wedge);
+        SpriteArt ring;
+        ring.shapes.push_back(MakeEllipse(1, 1, 0.3f));
+        ring.shapes.back().cx = ring.shapes.back().cy = 0;
+        lib.Add("test/ringed ball", ring);
+    }
+};
+
+TEST_F(Pictures, PngHasTheDrawnColoursWhereExpected) {
+    const int w = 180, h = 320;  // a quarter of the canvas
+    DrawList list;
+    list.clear = {0.2f, 0.4f, 0.6f, 1};
+    list.items.push_back(Rect(-200, 400, 200, 200, {0, 1, 0, 1}));
+    list.items.push_back(Sprite("test/white square", -200, 400, 100, {1, 0, 0, 0}));  // invisible
+    list.items.push_back(Sprite("test/white square", 200, 400, 100, {1, 0.5f, 0, 1}));  // tinted
+    list.items.push_back(Rect(0, 0, 200, 200, {0, 0, 0, 0.5f}));
+    DrawItem flipped = Sprite("test/right wedge", 0, 200, 100);
+    flipped.flipX = true;
+    list.items.push_back(flipped);
+    list.items.push_back(Sprite("test/ringed ball", -200, -400, 100));
+
+    std::string path = (std::filesystem::temp_directory_path() / "topple-render-test.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePng(path, list, w, h, &error)) << error;
+    int iw = 0, ih = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &iw, &ih, &n, 4);
+    ASSERT_NE(data, nullptr);
+    Image img{iw, ih, std::vector<unsigned char>(data, data + iw * ih * 4)};
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+    ASSERT_EQ(iw, w);
+    ASSERT_EQ(ih, h);
+
+    int x, y;
+    PixelAt(w, h, 300, -600, x, y);
+    ExpectColor(img.At(x, y), 51, 102, 153, 1, "background");
+    PixelAt(w, h, -200, 400, x, y);
+    ExpectColor(img.At(x, y), 0, 255, 0, 1, "rect under an item of alpha 0");
+    PixelAt(w, h, 200, 400, x, y);
+    ExpectColor(img.At(x, y), 255, 128, 0, 1, "white art times the tint");
+    PixelAt(w, h, 0, 0, x, y);
+    ExpectColor(img.At(x, y), 25, 51, 76, 2, "half-transparent black over the background");
+    PixelAt(w, h, -60, 200, x, y);
+    ExpectColor(img.At(x, y), 0, 255, 0, 1, "mirrored art on the left");
+    PixelAt(w, h, 60, 200, x, y);
+    ExpectColor(img.At(x, y), 51, 102, 153, 1, "nothing left on the right");
+    PixelAt(w, h, -200, -400, x, y);
+    ExpectColor(img.At(x, y), 51, 102, 230, 1, "ball fill");
+    PixelAt(w, h, -200 + 115, -400, x, y);
+    ExpectColor(img.At(x, y), 255, 255, 0, 1, "outline ring");
+    PixelAt(w, h, -200 + 150, -400, x, y);
+    ExpectColor(img.At(x, y), 51, 102, 153, 1, "outside the outline");
+}
+
+TEST_F(Pictures, EdgesAreAntialiased) {
+    // A square edge through the middle of a pixel column gives a blend.
+    const int w = 720, h = 1280;
+    DrawList list;
+    list.clear = {0, 0, 0, 1};
+    list.items.push_back(Sprite("test/white square", 0.5f, 0, 100.f));
+    Image img = Render(list, w, h);
+    int y = h / 2;
+    EXPECT_GT(img.At(360 + 100, y)[0], 40);  // the column the edge at 460.5 crosses
+    EXPECT_LT(img.At(360 + 100, y)[0], 215);
+    EXPECT_EQ(img.At(360 + 98, y)[0], 255);
+    EXPECT_EQ(img.At(360 + 102, y)[0], 0);
+}
+
+TEST_F(Pictures, NothingDrawsIntoTheBars) {
+    const int w = 400, h = 320;  // wide: bars left and right
+    DrawList list;
+    list.clear = {0, 0, 1, 1};
+    list.items.push_back(Rect(0, 0, 5000, 5000, {1, 1, 1, 1}));
+    list.items.push_back(Sprite("test/white square", 0, 0, 3000));
+    Image img = Render(list, w, h);
+    Letterbox lb = Letterbox::For(w, h);
+    for (int x : {0, static_cast<int>(lb.x) - 1, static_cast<int>(lb.x + lb.w) + 1, w - 1}) {
+        const unsigned char* p = img.At(x, h / 2);
+        EXPECT_LT(p[0] + p[1] + p[2], 60) << "dark bar at x=" << x;
+    }
+    ExpectColor(img.At(w / 2, h / 2), 255, 255, 255, 0, "canvas");
+}
+
+// Bounding box of the pixels brighter than the background.
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    long sum = 0;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+    float cx() const { return (x0 + x1 + 1) / 2.f; }
+};
+
+Ink InkOf(const Image& img) {
+    Ink ink;
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+            int v = img.At(x, y)[0];
+            if (v < 8) continue;
+            ink.sum += v;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x);
+            ink.y0 = std::min(ink.y0, y);
+            ink.y1 = std::max(ink.y1, y);
+        }
+    }
+    return ink;
+}
+
+TEST_F(Pictures, TextLandsWhereItsMeasurementSays) {
+    LoadGameFonts();
+    const Font& f = FontLibrary::Get().regular();
+    const int w = 720, h = 1280;
+    struct Case {
+        const char* text;
+        TextAlign align;
+        float x;
+    };
+    const Case cases[] = {
+        {"TOPPLE", TextAlign::Center, 0},
+        {"TOPPLE", TextAlign::Left, -300},
+        {"TOPPLE", TextAlign::Right, 300},
+        {"回避ボタン", TextAlign::Center, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DrawList list;
+        list.clear = {0, 0, 0, 1};
+        list.items.push_back(Text(c.text, c.x, 0, 100, c.align));
+        Ink ink = InkOf(Render(list, w, h));
+        TextBox box = f.Measure(c.text, 100, c.align);
+        // Ink sits inside the advance box, short of it by the side bearings.
+        EXPECT_GE(ink.x0, 360 + c.x + box.x0 - 1);
+        EXPECT_LE(ink.x1, 360 + c.x + box.x1 + 1);
+        EXPECT_GT(ink.width(), 0.85f * box.width());
+        // Capitals and kana sit in the em box, centred on the origin.
+        EXPECT_GE(ink.y0, 640 - box.y1);
+        EXPECT_LE(ink.y1, 640 - box.y0);
+        EXPECT_NEAR((ink.y0 + ink.y1 + 1) / 2.f, 640, 5);
+        if (c.align == TextAlign::Center) EXPECT_NEAR(ink.cx(), 360 + c.x, 4);
+    }
+}
+
+TEST_F(Pictures, TextIsRasterisedForTheOutputSize) {
+    LoadGameFonts();
+    DrawList list;
+    list.clear = {0, 0, 0, 1};
+    list.items.push_back(Text("Round 1", 0, 0, 40));
+    Ink small = InkOf(Render(list, 360, 640));
+    Image largeImage = Render(list, 1080, 1920);
+    Ink large = InkOf(largeImage);
+    EXPECT_NEAR(large.width(), 3 * small.width(), 4);
+    // Sharp: glyphs rasterised at 60 pixels have solid stems with thin soft
+    // edges; a small bitmap blown up would be mostly blur. The same holds
+    // when the size comes from the item's transform.
+    auto solidShare = [](const Image& img) {
+        long lit = 0, solid = 0;
+        for (size_t i = 0; i < img.rgba.size(); i += 4) {
+            lit += img.rgba[i] >= 8;
+            solid += img.rgba[i] >= 250;
+        }
+        return static_cast<double>(solid) / std::max(lit, 1L);
+    };
+    EXPECT_GT(solidShare(largeImage), 0.6);
+    DrawList zoomed = list;
+    zoomed.items[0].fontSize = 10;
+    zoomed.items[0].xf.a = zoomed.items[0].xf.d = 4;
+    Image zoomedImage = Render(zoomed, 1080, 1920);
+    EXPECT_NEAR(InkOf(zoomedImage).width(), large.width(), 3);
+    EXPECT_GT(solidShare(zoomedImage), 0.6);
+
+    DrawItem bold = list.items[0];
+    bold.bold = true;
+    DrawList boldList = list;
+    boldList.items[0] = bold;
+    EXPECT_GT(InkOf(Render(boldList, 360, 640)).sum, small.sum * 1.1) << "bold has more ink";
+
+    // Turned a quarter: the text stands upright on its side.
+    DrawItem turned = list.items[0];
+    turned.xf = {0, 1, -1, 0, 0, 0};
+    DrawList turnedList;
+    turnedList.clear = list.clear;
+    turnedList.items.push_back(turned);
+    Ink side = InkOf(Render(turnedList, 720, 1280));
+    EXPECT_GT(side.height(), 2 * side.width());
+}
+
+TEST_F(Pictures, TextWithoutAFontIsSkipped) {
+    Font empty;
+    DrawList list;
+    list.items.push_back(Text("hello", 0, 0, 30));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 72, 128, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        Renderer r(sdl, &empty, &empty);
+        r.Draw(list, 72, 128);  // draws the background, skips the text
+        EXPECT_EQ(r.stats().items, 0);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
+    LoadGameFonts();
+    const Font& f = FontLibrary::Get().regular();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        GlyphAtlas atlas(sdl, 64, 128);
+        int changes = 0;
+        atlas.SetBeforeChange([&] { ++changes; });
+        const GlyphAtlas::Entry* first = atlas.Get(f, f.Lookup(U'A'), 30, 0);
+        ASSERT_NE(first, nullptr);
+        GlyphAtlas::Entry a = *first;
+        std::u32string letters = U"BCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789あいうえおかきくけこ";
+        size_t i = 0;
+        for (; i < letters.size() && atlas.width() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
+        ASSERT_EQ(atlas.width(), 128) << "grew";
+        EXPECT_EQ(changes, 1);
+        const GlyphAtlas::Entry* again = atlas.Get(f, f.Lookup(U'A'), 30, 0);
+        EXPECT_EQ(again->x, a.x);
+        EXPECT_EQ(again->y, a.y);
+        int generation = atlas.generation();
+        for (int size = 30; atlas.generation() == generation; ++size) {
+            for (char32_t cp : letters) {
+                atlas.Get(f, f.Lookup(cp), size, 0);
+                if (atlas.generation() != generation) break;
+            }
+        }
+        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(atlas.width(), 128) << "the largest size stays";
+        EXPECT_EQ(atlas.glyphCount(), 1u) << "started over";
+        for (char32_t cp : letters) {
+            atlas.Get(f, f.Lookup(cp), 20, 1);
+            if (atlas.glyphCount() > 12) break;
+        }
+        // Placed glyphs never overlap and stay inside the texture.
+        std::vector<GlyphAtlas::Entry> placed;
+        for (char32_t cp : letters) {
+            if (const GlyphAtlas::Entry* e = atlas.Get(f, f.Lookup(cp), 20, 1)) placed.push_back(*e);
+            if (placed.size() >= 12) break;
+        }
+        for (size_t p = 0; p < placed.size(); ++p) {
+            const auto& e = placed[p];
+            EXPECT_LE(e.x + e.w, atlas.width());
+            EXPECT_LE(e.y + e.h, atlas.height());
+            for (size_t q = p + 1; q < placed.size(); ++q) {
+                const auto& o = placed[q];
+                bool apart = e.x + e.w <= o.x || o.x + o.w <= e.x || e.y + e.h <= o.y || o.y + o.h <= e.y;
+                EXPECT_TRUE(apart) << p << " and " << q;
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+// ---------------------------------------------------------------------------
+// Assets
+
+TEST(Assets, FoundFromTheEnvironmentTheExecutableOrTheSourceTree) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "topple-assets-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "build");
+    fs::create_directories(root / "assets" / "fonts");
+    fs::create_directories(root / "elsewhere" / "fonts");
+    const char* saved = std::getenv("TOPPLE_ASSETS");
+    std::string savedValue = saved ? saved : "";
+    unsetenv("TOPPLE_ASSETS");
+
+    std::string exe = (root / "build" / "topple").string();
+    EXPECT_EQ(FindAssetsDir(exe.c_str(), ""), (root / "assets").string()) << "next to build/";
+    EXPECT_EQ(FindAssetsDir("/nonexistent/bin/topple", TOPPLE_SOURCE_DIR),
+              (fs::path(TOPPLE_SOURCE_DIR) / "assets").lexically_normal().string());
+    setenv("TOPPLE_ASSETS", (root / "elsewhere").c_str(), 1);
+    EXPECT_EQ(FindAssetsDir(exe.c_str(), ""), (root / "elsewhere").string()) << "environment first";
+
+    if (saved) {
+        setenv("TOPPLE_ASSETS", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TOPPLE_ASSETS");
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace topple
