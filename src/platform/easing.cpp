@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/math.h"
 
@@ -101,9 +102,13 @@ constexpr Entry kTable[] = {
 }  // namespace
 
 EaseFn FindEasing(const std::string& name) {
-    for (const Entry& e : kTable)
-        if (name == e.name) return e.fn;
-    return nullptr;
+    static const std::unordered_map<std::string, EaseFn> byName = [] {
+        std::unordered_map<std::string, EaseFn> m;
+        for (const Entry& e : kTable) m.emplace(e.name, e.fn);
+        return m;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 const char* const* EasingNames() {

@@ -39,14 +39,41 @@ bool TweenSystem::SameArgs(const Tween& a, const Tween& b) {
     return a.args.time == b.args.time && a.args.delay == b.args.delay && a.ease == b.ease;
 }
 
+void TweenSystem::Kill(size_t i) {
+    Tween& t = tweens_[i];
+    if (!t.alive) return;
+    t.alive = false;
+    --alive_;
+    auto it = index_.find(t.object);
+    if (it != index_.end() && it->second[static_cast<int>(t.kind)] == static_cast<int>(i))
+        it->second[static_cast<int>(t.kind)] = -1;
+}
+
 void TweenSystem::Start(Tween t) {
-    for (auto it = tweens_.begin(); it != tweens_.end(); ++it) {
-        if (it->object != t.object || it->kind != t.kind) continue;
-        if (SameArgs(*it, t)) return;  // identical: the new one is dropped
-        tweens_.erase(it);             // otherwise the new one replaces it
-        break;
+    auto [it, fresh] = index_.try_emplace(t.object, std::array<int, 3>{-1, -1, -1});
+    int& slot = it->second[static_cast<int>(t.kind)];
+    if (slot >= 0) {
+        if (SameArgs(tweens_[static_cast<size_t>(slot)], t)) return;  // identical: the new one is dropped
+        Kill(static_cast<size_t>(slot));                                // otherwise the new one replaces it
     }
+    slot = static_cast<int>(tweens_.size());
     tweens_.push_back(std::move(t));
+    ++alive_;
+}
+
+void TweenSystem::Compact() {
+    size_t out = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i)
+        if (tweens_[i].alive) {
+            if (out != i) tweens_[out] = std::move(tweens_[i]);
+            ++out;
+        }
+    tweens_.resize(out);
+    index_.clear();
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        auto [it, fresh] = index_.try_emplace(tweens_[i].object, std::array<int, 3>{-1, -1, -1});
+        it->second[static_cast<int>(tweens_[i].kind)] = static_cast<int>(i);
+    }
 }
 
 void TweenSystem::Apply(Tween& t, float k) {
@@ -72,18 +99,13 @@ void TweenSystem::Apply(Tween& t, float k) {
 
 void TweenSystem::Advance(const Time& time) {
     frame_ = time.frameCount;
-    for (size_t i = 0; i < tweens_.size();) {
+    constexpr double kEpsilon = 1e-6;  // 30 frames of 1/60 s make 0.5 s
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
-        if (t.createdFrame >= time.frameCount) {  // started this frame
-            ++i;
-            continue;
-        }
+        if (!t.alive || t.createdFrame >= time.frameCount) continue;  // started this frame
         t.elapsed += time.deltaTime;
-        constexpr double kEpsilon = 1e-6;  // 30 frames of 1/60 s make 0.5 s
-        if (t.elapsed + kEpsilon < t.args.delay) {
-            ++i;
-            continue;
-        }
+        if (t.elapsed + kEpsilon < t.args.delay) continue;
         if (!t.begun) {
             t.begun = true;
             GameObject& o = *t.object;
@@ -99,23 +121,24 @@ void TweenSystem::Advance(const Time& time) {
         const double run = std::max(0.0, t.elapsed - t.args.delay);
         const bool done = t.args.time <= 0 || run + kEpsilon >= t.args.time;
         Apply(t, done ? 1.f : t.ease(static_cast<float>(run / t.args.time)));
-        if (done)
-            tweens_.erase(tweens_.begin() + static_cast<long>(i));
-        else
-            ++i;
+        if (done) Kill(i);
     }
+    if (alive_ < tweens_.size()) Compact();
 }
 
-void TweenSystem::StopAll(GameObject& o) {
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object == &o; });
-}
+void TweenSystem::StopAll(GameObject& o) { Forget(o); }
 
 void TweenSystem::Forget(const GameObject& o) {
-    std::erase_if(tweens_, [&](const Tween& t) { return t.object == &o; });
+    auto it = index_.find(&o);
+    if (it == index_.end()) return;
+    for (int slot : it->second)
+        if (slot >= 0) Kill(static_cast<size_t>(slot));
+    index_.erase(&o);
 }
 
 bool TweenSystem::IsRunning(const GameObject& o, Kind k) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.object == &o && t.kind == k; });
+    auto it = index_.find(&o);
+    return it != index_.end() && it->second[static_cast<int>(k)] >= 0;
 }
 
 }  // namespace topple

@@ -11,8 +11,10 @@
 //   that started them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,13 @@ public:
     void Advance(const Time& time);
     void StopAll(GameObject& o);
     void Forget(const GameObject& o);  // the object is being destroyed
-    void Clear() { tweens_.clear(); }
+    void Clear() {
+        tweens_.clear();
+        index_.clear();
+        alive_ = 0;
+    }
     bool IsRunning(const GameObject& o, Kind k) const;
-    size_t Count() const { return tweens_.size(); }
+    size_t Count() const { return alive_; }
 
     void SetFrame(uint64_t frame) { frame_ = frame; }
 
@@ -61,12 +67,19 @@ private:
         bool begun = false;
         float from[3] = {0, 0, 0};
         uint64_t createdFrame;
+        bool alive = true;
     };
     void Start(Tween t);
     static bool SameArgs(const Tween& a, const Tween& b);
     void Apply(Tween& t, float k);
+    void Kill(size_t i);
+    void Compact();
 
+    // Tweens in the order they were started (the order they are applied
+    // in), and per object the running tween of each kind.
     std::vector<Tween> tweens_;
+    std::unordered_map<const GameObject*, std::array<int, 3>> index_;
+    size_t alive_ = 0;
     uint64_t frame_ = 0;
 };
 
