@@ -8,7 +8,8 @@
 
 namespace topple {
 
-std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio) {
+std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
+                                       std::unique_ptr<StoreBackend> store) {
     EngineOptions eo;
     eo.seed = options.seedGiven
                   ? options.seed
@@ -16,7 +17,8 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
                         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     eo.language = options.language;
     eo.startLocalSeconds = ToEpochSeconds(options.now ? *options.now : CurrentLocalTime());
-    eo.store = std::make_unique<FileStoreBackend>(options.storePath.empty() ? DefaultStorePath() : options.storePath);
+    eo.store = store ? std::move(store)
+                     : std::make_unique<FileStoreBackend>(options.storePath.empty() ? DefaultStorePath() : options.storePath);
     eo.audio = audio;
     eo.settings = options.settings;
     auto engine = std::make_unique<Engine>(std::move(eo));

@@ -8,7 +8,9 @@
 
 namespace topple {
 
-std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio);
+// The store is the file of --store (or the default place) unless given.
+std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
+                                       std::unique_ptr<StoreBackend> store = nullptr);
 
 // Finds the assets folder and loads the fonts for texts; false with a
 // reason when they cannot be found (texts are then not drawn).
