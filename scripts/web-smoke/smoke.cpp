@@ -51,8 +51,8 @@ EM_JS(int, storage_write_int, (const char* key, int value), {
 
 EM_JS(void, publish_state,
       (int frames, int taps, int fingers, int r, int g, int b, int launches_before,
-       int stored, int beep_samples, const char* audio, const char* probe,
-       const char* args, const char* coroutine, const char* exception), {
+       int stored, int beep_samples, int visible, int audio_paused, const char* audio,
+       const char* probe, const char* args, const char* coroutine, const char* exception), {
   var s = window.smokeState || (window.smokeState = {});
   s.frames = frames;
   s.taps = taps;
@@ -61,6 +61,8 @@ EM_JS(void, publish_state,
   s.launchesBefore = launches_before;
   s.stored = stored;
   s.beepSamples = beep_samples;
+  s.visible = !!visible;
+  s.audioPaused = !!audio_paused;
   s.audio = UTF8ToString(audio);
   s.probe = UTF8ToString(probe);
   s.args = UTF8ToString(args).split("\n").filter(function(a) { return a.length > 0; });
@@ -172,6 +174,7 @@ struct App {
   int fingers = 0;
   int launches_before = -1;
   int stored = 0;
+  bool visible = true;
   std::string probe;
   std::string args;
   std::string coroutine_status;
@@ -221,8 +224,15 @@ void frame() {
         if (app.fingers > 0) --app.fingers;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_HIDDEN && app.audio) SDL_PauseAudioDevice(app.audio, 1);
-        if (e.window.event == SDL_WINDOWEVENT_SHOWN && app.audio) SDL_PauseAudioDevice(app.audio, 0);
+        // SDL's emscripten back end turns the page's visibilitychange into
+        // these: no sound from a page in the background.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          app.visible = false;
+          if (app.audio) SDL_PauseAudioDevice(app.audio, 1);
+        } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          app.visible = true;
+          if (app.audio) SDL_PauseAudioDevice(app.audio, 0);
+        }
         break;
       default:
         break;
@@ -244,7 +254,9 @@ void frame() {
   ++app.frames;
 
   publish_state(app.frames, app.taps, app.fingers, app.colour.r, app.colour.g, app.colour.b,
-                app.launches_before, app.stored, app.beep.produced, app.audio_status.c_str(),
+                app.launches_before, app.stored, app.beep.produced, app.visible ? 1 : 0,
+                app.audio && SDL_GetAudioDeviceStatus(app.audio) == SDL_AUDIO_PAUSED ? 1 : 0,
+                app.audio_status.c_str(),
                 app.probe.c_str(), app.args.c_str(), app.coroutine_status.c_str(),
                 app.exception_status.c_str());
   if (app.frames == 1) signal_ready();

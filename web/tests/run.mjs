@@ -148,6 +148,25 @@ const smokeCases = [
     },
   },
   {
+    // Headless pages never become hidden, so the page's visibility is faked
+    // where the browser's event handler reads it.
+    name: 'hiding the page reaches SDL as a window event and pauses audio',
+    async run(t) {
+      await t.open();
+      const setHidden = (hidden) => t.page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      assert.equal((await smokeState(t.page)).audioPaused, false);
+      await setHidden(true);
+      await t.page.waitForFunction(() => !window.smokeState.visible);
+      assert.equal((await smokeState(t.page)).audioPaused, true);
+      await setHidden(false);
+      await t.page.waitForFunction(() => window.smokeState.visible && !window.smokeState.audioPaused);
+    },
+  },
+  {
     name: 'localStorage keeps values across a reload',
     async run(t) {
       await t.open();
