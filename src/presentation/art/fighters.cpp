@@ -168,6 +168,13 @@ void Head(Painter& p, const Face& f) {
 }
 
 // A shoe standing on y = 0, toe toward +x.
+// Footwear outlines sit on y = 0: the curve is flattened where it dips
+// below the sole and lifted by the outline width.
+std::vector<Point> OnGround(std::vector<Point> pts, float line) {
+    for (Point& q : pts) q.y = std::max(q.y, 0.f) + line;
+    return pts;
+}
+
 void Shoe(Painter& p, float cx, float len, float h, Color upper, Color sole) {
     std::vector<Point> pts = Smooth({{cx - len * 0.5f, 0.f},
                                      {cx + len * 0.5f, 0.f},
@@ -175,8 +182,8 @@ void Shoe(Painter& p, float cx, float len, float h, Color upper, Color sole) {
                                      {cx + len * 0.3f, h},
                                      {cx - len * 0.45f, h}},
                                     4);
-    p.Poly(pts, upper);
-    p.Flat([&] { p.Rect(cx + 0.01f, 0.02f, len * 0.98f, 0.035f, 0.015f, sole); });
+    p.Poly(OnGround(pts, p.line), upper);
+    p.Flat([&] { p.Rect(cx + 0.01f, 0.02f + p.line, len * 0.98f, 0.035f, 0.015f, sole); });
 }
 
 // Trouser legs from the hip (hidden under the body) to the ankles.
@@ -266,9 +273,10 @@ Rig MakeShoLike(const ShoColours& c) {
         Trousers(p, 0.3f, 0.11f, c.gi, c.giShade, 0.04f);
         // Bare feet.
         for (float fx : {-0.2f, 0.2f}) {
-            p.Poly(Smooth({{fx - 0.13f, 0.f}, {fx + 0.17f, 0.f}, {fx + 0.18f, 0.06f}, {fx + 0.05f, 0.11f},
-                           {fx - 0.12f, 0.12f}},
-                          4),
+            p.Poly(OnGround(Smooth({{fx - 0.13f, 0.f}, {fx + 0.17f, 0.f}, {fx + 0.18f, 0.06f}, {fx + 0.05f, 0.11f},
+                                    {fx - 0.12f, 0.12f}},
+                                   4),
+                            line),
                    c.skin);
         }
         r.foot = p.Done(0.84f, 0.45f);
@@ -738,10 +746,10 @@ Rig Terry() {
         Head(p, f);
         // Stubble beard along the jaw.
         p.Flat([&] {
-            p.Poly(Smooth({{-0.12f, 1.36f}, {0.02f, 1.22f}, {0.24f, 1.2f}, {0.34f, 1.32f}, {0.3f, 1.28f},
-                           {0.14f, 1.27f}, {0.0f, 1.3f}},
-                          3),
-                   WithAlpha(Hex(0x5a3a22), 0.45f));
+            std::vector<Point> beard = Arc(f.cx, f.cy, f.rx, f.ry, 215.f, 335.f, 10);
+            std::vector<Point> inner = Arc(f.cx + 0.02f, f.cy + 0.04f, f.rx * 0.86f, f.ry * 0.72f, 335.f, 215.f, 10);
+            beard.insert(beard.end(), inner.begin(), inner.end());
+            p.Poly(beard, WithAlpha(Hex(0x5a3a22), 0.45f));
         });
         MouthShape(p, f);
         // Cap with the brim forward.
@@ -814,7 +822,7 @@ Rig Steve() {
                    Hex(0xffe640));
         });
         // Black leather jacket, open at the front, studs on the collar.
-        std::vector<Point> back = Smooth({{-0.34f, 0.06f}, {-0.04f, 0.1f}, {-0.04f, 0.7f}, {-0.06f, 1.24f},
+        std::vector<Point> back = Smooth({{-0.34f, 0.06f}, {-0.16f, 0.1f}, {-0.14f, 0.7f}, {-0.1f, 1.24f},
                                           {-0.24f, 1.22f}, {-0.37f, 0.95f}, {-0.37f, 0.4f}},
                                          4);
         Shaded(p, back, jacket, jacketShade, {-0.1f, 0.7f}, 0.85f, 0.95f);
@@ -822,9 +830,9 @@ Rig Steve() {
                                            {0.24f, 1.22f}, {0.22f, 0.9f}, {0.26f, 0.6f}},
                                           4);
         Shaded(p, front, jacket, jacketShade, {0.33f, 0.7f}, 0.85f, 0.95f);
-        p.Poly({{-0.06f, 1.24f}, {-0.24f, 1.27f}, {-0.12f, 1.06f}}, jacket);
+        p.Poly({{-0.08f, 1.26f}, {-0.26f, 1.27f}, {-0.16f, 1.04f}}, jacket);
         p.Flat([&] {
-            for (Point s : std::initializer_list<Point>{{-0.14f, 1.2f}, {-0.2f, 1.0f}, {-0.22f, 0.8f}, {0.3f, 1.0f}, {0.3f, 0.8f}})
+            for (Point s : std::initializer_list<Point>{{-0.18f, 1.2f}, {-0.26f, 1.0f}, {-0.27f, 0.8f}, {0.3f, 1.0f}, {0.3f, 0.8f}})
                 p.Circle(s.x, s.y, 0.02f, stud);
         });
         Face f;
@@ -1006,16 +1014,16 @@ Rig Alex() {
         Painter p(kLine, ink);
         // Cape behind the figure.
         Shaded(p, Smooth({{-0.2f, 1.22f}, {-0.44f, 0.9f}, {-0.56f, 0.3f}, {-0.5f, -0.05f}, {-0.2f, 0.05f}, {0.1f, 1.1f}}, 4),
-               Hex(0x7a2ab0), purpleShade, {-0.1f, 0.8f}, 0.9f, 0.95f);
+               purple, purpleShade, {-0.1f, 0.8f}, 0.9f, 0.95f);
         Hips(p, 0.28f, purple);
         std::vector<Point> torso = TorsoShape(0.35f, 0.27f, 1.25f);
         Shaded(p, torso, purple, purpleShade, {0.2f, 0.9f});
         // Gold breastplate with an emblem, gold belt.
-        std::vector<Point> plate = Smooth({{-0.2f, 0.45f}, {0.3f, 0.45f}, {0.36f, 0.8f}, {0.3f, 1.14f},
-                                           {0.05f, 1.2f}, {-0.2f, 1.12f}, {-0.28f, 0.8f}},
+        std::vector<Point> plate = Smooth({{-0.12f, 0.62f}, {0.26f, 0.62f}, {0.32f, 0.86f}, {0.28f, 1.14f},
+                                           {0.06f, 1.2f}, {-0.14f, 1.12f}, {-0.2f, 0.86f}},
                                           4);
         Shaded(p, plate, gold, goldShade, {0.25f, 0.9f}, 0.86f, 0.92f);
-        p.Flat([&] { p.Poly({{0.05f, 1.02f}, {0.17f, 0.86f}, {0.05f, 0.64f}, {-0.07f, 0.86f}}, purple); });
+        p.Flat([&] { p.Poly({{0.06f, 1.06f}, {0.15f, 0.92f}, {0.06f, 0.74f}, {-0.03f, 0.92f}}, purple); });
         p.Rect(0.f, 0.32f, 0.6f, 0.1f, 0.04f, gold);
         Face f;
         f.skin = skin;

@@ -100,8 +100,9 @@ SpriteArt Pedestal() {
             p.Rect(0.f, y, w * 2, 0.025f, 0.f, WithAlpha(ink, 0.35f));
         }
         // A crack and moss for character.
-        p.Poly({{0.22f, -1.3f}, {0.3f, -1.42f}, {0.26f, -1.5f}, {0.34f, -1.62f}, {0.3f, -1.5f}, {0.24f, -1.42f}},
-               WithAlpha(ink, 0.5f));
+        const Point crack[] = {{0.22f, -1.3f}, {0.3f, -1.42f}, {0.26f, -1.5f}, {0.34f, -1.64f}};
+        for (int i = 0; i < 3; ++i)
+            p.Capsule(crack[i].x, crack[i].y, crack[i + 1].x, crack[i + 1].y, 0.012f, WithAlpha(ink, 0.5f));
         p.Ellipse(-0.5f, -2.6f, 0.16f, 0.08f, Hex(0x7fa060, 0.8f));
     });
     // Base steps.
