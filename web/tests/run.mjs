@@ -203,6 +203,18 @@ const smokeCases = [
     },
   },
   {
+    name: 'a module that fails to download shows an error, not an endless spinner',
+    async run(t) {
+      await t.page.route('**/*.wasm', (route) => route.fulfill({ status: 404, body: 'gone' }));
+      await t.page.goto(new URL('index.html', t.url).href);
+      await t.page.waitForSelector('#loading.failed .message', { state: 'visible', timeout: 10000 });
+      assert.equal(await t.page.evaluate(() => window.toppleReady), false);
+      // The failure itself is what this case provokes.
+      assert.ok(t.page.problems.some((p) => /404.*\.wasm/.test(p)), t.page.problems.join('\n'));
+      t.page.problems.length = 0;
+    },
+  },
+  {
     name: 'the canvas stays inside the safe area of a phone with a notch',
     async run(t) {
       const cdp = await t.cdp();
