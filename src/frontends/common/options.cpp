@@ -32,13 +32,26 @@ std::string SystemLanguage() {
 int ParseOptions(int argc, char** argv, Options& out) {
     out.argv0 = argc > 0 ? argv[0] : "topple";
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        std::string a = argv[i];
+        // "--name=value" is the same as "--name value" (the web page passes its
+        // query that way).
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0)
+            if (const auto eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a = a.substr(0, eq);
+            }
         auto value = [&](std::string& v) -> bool {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
+            }
             if (i + 1 >= argc) return false;
             v = argv[++i];
             return true;
         };
         std::string v;
+        if (inlineValue && (a == "--headless" || a == "--help")) return Bad(a + " takes no value");
         if (a == "--headless") {
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -50,6 +63,7 @@ int ParseOptions(int argc, char** argv, Options& out) {
         } else if (a == "--lang") {
             if (!value(v) || v.empty()) return Bad("--lang needs a language code such as en or ja");
             out.language = v;
+            out.languageGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return Bad("--seed needs a number");
             char* end = nullptr;

@@ -13,7 +13,8 @@ namespace topple {
 struct Options {
     bool headless = false;
     std::string storePath;     // empty: the default location
-    std::string language;      // empty: the system's
+    std::string language;      // the system's unless --lang is given
+    bool languageGiven = false;
     uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<LocalDateTime> now;

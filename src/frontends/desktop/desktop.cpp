@@ -1,6 +1,10 @@
 // The desktop front end: the game in a window, with its sounds.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
@@ -11,7 +15,36 @@
 #include "platform/render/font.h"
 #include "presentation/sound_bank.h"
 
+namespace {
+
+// TOPPLE_BENCH_FRAMES=N: after N presented frames, print the start-up time,
+// CPU time per frame and peak memory on stderr and quit (scripts/bench-desktop).
+struct BenchReport {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    long frames = 0;
+    double firstFrameMs = 0;
+    double cpuAtFirst = 0;
+
+    static double CpuSeconds() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    static long PeakKb() {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        return 0;
+    }
+};
+
+}  // namespace
+
 int RunDesktop(const topple::Options& options) {
+    BenchReport bench;
+    const char* benchEnv = std::getenv("TOPPLE_BENCH_FRAMES");
+    const long benchFrames = benchEnv ? std::atol(benchEnv) : 0;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
     topple::SdlApp app;
@@ -24,6 +57,19 @@ int RunDesktop(const topple::Options& options) {
         std::fprintf(stderr, "topple: %s\n", error.c_str());
     topple::SdlAudioBackend audio(topple::GameSounds());
     auto engine = topple::MakeGameEngine(options, &audio);
+    if (benchFrames > 0) {
+        app.onFirstFrame = [&] {
+            bench.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bench.start).count();
+            bench.cpuAtFirst = BenchReport::CpuSeconds();
+        };
+        while (app.Frame(*engine) && static_cast<long>(app.presented()) < benchFrames) {
+        }
+        const double cpu = BenchReport::CpuSeconds() - bench.cpuAtFirst;
+        std::fprintf(stderr, "bench: first frame %.1f ms after start; %.3f ms CPU per frame over %ld frames; peak memory %ld KB\n",
+                     bench.firstFrameMs, cpu * 1000 / static_cast<double>(benchFrames - 1), benchFrames - 1,
+                     BenchReport::PeakKb());
+        return 0;
+    }
     app.Run(*engine);
     engine->store.Save();
     return 0;

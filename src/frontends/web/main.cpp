@@ -1,0 +1,62 @@
+// The web front end: the same game in a phone's browser. The page (shell.html)
+// keeps the canvas at the game's 9:16 aspect inside the safe area and passes
+// its URL query as options (?seed=1&lang=ja&store=memory); the store lives in
+// the browser's local storage unless store=memory.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "frontends/common/game.h"
+#include "frontends/common/keys.h"
+#include "frontends/common/options.h"
+#include "platform/app/sdl_app.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/store_web.h"
+#include "presentation/sound_bank.h"
+
+namespace {
+
+struct WebGame {
+    topple::SdlApp app;
+    std::unique_ptr<topple::SdlAudioBackend> audio;
+    std::unique_ptr<topple::Engine> engine;
+};
+
+void Frame(void* arg) {
+    auto* game = static_cast<WebGame*>(arg);
+    game->app.Frame(*game->engine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    topple::Options options;
+    if (int rc = topple::ParseOptions(argc, argv, options); rc >= 0) return rc;
+    if (!options.languageGiven) {
+        // The browser's language is the device's system language here.
+        char lang[16] = {};
+        EM_ASM({ stringToUTF8((navigator.language || 'en').split('-')[0], $0, 16); }, lang);
+        options.language = lang[0] ? lang : "en";
+    }
+    static WebGame game;
+    topple::AppConfig config;
+    config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
+    std::string error;
+    if (!game.app.Open(config, error)) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        return 1;
+    }
+    if (!topple::LoadGameFonts(argv[0], "", error)) std::fprintf(stderr, "topple: %s\n", error.c_str());
+    game.audio = std::make_unique<topple::SdlAudioBackend>(topple::GameSounds());
+    std::unique_ptr<topple::StoreBackend> store;
+    if (options.storePath == "memory")
+        store = std::make_unique<topple::MemoryStoreBackend>();
+    else
+        store = std::make_unique<topple::LocalStorageStoreBackend>();
+    game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store));
+    game.app.onFirstFrame = [] { EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); }); };
+    emscripten_set_main_loop_arg(Frame, &game, 0, 1);
+    return 0;
+}
