@@ -359,3 +359,88 @@ TEST(RandomSource, FixedSequenceForASeed) {
 
 }  // namespace
 }  // namespace topple
+
+namespace topple {
+namespace {
+
+class LoggingAudio final : public AudioBackend {
+public:
+    std::vector<std::string> log;
+    void PlayOneShot(const std::string& clip, float volume, float) override {
+        log.push_back("shot " + clip + " " + std::to_string(static_cast<int>(volume * 100)));
+    }
+    void SetLoop(const std::string& clip, bool playing, float) override {
+        log.push_back((playing ? "start " : "stop ") + clip);
+    }
+    void SetListenerVolume(float v) override { log.push_back("volume " + std::to_string(static_cast<int>(v * 100))); }
+};
+
+TEST(AudioModel, MusicPlaysWhileEnabledAndShownOneShotsAreRecorded) {
+    LoggingAudio out;
+    EngineOptions o;
+    o.audio = &out;
+    Engine e(std::move(o));
+    e.RegisterScene("S", [](Engine& en) {
+        GameObject& m = en.CreateObject("HomeBGM");
+        m.audio.emplace();
+        m.audio->clip = "HomeBGM";
+        m.audio->loop = true;
+        m.audio->enabled = false;
+    });
+    e.LoadSceneNow("S");
+    GameObject& m = *e.Find("HomeBGM");
+    e.Step();
+    EXPECT_TRUE(e.audio.playingMusic().empty());
+    m.audio->enabled = true;
+    e.Step();
+    e.Step();
+    EXPECT_EQ(e.audio.playingMusic(), std::set<std::string>{"HomeBGM"});
+    m.SetActive(false);
+    e.Step();
+    EXPECT_TRUE(e.audio.playingMusic().empty()) << "a hidden source is silent";
+    m.audio->volume = 0.5f;
+    e.audio.PlayOneShot(m, "kara");
+    e.audio.SetListenerVolume(0);
+    EXPECT_EQ(out.log, (std::vector<std::string>{"start HomeBGM", "stop HomeBGM", "shot kara 50", "volume 0"}));
+    EXPECT_EQ(e.audio.TakePlayed(), std::vector<std::string>{"kara"});
+    EXPECT_TRUE(e.audio.TakePlayed().empty());
+}
+
+class PauseWatcher final : public Behaviour {
+public:
+    const char* ClassName() const override { return "PauseWatcher"; }
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+
+TEST(Engine, PauseNotificationsReachActiveBehavioursAndPrefabsMakeFreshCopies) {
+    Engine e{EngineOptions{}};
+    PauseWatcher* shown = nullptr;
+    PauseWatcher* hidden = nullptr;
+    e.RegisterScene("S", [&](Engine& en) {
+        shown = &en.CreateObject("A").AddBehaviour<PauseWatcher>();
+        GameObject& h = en.CreateObject("B");
+        hidden = &h.AddBehaviour<PauseWatcher>();
+        h.SetActive(false);
+    });
+    e.LoadSceneNow("S");
+    e.ApplicationPause(true);
+    e.ApplicationPause(false);
+    EXPECT_EQ(shown->seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(hidden->seen.empty());
+
+    Engine::Prefab spark = [](Engine& en, GameObject* parent) -> GameObject& {
+        GameObject& o = en.CreateObject("Spark", parent);
+        o.sprite.emplace();
+        o.sprite->sprite = "spark";
+        return o;
+    };
+    GameObject& a = e.Instantiate(spark);
+    GameObject& b = e.Instantiate(spark, &a);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(b.sprite->sprite, "spark");
+}
+
+}  // namespace
+}  // namespace topple
