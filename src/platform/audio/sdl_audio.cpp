@@ -1,0 +1,92 @@
+#include "platform/audio/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace topple {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// Browsers run the callback on the main thread between frames; a larger
+// buffer rides out a slow frame without gaps.
+constexpr Uint16 kBufferFrames = 1024;
+#else
+constexpr Uint16 kBufferFrames = 512;  // about 12 ms at 44.1 kHz
+#endif
+
+void SDLCALL FillAudio(void* user, Uint8* stream, int len) {
+    auto* mixer = *static_cast<Mixer**>(user);
+    const int frames = len / static_cast<int>(2 * sizeof(float));
+    if (mixer) {
+        mixer->Mix(reinterpret_cast<float*>(stream), frames);
+    } else {
+        SDL_memset(stream, 0, static_cast<std::size_t>(len));
+    }
+}
+
+void SaySilent(const char* why) {
+    std::fprintf(stderr, "topple: no sound device (%s); playing silently\n",
+                 why && *why ? why : "unknown error");
+}
+
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SaySilent(SDL_GetError());
+        return;
+    }
+    subsystem_ = true;
+
+    // The callback reads the mixer through this slot: the device opens
+    // paused and is only started once the mixer exists at the device's rate.
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = FillAudio;
+    want.userdata = &callbackMixer_;
+    SDL_AudioSpec have;
+    SDL_zero(have);
+    // Format and channels are converted by SDL when the device differs; the
+    // rate we take as given and resample to in the mixer.
+    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (dev == 0) {
+        SaySilent(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        return;
+    }
+    device_ = dev;
+    mixer_ = std::make_unique<Mixer>(have.freq > 0 ? have.freq : want.freq);
+    for (SoundDef& def : sounds) mixer_->Register(std::move(def));
+    SDL_LockAudioDevice(device_);
+    callbackMixer_ = mixer_.get();
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
+    mixer_.reset();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioBackend::PlayOneShot(const std::string& clip, float volume, float pitch) {
+    if (mixer_) mixer_->PlayOneShot(clip, volume, pitch);
+}
+
+void SdlAudioBackend::SetLoop(const std::string& clip, bool playing, float volume) {
+    if (mixer_) mixer_->SetLoop(clip, playing, volume);
+}
+
+void SdlAudioBackend::SetListenerVolume(float volume) {
+    if (mixer_) mixer_->SetListenerVolume(volume);
+}
+
+}  // namespace topple

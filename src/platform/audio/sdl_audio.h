@@ -1,0 +1,48 @@
+// Sound through SDL: opens the default output device and feeds it from our
+// Mixer in SDL's audio callback. Without a usable device it says so once on
+// stderr and every call does nothing, so the game plays on silently.
+//
+// Web build: SDL's emscripten backend creates the AudioContext here; browsers
+// keep it suspended until the first touch, click or key press, and SDL
+// resumes it then by itself. Nothing else is needed from the front end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/pcm.h"
+
+namespace topple {
+
+class SdlAudioBackend final : public AudioBackend {
+public:
+    // Initialises SDL's audio subsystem (reference-counted by SDL, so the
+    // front end may init and quit SDL around it as usual), opens the device
+    // and registers the sounds. When the device cannot open the sounds are
+    // not made at all.
+    explicit SdlAudioBackend(std::vector<SoundDef> sounds);
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    void PlayOneShot(const std::string& clip, float volume, float pitch) override;
+    void SetLoop(const std::string& clip, bool playing, float volume) override;
+    void SetListenerVolume(float volume) override;
+
+    bool open() const { return device_ != 0; }
+    int outputRate() const { return mixer_ ? mixer_->outputRate() : 0; }
+    // Null when silent. Its calls are thread-safe (see Mixer).
+    Mixer* mixer() { return mixer_.get(); }
+
+private:
+    std::uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when silent
+    bool subsystem_ = false;
+    std::unique_ptr<Mixer> mixer_;
+    Mixer* callbackMixer_ = nullptr;  // what the audio callback mixes from
+};
+
+}  // namespace topple

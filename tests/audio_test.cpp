@@ -1,0 +1,545 @@
+// The mixer, the synthesised sound bank and the SDL sound output.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/audio/wav.h"
+#include "presentation/sound_bank.h"
+
+namespace {
+
+using topple::Mixer;
+using topple::PcmClip;
+using topple::SoundDef;
+
+constexpr int kOut = 44100;
+constexpr int kFade = static_cast<int>(Mixer::kFadeSeconds * kOut) + 2;  // frames
+
+PcmClip Constant(const std::string& name, float value, int frames, int rate = kOut) {
+    PcmClip c;
+    c.name = name;
+    c.samples.assign(static_cast<std::size_t>(frames), value);
+    c.sampleRate = rate;
+    return c;
+}
+
+// Left channel of `frames` mixed frames.
+std::vector<float> MixLeft(Mixer& m, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.f);
+    m.Mix(out.data(), frames);
+    std::vector<float> left(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f) left[static_cast<std::size_t>(f)] = out[2 * static_cast<std::size_t>(f)];
+    return left;
+}
+
+int AudibleFrames(const std::vector<float>& s) {
+    int n = 0;
+    for (float v : s)
+        if (std::fabs(v) > 1e-6f) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- mixer
+
+TEST(Mixer, OneShotsOverlapThenEnd) {
+    Mixer m(kOut);
+    ASSERT_TRUE(m.Register(Constant("a", 0.1f, 1000)));
+    ASSERT_TRUE(m.Register(Constant("b", 0.2f, 2000)));
+    m.PlayOneShot("a", 1.f, 1.f);
+    m.PlayOneShot("b", 1.f, 1.f);
+    std::vector<float> out(2 * 3000);
+    m.Mix(out.data(), 3000);
+    EXPECT_NEAR(out[2 * 500], 0.3f, 1e-5f);
+    EXPECT_NEAR(out[2 * 500 + 1], 0.3f, 1e-5f);  // mono clips play on both sides
+    EXPECT_NEAR(out[2 * 1500], 0.2f, 1e-5f);
+    EXPECT_EQ(out[2 * 2500], 0.f);
+    EXPECT_EQ(m.ActiveVoices(), 0);
+}
+
+TEST(Mixer, VoiceCapFadesOutTheOldest) {
+    Mixer m(kOut, 2);
+    m.Register(Constant("a", 0.1f, kOut));
+    m.Register(Constant("b", 0.2f, kOut));
+    m.Register(Constant("c", 0.4f, kOut));
+    m.PlayOneShot("a", 1.f, 1.f);
+    m.PlayOneShot("b", 1.f, 1.f);
+    m.PlayOneShot("c", 1.f, 1.f);
+    EXPECT_EQ(m.ActiveVoices(), 2);
+    const std::vector<float> s = MixLeft(m, 2000);
+    EXPECT_GT(s[100], 0.6f);               // "a" still fading out
+    EXPECT_NEAR(s[1500], 0.6f, 1e-5f);     // b + c
+    for (int f = 60; f < 2000; ++f) ASSERT_LE(s[static_cast<std::size_t>(f)], s[static_cast<std::size_t>(f - 1)] + 1e-6f);
+}
+
+TEST(Mixer, LoopWrapsWithoutASeamAtAnyRate) {
+    struct Case {
+        int clipRate, outRate;
+    };
+    for (const Case& c : {Case{44100, 44100}, Case{22050, 44100}, Case{22050, 48000}, Case{48000, 44100}}) {
+        SCOPED_TRACE(std::to_string(c.clipRate) + " -> " + std::to_string(c.outRate));
+        const int n = 3001;  // odd length: no pattern lines up with the wrap by luck
+        const double cycles = 7.0;
+        PcmClip clip;
+        clip.name = "loop";
+        clip.sampleRate = c.clipRate;
+        for (int i = 0; i < n; ++i) clip.samples.push_back(0.5f * static_cast<float>(std::sin(2 * M_PI * cycles * i / n)));
+        Mixer m(c.outRate);
+        m.Register(clip);
+        m.SetLoop("loop", true, 1.f);
+        const int frames = static_cast<int>(3.5 * n * c.outRate / c.clipRate);
+        const std::vector<float> s = MixLeft(m, frames);
+        const int fade = static_cast<int>(Mixer::kFadeSeconds * c.outRate) + 2;
+        double worst = 0;
+        for (int f = fade; f < frames; ++f) {
+            const double pos = static_cast<double>(f) * c.clipRate / c.outRate;  // clip frames, unwrapped
+            const double want = 0.5 * std::sin(2 * M_PI * cycles * pos / n);
+            worst = std::max(worst, std::fabs(s[static_cast<std::size_t>(f)] - want));
+        }
+        EXPECT_LT(worst, 2e-3);  // linear interpolation error only
+    }
+}
+
+TEST(Mixer, LoopKeepsItsPlaceWhenStartedAgainAndRestartsAfterStop) {
+    Mixer m(kOut);
+    PcmClip ramp;
+    ramp.name = "ramp";
+    for (int i = 0; i < 10000; ++i) ramp.samples.push_back(0.1f + 0.5f * static_cast<float>(i) / 10000.f);
+    m.Register(ramp);
+
+    m.SetLoop("ramp", true, 1.f);
+    std::vector<float> s = MixLeft(m, 3000);
+    EXPECT_NEAR(s[2000], ramp.samples[2000], 1e-5f);
+
+    m.SetLoop("ramp", true, 1.f);  // already playing: carries on
+    s = MixLeft(m, 1000);
+    EXPECT_NEAR(s[0], ramp.samples[3000], 1e-5f);
+    EXPECT_NEAR(s[999], ramp.samples[3999], 1e-5f);
+    EXPECT_TRUE(m.LoopPlaying("ramp"));
+
+    m.SetLoop("ramp", false, 0.f);
+    EXPECT_FALSE(m.LoopPlaying("ramp"));
+    s = MixLeft(m, 1000);
+    EXPECT_GT(s[0], 0.f);  // fades rather than cutting off
+    EXPECT_EQ(s[999], 0.f);
+    EXPECT_EQ(m.ActiveVoices(), 0);
+
+    m.SetLoop("ramp", true, 1.f);  // stopped: from the top
+    s = MixLeft(m, 1000);
+    EXPECT_NEAR(s[600], ramp.samples[600], 1e-5f);
+}
+
+TEST(Mixer, LoopStartAndStopRampWithoutClicks) {
+    Mixer m(kOut);
+    m.Register(Constant("hum", 0.5f, 5000));
+    m.SetLoop("hum", true, 1.f);
+    std::vector<float> s = MixLeft(m, 2000);
+    m.SetLoop("hum", false, 0.f);
+    const std::vector<float> t = MixLeft(m, 2000);
+    s.insert(s.end(), t.begin(), t.end());
+    const float maxStep = 1.05f * 0.5f / (Mixer::kFadeSeconds * kOut);
+    float prev = 0.f;
+    for (float v : s) {
+        ASSERT_LE(std::fabs(v - prev), maxStep);
+        prev = v;
+    }
+    EXPECT_NEAR(s[1000], 0.5f, 1e-5f);
+    EXPECT_EQ(s.back(), 0.f);
+}
+
+TEST(Mixer, ListenerVolumeScalesTheOutput) {
+    for (float listener : {1.f, 0.5f, 0.25f, 0.f}) {
+        SCOPED_TRACE(listener);
+        Mixer m(kOut);
+        m.Register(Constant("hum", 0.4f, 10 * kOut));
+        m.SetLoop("hum", true, 1.f);
+        m.SetListenerVolume(listener);
+        const std::vector<float> s = MixLeft(m, 3 * kFade);
+        EXPECT_NEAR(s.back(), 0.4f * listener, 1e-5f);
+    }
+}
+
+TEST(Mixer, LimiterIsTransparentBelowTheKneeAndNeverLeavesRange) {
+    struct Case {
+        int voices;
+        float each;
+    };
+    float lastOut = 0.f;
+    for (const Case& c : {Case{1, 0.3f}, Case{2, 0.4f}, Case{4, 0.5f}, Case{16, 1.f}, Case{16, 4.f}}) {
+        SCOPED_TRACE(c.voices * c.each);
+        Mixer m(kOut, 16);
+        PcmClip square = Constant("square", 1.f, 4000);
+        for (std::size_t i = 0; i < square.samples.size(); ++i) square.samples[i] = (i / 50) % 2 ? -1.f : 1.f;
+        m.Register(square);
+        for (int v = 0; v < c.voices; ++v) m.PlayOneShot("square", c.each, 1.f);
+        std::vector<float> out(2 * 4000);
+        m.Mix(out.data(), 4000);
+        for (float v : out) ASSERT_TRUE(v >= -1.f && v <= 1.f) << v;
+        const float sum = static_cast<float>(c.voices) * c.each;
+        if (sum <= Mixer::kLimiterKnee) EXPECT_NEAR(out[2 * 1000], sum, 1e-5f);
+        EXPECT_GE(out[2 * 1000], lastOut);  // louder in, never quieter out
+        lastOut = out[2 * 1000];
+    }
+}
+
+TEST(Mixer, PitchChangesTheLength) {
+    struct Case {
+        float pitch;
+        int clipRate;
+        int frames;  // expected output frames
+    };
+    for (const Case& c : {Case{1.f, kOut, 1000}, Case{2.f, kOut, 500}, Case{0.5f, kOut, 2000},
+                          Case{1.f, 22050, 2000}, Case{2.f, 22050, 1000}}) {
+        SCOPED_TRACE(c.pitch);
+        Mixer m(kOut);
+        m.Register(Constant("tone", 0.5f, 1000, c.clipRate));
+        m.PlayOneShot("tone", 1.f, c.pitch);
+        EXPECT_NEAR(AudibleFrames(MixLeft(m, 5000)), c.frames, 3);
+    }
+}
+
+TEST(Mixer, ShrugsOffUnknownNamesAndBadArguments) {
+    Mixer m(kOut);
+    // Before anything is registered.
+    m.PlayOneShot("nothing", 1.f, 1.f);
+    m.SetLoop("nothing", true, 1.f);
+    m.SetLoop("nothing", false, 1.f);
+    EXPECT_EQ(AudibleFrames(MixLeft(m, 256)), 0);
+    m.Mix(nullptr, 64);
+    std::vector<float> out(8, 7.f);
+    m.Mix(out.data(), 0);
+    m.Mix(out.data(), -5);
+    EXPECT_EQ(out[0], 7.f);
+
+    EXPECT_FALSE(m.Register(PcmClip{"empty", {}, 1, kOut}));
+    EXPECT_FALSE(m.Register(PcmClip{"no rate", {0.5f}, 1, 0}));
+    EXPECT_FALSE(m.Register(SoundDef{"no generator", nullptr, true}));
+    m.PlayOneShot("empty", 1.f, 1.f);
+    EXPECT_EQ(m.ActiveVoices(), 0);
+
+    m.Register(Constant("tone", 0.5f, 1000));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float volume : {0.f, -1.f, nan}) {
+        m.PlayOneShot("tone", volume, 1.f);
+        EXPECT_EQ(m.ActiveVoices(), 0) << volume;
+    }
+    for (float pitch : {0.f, -2.f, nan, inf}) {  // played at the normal rate
+        SCOPED_TRACE(pitch);
+        m.PlayOneShot("tone", 1.f, pitch);
+        EXPECT_NEAR(AudibleFrames(MixLeft(m, 3000)), 1000, 3);
+    }
+}
+
+TEST(Mixer, LazyClipIsMadeOnceOnFirstUse) {
+    Mixer m(kOut);
+    int lazyCalls = 0, eagerCalls = 0;
+    m.Register(SoundDef{"music", [&] { ++lazyCalls; return Constant("", 0.2f, 2000); }, true});
+    m.Register(SoundDef{"hit", [&] { ++eagerCalls; return Constant("", 0.2f, 200); }, false});
+    EXPECT_EQ(eagerCalls, 1);
+    EXPECT_EQ(lazyCalls, 0);
+    EXPECT_TRUE(m.Has("music"));
+    m.SetLoop("music", true, 1.f);
+    EXPECT_EQ(lazyCalls, 1);
+    MixLeft(m, 100);
+    m.SetLoop("music", false, 1.f);
+    m.SetLoop("music", true, 1.f);
+    m.PlayOneShot("music", 1.f, 1.f);
+    EXPECT_EQ(lazyCalls, 1);
+    ASSERT_NE(m.Clip("music"), nullptr);
+    EXPECT_EQ(m.Clip("music")->name, "music");  // named by its registration
+}
+
+TEST(Mixer, AudioThreadAndGameThreadCanRunTogether) {
+    Mixer m(kOut, 8);
+    m.Register(Constant("hit", 0.3f, 300));
+    m.Register(SoundDef{"music", [] { return Constant("", 0.2f, 5000); }, true});
+    std::atomic<bool> stop{false};
+    std::atomic<bool> inRange{true};
+    std::thread audio([&] {
+        std::vector<float> out(2 * 256);
+        while (!stop) {
+            m.Mix(out.data(), 256);
+            for (float v : out)
+                if (!(v >= -1.f && v <= 1.f)) inRange = false;
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        m.PlayOneShot("hit", 1.f, 1.f + static_cast<float>(i % 5) * 0.1f);
+        m.SetLoop("music", i % 7 != 0, 0.5f);
+        m.SetListenerVolume(static_cast<float>(i % 10) / 10.f);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(inRange);
+    EXPECT_LE(m.ActiveVoices(), 8 + 1);
+}
+
+// ----------------------------------------------------------- sound bank
+
+const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",   "roundSE", "fightSE",
+                                           "fanfareSE", "click",   "accept", "refuse",  "coin"};
+const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2"};
+
+// Made once for all the sound bank tests (the music takes a moment).
+const std::map<std::string, PcmClip>& Bank() {
+    static const std::map<std::string, PcmClip> bank = [] {
+        std::map<std::string, PcmClip> b;
+        for (SoundDef& d : topple::GameSounds()) b[d.name] = d.generate();
+        return b;
+    }();
+    return bank;
+}
+
+float PeakOf(const PcmClip& c) {
+    float p = 0.f;
+    for (float v : c.samples) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+TEST(SoundBank, HasEveryClipTheGamePlaysAndNoOthers) {
+    std::set<std::string> want(kEffects.begin(), kEffects.end());
+    want.insert(kMusic.begin(), kMusic.end());
+    std::set<std::string> got;
+    for (const SoundDef& d : topple::GameSounds()) {
+        got.insert(d.name);
+        const bool music = std::find(kMusic.begin(), kMusic.end(), d.name) != kMusic.end();
+        EXPECT_EQ(d.lazy, music) << d.name;
+    }
+    EXPECT_EQ(got, want);
+}
+
+TEST(SoundBank, EveryClipIsAudibleInRangeAndAtItsLevel) {
+    for (const auto& [name, clip] : Bank()) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(clip.Frames(), 0u);
+        ASSERT_EQ(clip.channels, 1);
+        double energy = 0;
+        for (float v : clip.samples) {
+            ASSERT_TRUE(v >= -1.f && v <= 1.f);
+            energy += static_cast<double>(v) * v;
+        }
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip.samples.size())), 0.01);
+        const bool music = std::find(kMusic.begin(), kMusic.end(), name) != kMusic.end();
+        const float want = music ? topple::sounds::kMusicPeak : topple::sounds::kEffectPeak;
+        EXPECT_NEAR(PeakOf(clip), want, 0.01f);
+        EXPECT_EQ(clip.sampleRate, music ? topple::sounds::kMusicRate : topple::sounds::kEffectRate);
+    }
+}
+
+TEST(SoundBank, EffectsLastAsLongAsTheirMomentAndStartAndEndInSilence) {
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+    };
+    const Case cases[] = {{"kara", 0.15, 0.25},      {"colidSE", 0.15, 0.3}, {"fall", 0.8, 1.2},
+                          {"roundSE", 0.8, 2.0},     {"fightSE", 0.3, 1.0},  {"fanfareSE", 2.0, 3.0},
+                          {"click", 0.01, 0.08},     {"accept", 0.15, 0.6},  {"refuse", 0.15, 0.5},
+                          {"coin", 0.04, 0.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PcmClip& clip = Bank().at(c.name);
+        EXPECT_GE(clip.Seconds(), c.minSeconds);
+        EXPECT_LE(clip.Seconds(), c.maxSeconds);
+        EXPECT_LT(std::fabs(clip.samples.front()), 1e-3f);
+        EXPECT_LT(std::fabs(clip.samples.back()), 1e-3f);
+    }
+}
+
+TEST(SoundBank, MusicLoopsAreLongAndSeamless) {
+    std::set<std::size_t> lengths;
+    for (const std::string& name : kMusic) {
+        SCOPED_TRACE(name);
+        const PcmClip& clip = Bank().at(name);
+        EXPECT_GE(clip.Seconds(), 20.0);
+        lengths.insert(clip.Frames());
+        // The wrap must look like any other step between neighbouring samples.
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < clip.samples.size(); ++i)
+            steps.push_back(std::fabs(clip.samples[i] - clip.samples[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        const float typical = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::fabs(clip.samples.front() - clip.samples.back()), typical);
+        // And the level carries on over it: 50 ms either side.
+        const std::size_t w = static_cast<std::size_t>(0.05 * clip.sampleRate);
+        double before = 0, after = 0;
+        for (std::size_t i = 0; i < w; ++i) {
+            before += std::fabs(clip.samples[clip.samples.size() - 1 - i]);
+            after += std::fabs(clip.samples[i]);
+        }
+        EXPECT_GT(before, 0.05 * after);
+    }
+    EXPECT_EQ(lengths.size(), kMusic.size());  // three different tempos
+}
+
+TEST(SoundBank, IsTheSameEveryTime) {
+    for (const auto& [name, clip] : Bank()) {
+        SCOPED_TRACE(name);
+        const PcmClip again = std::find(kMusic.begin(), kMusic.end(), name) != kMusic.end()
+                                  ? topple::sounds::MakeMusic(name)
+                                  : topple::sounds::MakeEffect(name);
+        EXPECT_TRUE(again.samples == clip.samples);
+    }
+    EXPECT_EQ(topple::sounds::MakeEffect("no such sound").Frames(), 0u);
+    EXPECT_EQ(topple::sounds::MakeMusic("no such sound").Frames(), 0u);
+}
+
+TEST(SoundBank, MusicThroughTheMixerLeavesRoomForEffects) {
+    // A battle's worth of sound: music plus a burst of hits stays in range,
+    // and the music alone stays well below full scale.
+    Mixer m(kOut);
+    for (SoundDef& d : topple::GameSounds()) m.Register(std::move(d));
+    m.SetLoop("BattleBGM1", true, 1.f);
+    std::vector<float> music(2 * kOut);
+    m.Mix(music.data(), kOut);
+    float peak = 0.f;
+    for (float v : music) peak = std::max(peak, std::fabs(v));
+    EXPECT_LT(peak, 0.3f);
+    for (const char* hit : {"colidSE", "kara", "colidSE", "fightSE", "coin", "coin"}) m.PlayOneShot(hit, 1.f, 1.f);
+    m.Mix(music.data(), kOut);
+    for (float v : music) ASSERT_TRUE(v >= -1.f && v <= 1.f);
+}
+
+// Writes every clip, and a short mixed battle, as WAV files into the folder
+// named by TOPPLE_WAV_DIR, to listen to or analyse; skipped without it.
+TEST(SoundBank, WritesWavFilesToTOPPLE_WAV_DIR) {
+    const char* dir = std::getenv("TOPPLE_WAV_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "set TOPPLE_WAV_DIR to write the sounds as WAV files";
+    for (const auto& [name, clip] : Bank()) EXPECT_TRUE(topple::WriteWav(std::string(dir) + "/" + name + ".wav", clip));
+
+    Mixer m(kOut);
+    for (SoundDef& d : topple::GameSounds()) m.Register(std::move(d));
+    PcmClip scene;
+    scene.name = "mix_battle";
+    scene.channels = 2;
+    scene.sampleRate = kOut;
+    std::vector<float> block(2 * 1024);
+    m.SetLoop("BattleBGM1", true, 1.f);
+    for (int b = 0; b < 8 * kOut / 1024; ++b) {
+        if (b % 40 == 10) m.PlayOneShot("kara", 1.f, 1.f);
+        if (b % 40 == 14) m.PlayOneShot("colidSE", 1.f, 1.f);
+        if (b == 200) m.PlayOneShot("fall", 1.f, 1.f);
+        if (b == 260) m.PlayOneShot("fanfareSE", 1.f, 1.f);
+        m.Mix(block.data(), 1024);
+        scene.samples.insert(scene.samples.end(), block.begin(), block.end());
+    }
+    EXPECT_TRUE(topple::WriteWav(std::string(dir) + "/mix_battle.wav", scene));
+}
+
+// ------------------------------------------------------------------ wav
+
+TEST(Wav, HeaderAndSamplesAreLittleEndianPcm16) {
+    PcmClip c{"t", {0.f, 1.f, -1.f, 0.5f, 2.f, -0.25f}, 2, 22050};
+    const std::vector<std::uint8_t> b = topple::EncodeWav(c);
+    ASSERT_EQ(b.size(), 44u + 12u);
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1u);      // PCM
+    EXPECT_EQ(u16(22), 2u);      // channels
+    EXPECT_EQ(u32(24), 22050u);  // rate
+    EXPECT_EQ(u32(28), 22050u * 4);
+    EXPECT_EQ(u16(32), 4u);
+    EXPECT_EQ(u16(34), 16u);
+    EXPECT_EQ(u32(40), 12u);
+    const int want[] = {0, 32767, -32767, 16384, 32767, -8192};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<std::int16_t>(u16(44 + 2 * static_cast<std::size_t>(i))), want[i]) << i;
+}
+
+// ------------------------------------------------------------------ SDL
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(SdlAudio, WithoutADeviceItSaysSoOnceAndStaysSilent) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio already running in this process";
+    ScopedEnv driver("SDL_AUDIODRIVER", "topple-no-such-driver");
+    int made = 0;
+    std::vector<SoundDef> sounds = {{"hit", [&] { ++made; return Constant("", 0.5f, 100); }, false}};
+    testing::internal::CaptureStderr();
+    {
+        topple::SdlAudioBackend audio(std::move(sounds));
+        EXPECT_FALSE(audio.open());
+        EXPECT_EQ(audio.mixer(), nullptr);
+        audio.PlayOneShot("hit", 1.f, 1.f);
+        audio.SetLoop("HomeBGM", true, 1.f);
+        audio.SetLoop("HomeBGM", false, 1.f);
+        audio.SetListenerVolume(0.5f);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("topple: no sound device (", 0), 0u) << err;
+    EXPECT_NE(err.find("); playing silently"), std::string::npos) << err;
+    EXPECT_EQ(made, 0);  // nothing is synthesised for nobody to hear
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(SdlAudio, FeedsTheDeviceFromTheMixer) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio already running in this process";
+    // SDL's disk driver writes what the callback produced to a file.
+    const std::string path = testing::TempDir() + "topple_audio_disk.raw";
+    std::remove(path.c_str());
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    {
+        topple::SdlAudioBackend audio(
+            {SoundDef{"hum", [] { return Constant("", 0.5f, 4410); }, true}});
+        ASSERT_TRUE(audio.open());
+        EXPECT_GT(audio.outputRate(), 0);
+        audio.SetLoop("hum", true, 1.f);
+        // Wait (up to a generous bound) for a few buffers to be written.
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream f(path, std::ios::binary | std::ios::ate);
+            if (f && f.tellg() > 64 * 1024) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_GE(raw.size(), 64u * 1024u);
+    std::vector<float> samples(raw.size() / sizeof(float));
+    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    const float peak = *std::max_element(samples.begin(), samples.end());
+    EXPECT_NEAR(peak, 0.5f, 1e-4f);  // float stereo, the loop at full volume
+}
+
+}  // namespace
