@@ -251,12 +251,17 @@ const gameCases = [
     name: 'the title screen draws and the page stays clean',
     async run(t) {
       await t.open({ seed: 1, store: 'memory' });
-      const shot = await screenshot(t.page, path.join(t.out, 'game-title.png'));
-      const colours = new Set();
-      for (let y = 40; y < CANVAS_HEIGHT; y += 80) {
-        for (let x = 40; x < CANVAS_WIDTH; x += 80) colours.add(shot.canvasPixel(x, y).join(','));
+      // The title may fade in from one colour: look until it shows more.
+      let colours = new Set();
+      for (let tries = 0; tries < 20 && colours.size <= 1; tries++) {
+        if (tries) await t.page.waitForTimeout(250);
+        const shot = await screenshot(t.page, path.join(t.out, 'game-title.png'));
+        colours = new Set();
+        for (let y = 40; y < CANVAS_HEIGHT; y += 80) {
+          for (let x = 40; x < CANVAS_WIDTH; x += 80) colours.add(shot.canvasPixel(x, y).join(','));
+        }
       }
-      assert.ok(colours.size > 1, 'the canvas is a single colour');
+      assert.ok(colours.size > 1, 'the canvas stays a single colour');
       const box = await canvasBox(t.page);
       assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
     },
