@@ -77,6 +77,20 @@ TEST(Tessellate, EarClippingCoversConcavePolygonsExactly) {
             EXPECT_TRUE(InsidePolygon(c.points, centroid)) << "triangle " << i / 3;
         }
         EXPECT_NEAR(sum, std::fabs(PolygonArea(c.points)), 1e-4f * std::fabs(PolygonArea(c.points)));
+        // Every outline edge, also those split by points on a straight line,
+        // is a triangle's edge: a T-junction shows as a crack when drawn.
+        size_t n = c.points.size();
+        for (size_t e = 0; e < n; ++e) {
+            int p = static_cast<int>(e), q = static_cast<int>((e + 1) % n);
+            bool found = false;
+            for (size_t i = 0; i < idx.size() && !found; i += 3) {
+                for (int k = 0; k < 3; ++k) {
+                    int u = idx[i + k], v = idx[i + (k + 1) % 3];
+                    if ((u == p && v == q) || (u == q && v == p)) found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "edge " << p << "-" << q;
+        }
     }
 }
 
@@ -177,27 +191,60 @@ TEST(Tessellate, CirclesAreSmoothAtPhoneResolution) {
     EXPECT_LT(CircleSegments(3), CircleSegments(300));
 }
 
-TEST(Tessellate, OutlineIsTheGrownShapeDrawnBeforeTheFill) {
-    Shape s = MakeEllipse(4, 2, 0.5f);
-    TessellationOptions opt;
-    opt.pixelsPerUnit = 100;
-    Mesh m;
-    TessellateShape(s, opt, m);
-    size_t lastOutline = 0, lastFill = 0;
-    float outline = AreaOfColor(m, s.outlineColor, &lastOutline);
-    float fill = AreaOfColor(m, s.fill, &lastFill);
-    EXPECT_NEAR(outline, kPi * 4.5f * 2.5f, 0.01f * outline);
-    EXPECT_NEAR(fill, kPi * 4 * 2, 0.01f * fill);
-    EXPECT_LT(lastOutline, m.indices.size());
-    // Every outline triangle comes before the first fill triangle.
-    size_t firstFill = m.indices.size();
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-        if (SameColor(m.vertices[m.indices[i]].color, s.fill)) {
-            firstFill = i;
-            break;
+// Whether a point is covered by triangles of the given colour.
+bool Covered(const Mesh& m, const Color& c, Point p);
+
+TEST(Tessellate, OutlineIsABandOfItsWidthDrawnBeforeTheFill) {
+    // Steiner: growing a convex shape by o adds perimeter * o + pi * o^2.
+    struct Case {
+        const char* name;
+        Shape shape;
+        float perimeter;
+    };
+    Shape square;
+    square.kind = Shape::Kind::Polygon;
+    square.points = {{0, 0}, {0, 2}, {2, 2}, {2, 0}};  // clockwise
+    Shape rr;
+    rr.kind = Shape::Kind::RoundRect;
+    rr.cx = 1;
+    rr.rx = 3;
+    rr.ry = 1;
+    rr.radius = 0.5f;
+    const Case cases[] = {
+        {"ellipse", MakeEllipse(4, 2, 0),
+         kPi * (3 * (4 + 2) - std::sqrt((3 * 4 + 2) * (4 + 3 * 2.f)))},
+        {"square", square, 8},
+        {"round rect", rr, 2 * 6 + 2 * 2 - 8 * 0.5f + 2 * kPi * 0.5f},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        const float o = 0.5f;
+        c.shape.outline = o;
+        c.shape.fill = {1, 0, 0, 1};
+        c.shape.outlineColor = {0, 0, 1, 1};
+        TessellationOptions opt;
+        opt.pixelsPerUnit = 100;
+        Mesh m;
+        TessellateShape(c.shape, opt, m);
+        size_t lastOutline = 0;
+        float band = AreaOfColor(m, c.shape.outlineColor, &lastOutline);
+        EXPECT_NEAR(band, c.perimeter * o + kPi * o * o, 0.005f * band);
+        // Every outline triangle comes before the first fill triangle.
+        size_t firstFill = m.indices.size();
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            if (SameColor(m.vertices[m.indices[i]].color, c.shape.fill)) {
+                firstFill = i;
+                break;
+            }
         }
+        EXPECT_LT(lastOutline, firstFill);
     }
-    EXPECT_LT(lastOutline, firstFill);
+    // Only a band: a translucent sprite does not show outline through its fill.
+    Mesh m;
+    Shape e = MakeEllipse(4, 2, 0.5f);
+    TessellateShape(e, {}, m);
+    EXPECT_FALSE(Covered(m, e.outlineColor, {e.cx, e.cy}));
+    EXPECT_TRUE(Covered(m, e.outlineColor, {e.cx + 4.25f, e.cy}));
 }
 
 // Whether a point is covered by triangles of the given colour.

@@ -89,6 +89,8 @@ bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
     : sdl_(renderer), regular_(regular), bold_(bold), atlas_(renderer) {
     atlas_.SetBeforeChange([this] { Submit(); });
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     vertices_.reserve(1 << 14);
     indices_.reserve(1 << 15);
 }
@@ -119,13 +121,16 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderSetClipRect(sdl_, &vp);
     SetDrawColor(sdl_, list.clear);
     SDL_RenderFillRect(sdl_, &vp);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 
     batchTexture_ = nullptr;
+    batchBlend_ = SDL_BLENDMODE_BLEND;
     vertices_.clear();
     indices_.clear();
     for (const DrawItem& item : list.items) {
         if (!(item.color.a > 0)) continue;
+        // Queued triangles refer to vertices by index; once they are sent
+        // the vertex array can start over.
+        if (indices_.empty()) vertices_.clear();
         switch (item.kind) {
         case DrawItem::Kind::Sprite: DrawSprite(item); break;
         case DrawItem::Kind::Rect: DrawRect(item); break;
@@ -136,22 +141,41 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::Use(SDL_Texture* texture) {
-    if (texture == batchTexture_) return;
+void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (texture == batchTexture_ && blend == batchBlend_) return;
     Submit();
     batchTexture_ = texture;
+    batchBlend_ = blend;
 }
 
 void Renderer::Submit() {
-    if (!indices_.empty()) {
-        if (batchTexture_) atlas_.Upload();
-        SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
-        ++stats_.geometryCalls;
-        stats_.triangles += static_cast<int>(indices_.size() / 3);
+    if (indices_.empty()) return;
+    if (batchTexture_) {
+        atlas_.Upload();
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, batchBlend_);
     }
-    vertices_.clear();
+    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++stats_.geometryCalls;
+    stats_.triangles += static_cast<int>(indices_.size() / 3);
     indices_.clear();
+}
+
+// Untextured triangles whose vertices start at `base`.
+void Renderer::AddTriangles(const int* idx, size_t count, int base) {
+    if (!software_) {
+        Use(nullptr);
+        for (size_t i = 0; i < count; ++i) indices_.push_back(base + idx[i]);
+        return;
+    }
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        int a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];
+        bool opaque = vertices_[a].color.a == 255 && vertices_[b].color.a == 255 &&
+                      vertices_[c].color.a == 255;
+        Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        indices_.insert(indices_.end(), {a, b, c});
+    }
 }
 
 void Renderer::DrawSprite(const DrawItem& item) {
@@ -164,7 +188,6 @@ void Renderer::DrawSprite(const DrawItem& item) {
         }
         return;
     }
-    Use(nullptr);
     ++stats_.items;
     PixelMap m = MapFor(item.xf, lb_);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
@@ -180,15 +203,23 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.tex_coord = {0, 0};
         vertices_.push_back(o);
     }
-    for (int i : mesh->indices) indices_.push_back(base + i);
+    AddTriangles(mesh->indices.data(), mesh->indices.size(), base);
 }
 
 void Renderer::DrawRect(const DrawItem& item) {
     if (!(item.w > 0 && item.h > 0)) return;
-    Use(nullptr);
     ++stats_.items;
     PixelMap m = MapFor(item.xf, lb_);
     SDL_Color c = ToSdl(item.color);
+    if (software_ && m.b == 0 && m.c == 0) {
+        Submit();
+        float x0 = m.tx - std::fabs(m.a) * item.w / 2, y0 = m.ty - std::fabs(m.d) * item.h / 2;
+        SDL_FRect r{x0, y0, std::fabs(m.a) * item.w, std::fabs(m.d) * item.h};
+        SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
     int base = static_cast<int>(vertices_.size());
     const float hw = item.w / 2, hh = item.h / 2;
     const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
@@ -199,7 +230,8 @@ void Renderer::DrawRect(const DrawItem& item) {
         o.tex_coord = {0, 0};
         vertices_.push_back(o);
     }
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    AddTriangles(kQuad, 6, base);
 }
 
 void Renderer::DrawText(const DrawItem& item) {

@@ -77,8 +77,9 @@ private:
     void DrawSprite(const DrawItem& item);
     void DrawRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
-    void Use(SDL_Texture* texture);
+    void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Submit();
+    void AddTriangles(const int* idx, size_t count, int base);
     const Font& FontFor(bool bold) const;
 
     SDL_Renderer* sdl_;
@@ -90,9 +91,15 @@ private:
     Color bars_{0.03f, 0.03f, 0.04f, 1};
     RenderStats stats_;
 
-    // The batch being built: geometry with one texture (or none), reused
-    // from frame to frame.
+    // Software renderers blend each translucent triangle through a scratch
+    // surface the size of its bounding box, so there opaque triangles are
+    // sent without blending and axis-aligned rects as filled rects.
+    bool software_ = false;
+
+    // The batch being built: geometry with one texture (or none) and one
+    // blend mode, reused from frame to frame.
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<PlacedGlyph> glyphs_;

@@ -118,50 +118,147 @@ std::vector<Point> Miters(const std::vector<Point>& c) {
     return m;
 }
 
-// A filled counter-clockwise contour, with its antialiasing ring.
-void EmitContour(const std::vector<Point>& c, Color color, bool convex, float feather,
-                 Mesh& out) {
-    if (c.size() < 3) return;
+// Splits edges longer than kMaxEdgePixels on screen: a software rasteriser
+// pays for every triangle's bounding box, and a triangle along a long edge
+// (an antialiasing ring on a rotated panel, say) has a huge one.
+constexpr float kMaxEdgePixels = 24.f;
+
+std::vector<Point> SplitLongEdges(const std::vector<Point>& c, float ppu) {
+    float maxLen = kMaxEdgePixels / ppu;
+    std::vector<Point> out;
+    out.reserve(c.size());
+    for (size_t i = 0, n = c.size(); i < n; ++i) {
+        Point a = c[i], b = c[(i + 1) % n];
+        out.push_back(a);
+        int parts = static_cast<int>(std::ceil(Length(Sub(b, a)) / maxLen));
+        for (int k = 1; k < parts; ++k) {
+            float t = static_cast<float>(k) / parts;
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return out;
+}
+
+// Triangles of a convex contour as a strip swept from its leftmost to its
+// rightmost point: narrow upright bands rather than a fan of long slivers,
+// which a software rasteriser (paying per bounding-box pixel) fills fastest.
+void ConvexStrip(const std::vector<Point>& c, int base, std::vector<int>& indices) {
     int n = static_cast<int>(c.size());
+    int start = 0;
+    for (int i = 1; i < n; ++i) {
+        if (c[i].x < c[start].x) start = i;
+    }
+    auto at = [&](int k) { return base + (start + k) % n; };
+    // The sweep front runs from vertex `lo` (forward chain) to vertex `hi`
+    // (backward chain); each step adds the next vertex of the chain that is
+    // further left.
+    indices.insert(indices.end(), {at(0), at(1), at(n - 1)});
+    int lo = 1, hi = n - 1;
+    while (hi - lo > 1) {
+        if (c[(start + lo + 1) % n].x <= c[(start + hi - 1) % n].x) {
+            indices.insert(indices.end(), {at(lo), at(lo + 1), at(hi)});
+            ++lo;
+        } else {
+            indices.insert(indices.end(), {at(lo), at(hi - 1), at(hi)});
+            --hi;
+        }
+    }
+}
+
+MeshVertex Vertex(Point p, Point offset, Color color) {
+    MeshVertex v;
+    v.x = p.x;
+    v.y = p.y;
+    v.ox = offset.x;
+    v.oy = offset.y;
+    v.color = color;
+    return v;
+}
+
+// Pushes the contour's vertices, moved half a feather inward (the solid part
+// of the edge), and returns the index of the first.
+int PushInner(const std::vector<Point>& c, const std::vector<Point>& m, float feather, Color color,
+              Mesh& out) {
     int base = static_cast<int>(out.vertices.size());
-    std::vector<Point> m;
-    if (feather > 0) m = Miters(c);
-    for (int i = 0; i < n; ++i) {
-        MeshVertex v;
-        v.x = c[i].x;
-        v.y = c[i].y;
-        if (feather > 0) {
-            v.ox = -0.5f * feather * m[i].x;
-            v.oy = -0.5f * feather * m[i].y;
-        }
-        v.color = color;
-        out.vertices.push_back(v);
+    for (size_t i = 0; i < c.size(); ++i) {
+        out.vertices.push_back(Vertex(c[i], {-0.5f * feather * m[i].x, -0.5f * feather * m[i].y}, color));
     }
-    if (convex) {
-        for (int i = 1; i + 1 < n; ++i) {
-            out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
-        }
-    } else {
-        TriangulatePolygon(c, out.indices, base);
-    }
+    return base;
+}
+
+// The soft edge: from the inner vertices at `base` out to half a feather
+// beyond the contour, fading to transparent.
+void EmitFeather(const std::vector<Point>& c, const std::vector<Point>& m, int base, float feather,
+                 Color color, Mesh& out) {
     if (feather <= 0) return;
+    int n = static_cast<int>(c.size());
     int outer = static_cast<int>(out.vertices.size());
-    Color clear = color;
-    clear.a = 0;
+    color.a = 0;
     for (int i = 0; i < n; ++i) {
-        MeshVertex v;
-        v.x = c[i].x;
-        v.y = c[i].y;
-        v.ox = 0.5f * feather * m[i].x;
-        v.oy = 0.5f * feather * m[i].y;
-        v.color = clear;
-        out.vertices.push_back(v);
+        out.vertices.push_back(Vertex(c[i], {0.5f * feather * m[i].x, 0.5f * feather * m[i].y}, color));
     }
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
         out.indices.insert(out.indices.end(),
                            {base + i, outer + i, outer + j, base + i, outer + j, base + j});
     }
+}
+
+// A filled counter-clockwise contour, with its antialiasing ring.
+void EmitFill(const std::vector<Point>& c, Color color, bool convex, float feather, Mesh& out) {
+    if (c.size() < 3) return;
+    std::vector<Point> m = Miters(c);
+    int base = PushInner(c, m, feather, color, out);
+    if (convex) {
+        ConvexStrip(c, base, out.indices);
+    } else {
+        TriangulatePolygon(c, out.indices, base);
+    }
+    EmitFeather(c, m, base, feather, color, out);
+}
+
+// An outline: the band between the contour and the contour grown by `o`
+// with round corners (arcs at convex corners, the offset edges' meeting
+// point at concave ones). Only the band is drawn, not the whole grown shape,
+// so a translucent sprite does not show its outline through its fill, and a
+// software rasteriser fills each pixel once. Where a concave notch is
+// narrower than 2*o the band folds over itself; opaque, that is still
+// exactly the area within `o` of the edge.
+void EmitOutline(const std::vector<Point>& c, float o, Color color, float feather, float ppu,
+                 Mesh& out) {
+    int n = static_cast<int>(c.size());
+    if (n < 3 || o <= 0) return;
+    float step = AngleStep(o * ppu);
+    std::vector<Point> grown;
+    std::vector<int> first(n), last(n);
+    for (int i = 0; i < n; ++i) {
+        Point n1 = EdgeNormal(c[(i + n - 1) % n], c[i]), n2 = EdgeNormal(c[i], c[(i + 1) % n]);
+        float turn = std::atan2(Cross(n1, n2), Dot(n1, n2));  // > 0 at a convex corner
+        first[i] = static_cast<int>(grown.size());
+        if (turn > step) {
+            float a1 = std::atan2(n1.y, n1.x);
+            AddArc(grown, c[i], o, a1, a1 + turn, step);
+        } else {
+            float denom = std::max(1 + Dot(n1, n2), 1.f / (kMiterLimit * kMiterLimit));
+            Point mv{(n1.x + n2.x) / denom, (n1.y + n2.y) / denom};
+            float len = Length(mv);
+            if (len > kMiterLimit) mv = {mv.x * kMiterLimit / len, mv.y * kMiterLimit / len};
+            grown.push_back({c[i].x + o * mv.x, c[i].y + o * mv.y});
+        }
+        last[i] = static_cast<int>(grown.size()) - 1;
+    }
+    std::vector<Point> mc = Miters(c), mg = Miters(grown);
+    int inner = PushInner(c, mc, feather, color, out);
+    int outer = PushInner(grown, mg, feather, color, out);
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        for (int k = first[i]; k < last[i]; ++k) {
+            out.indices.insert(out.indices.end(), {inner + i, outer + k, outer + k + 1});
+        }
+        out.indices.insert(out.indices.end(), {inner + i, outer + last[i], outer + first[j],
+                                               inner + i, outer + first[j], inner + j});
+    }
+    EmitFeather(grown, mg, outer, feather, color, out);
 }
 
 bool SegmentsCross(Point a, Point b, Point c, Point d) {
@@ -188,70 +285,6 @@ bool IsConvex(const std::vector<Point>& c) {
         if (Cross(c[(i + n - 1) % n], c[i], c[(i + 1) % n]) < 0) return false;
     }
     return true;
-}
-
-// The boundary of a counter-clockwise polygon grown by `o` with round
-// corners: arcs at convex vertices, the offset edges' meeting point at
-// concave ones. Not simple when a concave notch is narrower than 2*o.
-std::vector<Point> GrowPolygon(const std::vector<Point>& p, float o, float ppu) {
-    size_t n = p.size();
-    float step = AngleStep(o * ppu);
-    std::vector<Point> out;
-    for (size_t i = 0; i < n; ++i) {
-        Point prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
-        Point n1 = EdgeNormal(prev, cur), n2 = EdgeNormal(cur, next);
-        float turn = Cross(Sub(cur, prev), Sub(next, cur));
-        float a1 = std::atan2(n1.y, n1.x), a2 = std::atan2(n2.y, n2.x);
-        if (turn > 0 || Dot(n1, n2) < -0.999f) {
-            while (a2 < a1) a2 += 2 * kPi;
-            AddArc(out, cur, o, a1, a2, step);
-        } else {
-            float denom = 1 + Dot(n1, n2);
-            out.push_back({cur.x + o * (n1.x + n2.x) / denom, cur.y + o * (n1.y + n2.y) / denom});
-        }
-    }
-    Dedupe(out);
-    return out;
-}
-
-// Fallback outline for polygons whose grown boundary folds over itself: the
-// exact union of the polygon, a band on each edge and a disc wedge at each
-// convex corner (overlapping pieces, no antialiasing ring).
-void EmitGrownPieces(const std::vector<Point>& p, float o, float ppu, Color color, Mesh& out) {
-    auto add = [&](Point q) {
-        MeshVertex v;
-        v.x = q.x;
-        v.y = q.y;
-        v.color = color;
-        out.vertices.push_back(v);
-        return static_cast<int>(out.vertices.size()) - 1;
-    };
-    int base = static_cast<int>(out.vertices.size());
-    for (const Point& q : p) add(q);
-    TriangulatePolygon(p, out.indices, base);
-    size_t n = p.size();
-    float step = AngleStep(o * ppu);
-    for (size_t i = 0; i < n; ++i) {
-        Point a = p[i], b = p[(i + 1) % n];
-        Point nn = EdgeNormal(a, b);
-        int i0 = add(a), i1 = add(b), i2 = add({b.x + o * nn.x, b.y + o * nn.y}),
-            i3 = add({a.x + o * nn.x, a.y + o * nn.y});
-        out.indices.insert(out.indices.end(), {i0, i1, i2, i0, i2, i3});
-        Point prev = p[(i + n - 1) % n];
-        if (Cross(Sub(a, prev), Sub(b, a)) <= 0) continue;
-        Point n1 = EdgeNormal(prev, a);
-        float a1 = std::atan2(n1.y, n1.x), a2 = std::atan2(nn.y, nn.x);
-        while (a2 < a1) a2 += 2 * kPi;
-        std::vector<Point> arc;
-        AddArc(arc, a, o, a1, a2, step);
-        int centre = add(a);
-        int first = static_cast<int>(out.vertices.size());
-        for (const Point& q : arc) add(q);
-        for (size_t k = 0; k + 1 < arc.size(); ++k) {
-            out.indices.insert(out.indices.end(),
-                               {centre, first + static_cast<int>(k), first + static_cast<int>(k) + 1});
-        }
-    }
 }
 
 }  // namespace
@@ -291,8 +324,17 @@ bool TriangulatePolygon(const std::vector<Point>& poly, std::vector<int>& indice
         Point a = poly[v[ip]], b = poly[v[k]], c = poly[v[in]];
         float cr = Cross(a, b, c);
         if (std::fabs(cr) <= eps) {
-            v.erase(v.begin() + k);  // collinear, repeated or spike point: no area to cover
-            misses = 0;
+            // A point on a straight edge stays until a neighbour's ear takes
+            // it in: dropping it would leave a T-junction, which rasterisers
+            // show as a dotted crack along the edge. Spikes and repeats go.
+            bool straight = Dot(Sub(b, a), Sub(c, b)) > 0;
+            if (!straight || misses > m) {
+                v.erase(v.begin() + k);
+                misses = 0;
+            } else {
+                ++k;
+                ++misses;
+            }
             continue;
         }
         bool ear = cr > 0;
@@ -325,51 +367,32 @@ bool TriangulatePolygon(const std::vector<Point>& poly, std::vector<int>& indice
 
 void TessellateShape(const Shape& s, const TessellationOptions& opt, Mesh& out) {
     float ppu = opt.pixelsPerUnit;
-    // Feather width in local units is applied at draw time; here it is just
-    // the number of pixels.
-    float f = opt.featherPixels;
-    float o = s.outline > 0 ? s.outline : 0;
+    std::vector<Point> c;
+    bool convex = true;
     switch (s.kind) {
-    case Shape::Kind::Ellipse: {
+    case Shape::Kind::Ellipse:
         if (s.rx <= 0 || s.ry <= 0) return;
-        if (o > 0) EmitContour(EllipseContour(s.cx, s.cy, s.rx + o, s.ry + o, ppu), s.outlineColor, true, f, out);
-        EmitContour(EllipseContour(s.cx, s.cy, s.rx, s.ry, ppu), s.fill, true, f, out);
+        c = EllipseContour(s.cx, s.cy, s.rx, s.ry, ppu);
         break;
-    }
-    case Shape::Kind::RoundRect: {
+    case Shape::Kind::RoundRect:
         if (s.rx <= 0 || s.ry <= 0) return;
-        if (o > 0) {
-            EmitContour(RoundRectContour(s.cx, s.cy, s.rx + o, s.ry + o, s.radius + o, ppu),
-                        s.outlineColor, true, f, out);
-        }
-        EmitContour(RoundRectContour(s.cx, s.cy, s.rx, s.ry, s.radius, ppu), s.fill, true, f, out);
+        c = RoundRectContour(s.cx, s.cy, s.rx, s.ry, s.radius, ppu);
         break;
-    }
-    case Shape::Kind::Capsule: {
+    case Shape::Kind::Capsule:
         if (s.radius <= 0) return;
-        Point a{s.cx, s.cy}, b{s.x2, s.y2};
-        if (o > 0) EmitContour(CapsuleContour(a, b, s.radius + o, ppu), s.outlineColor, true, f, out);
-        EmitContour(CapsuleContour(a, b, s.radius, ppu), s.fill, true, f, out);
+        c = CapsuleContour({s.cx, s.cy}, {s.x2, s.y2}, s.radius, ppu);
+        break;
+    case Shape::Kind::Polygon:
+        c = s.points;
+        Dedupe(c);
+        if (c.size() < 3) return;
+        if (PolygonArea(c) < 0) std::reverse(c.begin(), c.end());
+        convex = IsConvex(c);
         break;
     }
-    case Shape::Kind::Polygon: {
-        std::vector<Point> p = s.points;
-        Dedupe(p);
-        if (p.size() < 3) return;
-        if (PolygonArea(p) < 0) std::reverse(p.begin(), p.end());
-        bool convex = IsConvex(p);
-        if (o > 0) {
-            std::vector<Point> grown = GrowPolygon(p, o, ppu);
-            if (convex || IsSimple(grown)) {
-                EmitContour(grown, s.outlineColor, convex, f, out);
-            } else {
-                EmitGrownPieces(p, o, ppu, s.outlineColor, out);
-            }
-        }
-        EmitContour(p, s.fill, convex, f, out);
-        break;
-    }
-    }
+    c = SplitLongEdges(c, ppu);
+    if (s.outline > 0) EmitOutline(c, s.outline, s.outlineColor, opt.featherPixels, ppu, out);
+    EmitFill(c, s.fill, convex, opt.featherPixels, out);
 }
 
 Mesh TessellateSprite(const SpriteArt& art, const TessellationOptions& options) {
