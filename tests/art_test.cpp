@@ -171,7 +171,9 @@ TEST_F(ArtTest, EveryShapeIsWellFormed) {
             std::string where = name + " shape " + std::to_string(i);
             EXPECT_TRUE(colourOk(s.fill)) << where;
             EXPECT_TRUE(Finite(s.outline) && s.outline >= 0) << where;
-            if (s.outline > 0) EXPECT_TRUE(colourOk(s.outlineColor)) << where;
+            if (s.outline > 0) {
+                EXPECT_TRUE(colourOk(s.outlineColor)) << where;
+            }
             for (float v : {s.cx, s.cy, s.rx, s.ry, s.radius, s.x2, s.y2}) EXPECT_TRUE(Finite(v)) << where;
             switch (s.kind) {
             case Shape::Kind::Ellipse:

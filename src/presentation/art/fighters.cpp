@@ -656,8 +656,6 @@ Rig Paul() {
             p.Capsule(-0.08f, 1.95f, 0.16f, 2.02f, 0.018f, Hex(0x5a4a60));
             p.Capsule(-0.12f, 1.85f, 0.08f, 1.93f, 0.014f, Hex(0x5a4a60));
         });
-        // Sideburn.
-        p.Poly({{-0.04f, 1.55f}, {0.02f, 1.56f}, {0.0f, 1.46f}}, hair);
         r.body = p.Done(0.7f, 2.15f);
     }
     {
@@ -843,7 +841,7 @@ Rig Steve() {
         f.ry = 0.27f;
         f.browTilt = 0.035f;
         f.browThick = 0.022f;
-        f.mouth = Mouth::Open;
+        f.mouth = Mouth::Grin;
         f.blush = false;
         Head(p, f);
         // Shaved sides, a tall spiky crest.
@@ -1049,8 +1047,8 @@ Rig Alex() {
             p.Capsule(-0.14f, 1.74f, 0.24f, 1.7f, 0.014f, goldShade);
             p.Circle(-0.16f, 1.5f, 0.04f, purple);
         });
-        // Crest fin on the helmet top.
-        p.Poly({{-0.12f, 1.8f}, {0.0f, 1.98f}, {0.14f, 1.83f}}, gold);
+        // Crest ridge along the helmet top.
+        p.Poly(Smooth({{-0.16f, 1.78f}, {-0.06f, 1.93f}, {0.1f, 1.92f}, {0.18f, 1.8f}, {0.02f, 1.84f}}, 4), gold);
         r.body = p.Done(1.25f, 2.05f);
     }
     {

@@ -134,10 +134,10 @@ SpriteArt Banner() {
     // Tails behind each end, with a V notch, and the fold where each tucks
     // behind the band.
     for (float side : {-1.f, 1.f}) {
-        p.Poly({{side * 236.f, 28.f}, {side * 316.f, 28.f}, {side * 284.f, -22.f}, {side * 316.f, -72.f},
-                {side * 236.f, -72.f}},
+        p.Poly({{side * 236.f, 16.f}, {side * 316.f, 16.f}, {side * 284.f, -34.f}, {side * 316.f, -84.f},
+                {side * 236.f, -84.f}},
                dark);
-        p.Poly({{side * 236.f, -72.f}, {side * 272.f, -50.f}, {side * 272.f, -28.f}, {side * 236.f, -50.f}}, darker);
+        p.Poly({{side * 236.f, -84.f}, {side * 272.f, -62.f}, {side * 272.f, -40.f}, {side * 236.f, -62.f}}, darker);
     }
     // Main band, arched a little; `Edge` is its outline at height y0.
     const float half = 272.f, arch = 14.f;
@@ -150,12 +150,14 @@ SpriteArt Banner() {
         }
         return pts;
     };
-    std::vector<Point> band = edge(-50.f, true, 0.f), top = edge(62.f, false, 0.f);
+    // Ends from -62 to 50, the middle 14 higher: text centred on the pivot
+    // sits in the middle of the band.
+    std::vector<Point> band = edge(-62.f, true, 0.f), top = edge(50.f, false, 0.f);
     band.insert(band.end(), top.begin(), top.end());
     Shaded(p, band, red, Hex(0xc42634));
     p.Flat([&] {
         // Gold trim along both edges.
-        for (float y : {48.f, -42.f}) {
+        for (float y : {36.f, -54.f}) {
             std::vector<Point> trim = edge(y, true, 14.f), back = edge(y + 6.f, false, 14.f);
             trim.insert(trim.end(), back.begin(), back.end());
             p.Poly(trim, Hex(0xffd23c));
@@ -201,7 +203,7 @@ SpriteArt TimerPlate() {
 SpriteArt CounterBurst() {
     Painter p(5.f, Hex(0x7a1a10));
     // Irregular comic burst: jitter the spike lengths in a fixed pattern.
-    std::vector<Point> outer = Star(0.f, 0.f, 128.f, 68.f, 92.f, 46.f, 14, 90.f);
+    std::vector<Point> outer = Star(0.f, 0.f, 126.f, 66.f, 106.f, 50.f, 16, 90.f);
     static const float kJitter[] = {1.0f, 0.9f, 1.08f, 0.94f, 1.02f, 0.88f, 1.1f};
     for (size_t i = 0; i < outer.size(); i += 2) {
         float k = kJitter[(i / 2) % 7];
@@ -210,9 +212,10 @@ SpriteArt CounterBurst() {
     }
     p.Poly(outer, Hex(0xffd23c));
     p.Flat([&] {
-        p.Poly(Scaled(outer, 0.72f, 0.7f, {0.f, 0.f}), Hex(0xff8a2a));
-        p.Ellipse(0.f, 0.f, 86.f, 36.f, Hex(0xe8402a));
-        p.Ellipse(-20.f, 16.f, 44.f, 10.f, Hex(0xffffff, 0.22f));
+        p.Poly(Scaled(outer, 0.88f, 0.84f, {0.f, 0.f}), Hex(0xff8a2a));
+        // A wide core for the text.
+        p.Ellipse(0.f, 0.f, 104.f, 40.f, Hex(0xe8402a));
+        p.Ellipse(-24.f, 20.f, 50.f, 9.f, Hex(0xffffff, 0.22f));
     });
     return p.Done(260.f, 140.f);
 }
