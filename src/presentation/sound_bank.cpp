@@ -77,17 +77,19 @@ struct Partial {
 void AddPartials(std::vector<float>& s, long start, float hz, const std::vector<Partial>& parts,
                  float gain, float attackSeconds = 0.002f) {
     for (const Partial& p : parts) {
-        const float inc = hz * p.ratio / kFr;
-        if (inc >= 0.45f) continue;
+        const float cycles = hz * p.ratio / kFr;
+        if (cycles >= 0.45f) continue;
+        const std::uint32_t inc = synth::PhaseInc(cycles);
         const float k = DecayFactor(p.decay, kRate);
         const long n = std::min(static_cast<long>(s.size()) - start, At(p.decay * 7.f));
-        float ph = 0.f, amp = gain * p.level;
-        const float att = attackSeconds * kFr;
+        const long att = std::max(1L, At(attackSeconds));
+        std::uint32_t ph = 0;
+        float amp = gain * p.level;
+        float* out = s.data() + start;
         for (long i = 0; i < n; ++i) {
-            const float a = std::min(1.f, static_cast<float>(i) / att);
-            s[static_cast<std::size_t>(start + i)] += Sin01(ph) * amp * a;
+            const float a = i < att ? static_cast<float>(i) / static_cast<float>(att) : 1.f;
+            out[i] += synth::SinPhase(ph) * amp * a;
             ph += inc;
-            if (ph >= 1.f) ph -= 1.f;
             synth::Decay(amp, k);
         }
     }
@@ -105,14 +107,14 @@ PcmClip Kara() {
         const float x = static_cast<float>(i) / static_cast<float>(n);
         const float shape = Sin01(0.5f * std::sqrt(x * std::sqrt(x)));  // x^0.75: 0 -> 1 -> 0, peak near 0.4
         if ((i & 15) == 0) {
-            low.Set(350.f + 1900.f * shape * shape, 1.4f, kRate);
-            high.Set(900.f + 3800.f * shape * shape, 2.0f, kRate);
+            low.Set(300.f + 1500.f * shape * shape, 1.4f, kRate);
+            high.Set(800.f + 2600.f * shape * shape, 2.0f, kRate);
         }
         const float w = noise.Bipolar();
         low(w);
         high(w);
         const float amp = shape * shape * shape;
-        s[static_cast<std::size_t>(i)] = amp * (low.band + 0.45f * high.band);
+        s[static_cast<std::size_t>(i)] = amp * (low.band + 0.3f * high.band);
     }
     return Finish("kara", std::move(s), 0.02f);
 }
@@ -121,10 +123,11 @@ PcmClip Kara() {
 // bright slap on top.
 PcmClip ColidSE() {
     std::vector<float> s = Silence(0.22f);
-    AddThud(s, 0, 140.f, 52.f, 0.055f, 1.0f);
-    AddNoiseBurst(s, 0, 0.03f, 450.f, 1.1f, 0.9f, 0x636F6C31u);
-    AddNoiseBurst(s, 0, 0.010f, 2400.f, 0.7f, 1.1f, 0x636F6C32u, true);
-    AddNoiseBurst(s, At(0.004f), 0.008f, 1300.f, 2.5f, 0.7f, 0x636F6C33u);
+    AddThud(s, 0, 190.f, 70.f, 0.05f, 0.45f);
+    AddPartials(s, 0, 310.f, {{1.f, 0.8f, 0.03f}, {1.58f, 0.4f, 0.018f}}, 1.f, 0.0005f);
+    AddNoiseBurst(s, 0, 0.035f, 520.f, 1.1f, 1.6f, 0x636F6C31u);
+    AddNoiseBurst(s, 0, 0.012f, 2600.f, 0.7f, 1.8f, 0x636F6C32u, true);
+    AddNoiseBurst(s, At(0.004f), 0.01f, 1400.f, 2.5f, 1.0f, 0x636F6C33u);
     for (float& v : s) v = Saturate(1.3f * v);
     return Finish("colidSE", std::move(s), 0.03f);
 }
@@ -155,7 +158,7 @@ PcmClip Fall() {
     }
     // Landing: weight, then a rustling crash that darkens as it settles.
     const long land = At(0.60f);
-    AddThud(s, land, 120.f, 42.f, 0.09f, 0.85f);
+    AddThud(s, land, 130.f, 48.f, 0.08f, 0.55f);
     Noise noise(0x6C616E64u);
     Svf lp;
     const long crash = static_cast<long>(s.size()) - land;
@@ -166,7 +169,7 @@ PcmClip Fall() {
         if ((i & 15) == 0) lp.Set(3200.f - 2700.f * t, 0.8f, kRate);
         lp(noise.Bipolar());
         const float attack = std::min(1.f, static_cast<float>(i) / (0.003f * kFr));
-        s[static_cast<std::size_t>(land + i)] += 0.55f * lp.low * amp * attack;
+        s[static_cast<std::size_t>(land + i)] += 0.8f * lp.low * amp * attack;
         synth::Decay(amp, k);
     }
     AddNoiseBurst(s, At(0.71f), 0.02f, 1800.f, 1.5f, 0.18f, 0x64656231u);
@@ -221,7 +224,7 @@ PcmClip FightSE() {
         synth::RenderNote(brass, synth::MidiHz(m), hit, At(0.34f), 1.f, s, kRate, false);
     }
     const std::vector<float> kick = synth::Kick(kRate, 160.f, 50.f, 0.3f);
-    synth::AddAt(s, kick, hit, 0.8f, false);
+    synth::AddAt(s, kick, hit, 0.55f, false);
     const std::vector<float> crash = synth::Crash(kRate, 0x66696768u, 0.6f);
     synth::AddAt(s, crash, hit, 0.18f, false);
     for (float& v : s) v = Saturate(1.2f * v);
@@ -232,19 +235,24 @@ PcmClip FightSE() {
 // a cymbal.
 PcmClip FanfareSE() {
     std::vector<float> s = Silence(2.7f);
+    // Short call notes let go quickly; the held ones ring out.
     Patch lead = Brass();
     lead.sustain = 0.75f;
     lead.decay = 0.3f;
-    lead.release = 0.22f;
+    lead.release = 0.06f;
     lead.vibratoDepth = 0.25f;
     lead.vibratoRate = 5.5f;
     lead.vibratoDelay = 0.25f;
     lead.gain = 0.4f;
+    Patch held = lead;
+    held.release = 0.25f;
     Patch low = lead;
     low.gain = 0.22f;
     low.cutoff = 500.f;
     low.cutoffEnv = 2500.f;
     low.vibratoDepth = 0.f;
+    Patch lowHeld = low;
+    lowHeld.release = 0.25f;
 
     const float beat = 0.125f;  // a sixteenth at 120 beats a minute
     struct N {
@@ -255,19 +263,20 @@ PcmClip FanfareSE() {
                       {3 * beat, 0.34f, 79},  {6 * beat, 0.11f, 76}, {7 * beat, 0.11f, 79},
                       {8 * beat, 1.25f, 84}};
     for (const N& n : call) {
-        synth::RenderNote(lead, synth::MidiHz(n.midi), At(n.at), At(n.len), 1.f, s, kRate, false);
+        synth::RenderNote(n.len > 1.f ? held : lead, synth::MidiHz(n.midi), At(n.at), At(n.len), 1.f, s, kRate,
+                          false);
     }
     for (int m : {60, 64}) synth::RenderNote(low, synth::MidiHz(m), At(3 * beat), At(0.34f), 0.8f, s, kRate, false);
     for (int m : {65, 69}) synth::RenderNote(low, synth::MidiHz(m), At(6 * beat), At(0.24f), 0.8f, s, kRate, false);
     for (int m : {48, 60, 64, 67, 72})
-        synth::RenderNote(low, synth::MidiHz(m), At(8 * beat), At(1.25f), 1.f, s, kRate, false);
+        synth::RenderNote(lowHeld, synth::MidiHz(m), At(8 * beat), At(1.25f), 1.f, s, kRate, false);
 
     const std::vector<float> timp = synth::Kick(kRate, 110.f, 98.f, 0.5f);
     const std::vector<float> timpLow = synth::Kick(kRate, 80.f, 65.f, 0.7f);
     synth::AddAt(s, timp, At(3 * beat), 0.35f, false);
     synth::AddAt(s, timp, At(6 * beat), 0.3f, false);
     synth::AddAt(s, timp, At(7 * beat), 0.35f, false);
-    synth::AddAt(s, timpLow, At(8 * beat), 0.6f, false);
+    synth::AddAt(s, timpLow, At(8 * beat), 0.4f, false);
     const std::vector<float> crash = synth::Crash(kRate, 0x66616E66u, 1.6f);
     synth::AddAt(s, crash, At(8 * beat), 0.2f, false);
     return Finish("fanfareSE", std::move(s), 0.35f);

@@ -275,8 +275,8 @@ PcmClip HomeBgm() {
     pluckBass.cutoffEnv = 1000.f;
     pluckBass.cutoffDecay = 0.09f;
     pluckBass.resonance = 0.8f;
-    pluckBass.subLevel = 0.6f;
-    pluckBass.gain = 0.5f;
+    pluckBass.subLevel = 0.35f;
+    pluckBass.gain = 0.4f;
 
     const std::vector<float> kick = synth::Kick(kRate, 130.f, 48.f, 0.3f);
     const std::vector<float> clap = synth::Clap(kRate, 0x686F6D31u);
@@ -303,12 +303,12 @@ PcmClip HomeBgm() {
         const int root = Root(c, 36);
         for (const Step& s : lift ? walk : bounce) PlayNote(cache, song, pluckBass, root + s.offset, b, s.at, s.len, 1.f, mix);
 
-        Hit(song, kick, b, 0, 0.8f, mix);
-        Hit(song, kick, b, 8, 0.7f, mix);
-        if (b % 2 == 1) Hit(song, kick, b, 10, 0.5f, mix);
+        Hit(song, kick, b, 0, 0.55f, mix);
+        Hit(song, kick, b, 8, 0.45f, mix);
+        if (b % 2 == 1) Hit(song, kick, b, 10, 0.35f, mix);
         Hit(song, clap, b, 4, 0.32f, mix);
         Hit(song, clap, b, 12, 0.32f, mix);
-        for (int h = 0; h < 16; h += 2) Hit(song, hat, b, static_cast<float>(h), h % 4 == 0 ? 0.16f : 0.11f, mix);
+        for (int h = 0; h < 16; h += 2) Hit(song, hat, b, static_cast<float>(h), h % 4 == 0 ? 0.22f : 0.15f, mix);
         if (lift)
             for (int h = 1; h < 16; h += 2) Hit(song, shaker, b, static_cast<float>(h), 0.06f, mix);
         if (b == 7) {
@@ -403,8 +403,8 @@ PcmClip BattleBgm1() {
     drive.cutoffEnv = 1500.f;
     drive.cutoffDecay = 0.07f;
     drive.resonance = 1.f;
-    drive.subLevel = 0.4f;
-    drive.gain = 0.42f;
+    drive.subLevel = 0.25f;
+    drive.gain = 0.34f;
 
     const std::vector<float> kick = synth::Kick(kRate, 150.f, 45.f, 0.28f);
     const std::vector<float> snare = synth::Snare(kRate, 0x62617431u, 185.f, 0.2f);
@@ -433,15 +433,15 @@ PcmClip BattleBgm1() {
             }
         }
 
-        for (int s = 0; s < 16; s += 4) Hit(song, kick, b, static_cast<float>(s), 0.85f, mix);
-        if (b % 2 == 1) Hit(song, kick, b, 14, 0.5f, mix);
+        for (int s = 0; s < 16; s += 4) Hit(song, kick, b, static_cast<float>(s), 0.5f, mix);
+        if (b % 2 == 1) Hit(song, kick, b, 14, 0.35f, mix);
         Hit(song, snare, b, 4, 0.45f, mix);
         Hit(song, snare, b, 12, 0.45f, mix);
         for (int s = 0; s < 16; ++s) {
             if (chorus && s % 4 == 2) {
                 Hit(song, openHat, b, static_cast<float>(s), 0.13f, mix);
             } else {
-                Hit(song, hat, b, static_cast<float>(s), s % 2 == 0 ? 0.13f : 0.08f, mix);
+                Hit(song, hat, b, static_cast<float>(s), s % 2 == 0 ? 0.18f : 0.11f, mix);
             }
         }
         if (b == 0 || b == 8) Hit(song, crash, b, 0, 0.2f, mix);
@@ -504,7 +504,7 @@ PcmClip BattleBgm2() {
     saw.vibratoDelay = 0.2f;
     saw.bendSemitones = -0.6f;
     saw.bendTime = 0.03f;
-    saw.gain = 0.2f;
+    saw.gain = 0.26f;
 
     Patch brass;
     brass.wave = Patch::Wave::Saw;
@@ -518,7 +518,7 @@ PcmClip BattleBgm2() {
     brass.cutoffDecay = 0.06f;
     brass.bendSemitones = -0.8f;
     brass.bendTime = 0.02f;
-    brass.gain = 0.1f;
+    brass.gain = 0.12f;
 
     Patch punch;
     punch.wave = Patch::Wave::Saw;
@@ -530,10 +530,10 @@ PcmClip BattleBgm2() {
     punch.cutoffEnv = 2000.f;
     punch.cutoffDecay = 0.06f;
     punch.resonance = 1.2f;
-    punch.subLevel = 0.3f;
-    punch.gain = 0.45f;
+    punch.subLevel = 0.2f;
+    punch.gain = 0.28f;
 
-    const std::vector<float> kick = synth::Kick(kRate, 160.f, 50.f, 0.25f);
+    const std::vector<float> kick = synth::Kick(kRate, 170.f, 52.f, 0.2f);
     const std::vector<float> snare = synth::Snare(kRate, 0x62617435u, 210.f, 0.18f);
     const std::vector<float> hat = synth::HiHat(kRate, 0x62617436u, 0.035f);
     const std::vector<float> ride = synth::HiHat(kRate, 0x62617437u, 0.3f);
@@ -556,15 +556,15 @@ PcmClip BattleBgm2() {
         const int root = Root(c, 36);
         for (const Step& s : push) PlayNote(cache, song, punch, root + s.offset, b, s.at, s.len, 1.f, bass);
 
-        Hit(song, kick, b, 0, 0.9f, mix);
-        Hit(song, kick, b, 7, 0.65f, mix);
-        Hit(song, kick, b, 10, 0.8f, mix);
-        if (b % 4 == 3) Hit(song, kick, b, 14, 0.55f, mix);
+        Hit(song, kick, b, 0, 0.45f, mix);
+        Hit(song, kick, b, 7, 0.32f, mix);
+        Hit(song, kick, b, 10, 0.4f, mix);
+        if (b % 4 == 3) Hit(song, kick, b, 14, 0.3f, mix);
         Hit(song, snare, b, 4, 0.5f, mix);
         Hit(song, snare, b, 12, 0.5f, mix);
         Hit(song, snare, b, 9, 0.1f, mix);
         Hit(song, snare, b, 15, 0.09f, mix);
-        for (int s = 0; s < 16; s += 2) Hit(song, hat, b, static_cast<float>(s), 0.13f, mix);
+        for (int s = 0; s < 16; s += 2) Hit(song, hat, b, static_cast<float>(s), 0.18f, mix);
         if (second) {
             for (int s = 1; s < 16; s += 2) Hit(song, hat, b, static_cast<float>(s), 0.06f, mix);
             for (int s = 0; s < 16; s += 4) Hit(song, ride, b, static_cast<float>(s), 0.07f, mix);

@@ -72,7 +72,6 @@ namespace {
 // tables of powers): most of the start-up cost of the music is here.
 constexpr int kBlock = 64;
 constexpr int kFilterStep = 16;  // samples between filter-envelope updates
-constexpr float kPhaseScale = 4294967296.f;  // one cycle as a 32-bit phase
 constexpr float kPhaseToUnit = 1.f / 4294967296.f;
 
 // k^0 .. k^kBlock, for exponential curves without a multiply chain.
@@ -99,17 +98,6 @@ struct Curve {
         first = to;
     }
 };
-
-inline std::uint32_t PhaseInc(float cyclesPerSample) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(cyclesPerSample * kPhaseScale));
-}
-
-inline float SinPhase(std::uint32_t ph) {
-    const std::uint32_t k = ph >> 20;  // 12 bits: detail::kSineSize entries
-    const float frac = static_cast<float>(ph & 0xFFFFFu) * (1.f / 1048576.f);
-    const float a = detail::kSine.v[k];
-    return a + (detail::kSine.v[k + 1] - a) * frac;
-}
 
 // Trapezoidal state-variable low-pass written as a 2x2 state update, which
 // keeps the loop-carried chain short.

@@ -1,8 +1,7 @@
 // Building blocks for the game's synthesised sounds: noise, oscillators,
 // envelopes, filters and a note renderer. Everything is computed by our own
 // code from IEEE arithmetic (no <random> distributions, no libm sine), so a
-// seed gives the same sound from every compiler; only build settings that
-// fuse multiply-adds can move the last bits.
+// seed gives the same sound from every compiler.
 //
 // Hand-written because no packaged library synthesises audio into memory;
 // the game ships no sample files, every sound is made from these parts.
@@ -11,8 +10,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace topple::synth {
+// Every multiply and add rounded on its own, also where the compiler would
+// fuse them (clang's and g++'s default, at compile time or on CPUs with FMA):
+// a seed then gives the same samples from every compiler and on every device.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 
+namespace topple::synth {
 
 // xorshift32: tiny, fast and identical everywhere.
 class Noise {
@@ -80,6 +87,20 @@ inline float Sin01(float phase) {
     return a + (detail::kSine.v[k + 1] - a) * frac;
 }
 
+// Phases as 32-bit integers (a full cycle is 2^32): they wrap by themselves,
+// and stepping one is a single integer add.
+constexpr float kPhaseScale = 4294967296.f;
+inline std::uint32_t PhaseInc(float cyclesPerSample) {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(cyclesPerSample * kPhaseScale));
+}
+inline float SinPhase(std::uint32_t ph) {
+    static_assert(detail::kSineSize == 4096, "the top 12 bits index the table");
+    const std::uint32_t k = ph >> 20;
+    const float frac = static_cast<float>(ph & 0xFFFFFu) * (1.f / 1048576.f);
+    const float a = detail::kSine.v[k];
+    return a + (detail::kSine.v[k + 1] - a) * frac;
+}
+
 // Band-limited step correction (polyBLEP) for phase p in [0,1), increment dt.
 inline float PolyBlep(float p, float dt) {
     if (p < dt) {
@@ -97,7 +118,7 @@ inline float Pulse(float p, float dt, float width) {
     float v = p < width ? 1.f : -1.f;
     v += PolyBlep(p, dt);
     v -= PolyBlep(Wrap01(p + 1.f - width), dt);
-    return v;
+    return v - (2.f * width - 1.f);  // without its DC offset
 }
 inline float Triangle(float p) { return p < 0.5f ? 4.f * p - 1.f : 3.f - 4.f * p; }
 
