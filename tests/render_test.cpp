@@ -367,8 +367,12 @@ TEST(Letterbox, CanvasAndPixelsMapBothWays) {
         EXPECT_TRUE(CanvasFromPixel(static_cast<int>(lb.x), static_cast<int>(lb.y), c.w, c.h, cx, cy));
         EXPECT_NEAR(cx, -kCanvasWidth / 2, 1 / c.scale);
         EXPECT_NEAR(cy, kCanvasHeight / 2, 1 / c.scale);
-        if (c.barsLeftRight) EXPECT_FALSE(CanvasFromPixel(0, c.h / 2, c.w, c.h, cx, cy));
-        if (c.barsTopBottom) EXPECT_FALSE(CanvasFromPixel(c.w / 2, c.h - 1, c.w, c.h, cx, cy));
+        if (c.barsLeftRight) {
+            EXPECT_FALSE(CanvasFromPixel(0, c.h / 2, c.w, c.h, cx, cy));
+        }
+        if (c.barsTopBottom) {
+            EXPECT_FALSE(CanvasFromPixel(c.w / 2, c.h - 1, c.w, c.h, cx, cy));
+        }
     }
 }
 
@@ -668,7 +672,9 @@ TEST_F(Pictures, TextLandsWhereItsMeasurementSays) {
         EXPECT_GE(ink.y0, 640 - box.y1);
         EXPECT_LE(ink.y1, 640 - box.y0);
         EXPECT_NEAR((ink.y0 + ink.y1 + 1) / 2.f, 640, 5);
-        if (c.align == TextAlign::Center) EXPECT_NEAR(ink.cx(), 360 + c.x, 4);
+        if (c.align == TextAlign::Center) {
+            EXPECT_NEAR(ink.cx(), 360 + c.x, 4);
+        }
     }
 }
 

@@ -44,7 +44,8 @@ struct DrawItem {
     // Rect: a plain axis-aligned (in local space) rectangle of w x h centred
     // on the origin; used for fader covers, raw images and panels without art.
     float w = 0, h = 0;
-    // Text
+    // Text: UTF-8, '\n' breaks lines; laid out around the local origin
+    // (centred vertically, aligned horizontally; see font.h).
     std::string text;
     float fontSize = 32;  // canvas units
     TextAlign align = TextAlign::Center;

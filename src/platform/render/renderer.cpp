@@ -238,7 +238,8 @@ void Renderer::DrawText(const DrawItem& item) {
     if (item.text.empty() || !(item.fontSize > 0)) return;
     const Font& font = FontFor(item.bold);
     if (!font.loaded()) {
-        if (reportedMissing_.insert("\x01 font").second) SDL_Log("no font loaded: texts are not drawn");
+        if (!reportedNoFont_) SDL_Log("no font loaded: texts are not drawn");
+        reportedNoFont_ = true;
         return;
     }
     float ideal = item.fontSize * lb_.scale * ScaleOf(item.xf);

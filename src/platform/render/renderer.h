@@ -103,7 +103,8 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<PlacedGlyph> glyphs_;
-    std::unordered_set<std::string> reportedMissing_;
+    std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
+    bool reportedNoFont_ = false;
 };
 
 }  // namespace topple
