@@ -1,0 +1,67 @@
+// The nine characters: their names, the sprite names of their rig parts and
+// the tuning values that give a fighter its strength, reach, speed and
+// balance. The character number (0 to 8) is the only key.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace topple {
+
+constexpr int kCharacterCount = 9;
+// The character met only as the computer's opponent on the extra stage.
+constexpr int kExtraStageCharacter = 8;
+
+// One column of a fighter table. `rightRotate`, `leftRotate` and `atkBody`
+// are whole degrees; everything else is a single-precision float. Times are
+// seconds of scaled time, angles degrees, speeds degrees per frame.
+struct FighterParams {
+    float atkPower;
+    float rightRotateSpeed;
+    float leftRotateSpeed;
+    int rightRotate;
+    int leftRotate;
+    float normalCollider;
+    float weakCollider;
+    int atkBody;
+    float atk0;
+    float atk1;
+    float counterDelay;
+    float atkDelay;
+    float atk2;
+    float attackGap;
+    float avoid0;
+    float avoidDelay;
+    float avoid1;
+    float avoidGap;
+    float colBodySpeed;
+    float colArmSpeed0;
+    float colArmDelay;
+    float colArmSpeed1;
+};
+
+// The human-fighter table (story human, both two-player fighters). Column 0
+// is also every hand's construction value. A number outside 0..8 reads the
+// nearest character.
+const FighterParams& HumanFighterParams(int character);
+// The computer-fighter table: the human table with four values of
+// character 1 changed.
+const FighterParams& ComputerFighterParams(int character);
+
+// "Sho", "Robert", ... "Evil Sho".
+const char* CharacterName(int character);
+
+// The five sprite arrays of a hand controller (and of a character picture),
+// one entry per character number.
+struct FighterSpriteSet {
+    std::array<std::string, kCharacterCount> footImg, bodyImg, zyouwanImg, zenwanImg, handImg;
+};
+// "foot0".."foot8", "body0".., "zyouwan0".., "zenwan0".., "hand0"..
+const FighterSpriteSet& StandardFighterSprites();
+
+// The computer's character on story stage `stage` (1 to 8) against the
+// human's character `human`: the ladder meets the other eight characters in
+// ascending order, skipping the human's own. Stage 8 is always character 8.
+int StoryOpponent(int stage, int human);
+
+}  // namespace topple

@@ -1,0 +1,48 @@
+// The story match scene "Main": the stage, the two fighters' rigs with
+// their hand controllers, the fight buttons, the timer and win marks, the
+// banners, the pause and give-up panels and the result screen's buttons,
+// all wired to `Main`, `PlayerHand` and `EnemyHand`.
+//
+// Object names (every scene reference is an object of that name):
+//   "Main"                          the controller, with its audio source
+//   "Background", "PPedestal", "EPedestal"
+//   "Player" > "PFoot" > "PBody" > "PZyouwan" > "PZenwan" > "Phand"
+//                                   the human's rig; "Phand" carries PlayerHand
+//   "Enemy"  > "EFoot" > "EBody" > "EZyouwan" > "EZenwan" > "Ehand"
+//                                   the computer's rig; "Ehand" carries EnemyHand
+//   "aud"                           the final stage's extra sound object
+//   "Canvas" > "GameBtns" > "AtkBtn", "AvoidBtn"; "PauseBtn";
+//              "CountWrap" > "CountText"; "WinWrap0".."WinWrap3";
+//              "P1Side" > "CounterText"; "P2Side" > "CounterText";
+//              "RoundText", "FightText", "TimeUpText", "JudgeText",
+//              "P1WinnerText", "P2WinnerText", "StageClearText",
+//              "GameOverText", "ScoreText", "CoinText";
+//              "ClearBtns" > "NextBtn", "HomeBtnObj", "GameClearHomeBtn"
+//   "ModalPanel" > ... "ReStartBtn", "PreExitBtn"
+//   "CautionModalPanel" > ... "ExitBtn", "CancelBtn"
+//   "ContiModal"                    the continue offer's panel (hidden)
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace topple {
+
+class Engine;
+
+// Builds the scene into the engine (called by the engine on every load).
+void BuildMainScene(Engine& engine);
+// Registers the scene under the name "Main".
+void RegisterMainScene(Engine& engine);
+
+// Every fixed text of the scene as (English, Japanese); the scene shows
+// the Japanese one when the system language is Japanese.
+std::vector<std::pair<std::string, std::string>> MainSceneTexts();
+
+// Rig geometry, world units.
+constexpr float kFighterX = 1.0f;        // the human at -x, the computer at +x
+constexpr float kFighterY = -1.7f;       // top of the pedestals
+constexpr float kFighterScale = 1.0f;
+
+}  // namespace topple
