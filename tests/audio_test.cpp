@@ -21,6 +21,7 @@
 #include "platform/audio/sdl_audio.h"
 #include "platform/audio/wav.h"
 #include "presentation/sound_bank.h"
+#include "presentation/sound_synth.h"
 
 namespace {
 
@@ -288,6 +289,98 @@ TEST(Mixer, AudioThreadAndGameThreadCanRunTogether) {
     audio.join();
     EXPECT_TRUE(inRange);
     EXPECT_LE(m.ActiveVoices(), 8 + 1);
+}
+
+// ------------------------------------------------------------ synthesis
+
+namespace synth = topple::synth;
+
+TEST(Synth, OwnMathMatchesTheLibrary) {
+    struct Pitch {
+        int midi;
+        double hz;
+    };
+    for (const Pitch& p : {Pitch{69, 440.0}, Pitch{60, 261.6255653}, Pitch{21, 27.5}, Pitch{108, 4186.009045},
+                           Pitch{36, 65.40639133}, Pitch{70, 466.1637615}, Pitch{0, 8.175798916}}) {
+        EXPECT_NEAR(synth::MidiHz(p.midi), p.hz, p.hz * 1e-9) << p.midi;
+    }
+    for (double x = -60.0; x <= 60.0; x += 0.37) EXPECT_NEAR(synth::Exp(x), std::exp(x), std::exp(x) * 1e-14) << x;
+    EXPECT_EQ(synth::Exp(-1000.0), 0.0);
+    double worst = 0, worstPhase = 0;
+    for (int i = -40000; i <= 40000; ++i) {
+        const float phase = static_cast<float>(i) / 10000.f;  // several cycles either side of 0
+        worst = std::max(worst, std::fabs(synth::Sin01(phase) - std::sin(2 * M_PI * phase)));
+        const std::uint32_t ph = static_cast<std::uint32_t>(i) * 53687u;
+        worstPhase = std::max(worstPhase, std::fabs(synth::SinPhase(ph) - std::sin(2 * M_PI * ph / 4294967296.0)));
+    }
+    EXPECT_LT(worst, 2e-6);
+    EXPECT_LT(worstPhase, 1e-6);
+}
+
+TEST(Synth, NoiseIsUniformAndRepeatsFromItsSeed) {
+    synth::Noise a(1234), b(1234), c(4321);
+    double sum = 0, sumSq = 0;
+    int differ = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const float v = a.Bipolar();
+        ASSERT_TRUE(v >= -1.f && v < 1.f);
+        ASSERT_EQ(v, b.Bipolar());
+        if (v != c.Bipolar()) ++differ;
+        sum += v;
+        sumSq += static_cast<double>(v) * v;
+    }
+    EXPECT_NEAR(sum / 100000, 0.0, 0.01);
+    EXPECT_NEAR(sumSq / 100000, 1.0 / 3.0, 0.01);  // variance of uniform [-1, 1)
+    EXPECT_GT(differ, 99000);
+}
+
+TEST(Synth, NotesSoundAtTheirPitchWithoutOffset) {
+    using Wave = synth::Patch::Wave;
+    const int rate = 22050;
+    for (Wave w : {Wave::Sine, Wave::Triangle, Wave::Saw, Wave::Pulse}) {
+        for (double hz : {110.0, 440.0, 1760.0}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(w)) + " at " + std::to_string(hz));
+            synth::Patch p;
+            p.wave = w;
+            p.pulseWidth = 0.3f;
+            p.sustain = 1.f;
+            std::vector<float> buf(static_cast<std::size_t>(rate));
+            synth::RenderNote(p, hz, 0, rate, 1.f, buf, rate, false);
+            int up = 0;
+            double mean = 0;
+            for (std::size_t i = 1; i < buf.size(); ++i) {
+                if (buf[i - 1] < 0.f && buf[i] >= 0.f) ++up;
+                mean += buf[i];
+            }
+            EXPECT_NEAR(up, hz, 2.0);  // one rising zero crossing per cycle
+            EXPECT_LT(std::fabs(mean / static_cast<double>(buf.size())), 0.01);
+        }
+    }
+}
+
+TEST(Synth, LoopRenderingCarriesTailsAndEchoesRoundToTheStart) {
+    const int rate = 22050;
+    synth::Patch p;
+    p.release = 0.05f;
+    const long size = rate, start = rate - 300, gate = 1000;
+    std::vector<float> loop(static_cast<std::size_t>(size)), flat(static_cast<std::size_t>(size * 2));
+    synth::RenderNote(p, 440.0, start, gate, 1.f, loop, rate, true);
+    synth::RenderNote(p, 440.0, start, gate, 1.f, flat, rate, false);
+    const long length = synth::NoteLength(p, gate, rate);
+    ASSERT_GT(start + length, size);  // the note crosses the wrap
+    for (long i = 0; i < length; ++i) {
+        const long at = (start + i) % size;
+        ASSERT_EQ(loop[static_cast<std::size_t>(at)], flat[static_cast<std::size_t>(start + i)]) << i;
+    }
+
+    std::vector<float> echo(static_cast<std::size_t>(size), 0.f);
+    echo[static_cast<std::size_t>(size - 10)] = 1.f;
+    synth::LoopEcho(echo, 100, 0.5f, 1.f, 10000.f, rate);
+    float before = 0.f, around = 0.f;
+    for (long i = 0; i < 85; ++i) before = std::max(before, std::fabs(echo[static_cast<std::size_t>(i)]));
+    for (long i = 88; i < 100; ++i) around += echo[static_cast<std::size_t>(i)];
+    EXPECT_EQ(before, 0.f);
+    EXPECT_NEAR(around, 0.5f, 0.05f);  // the first repeat, 100 samples on, past the wrap
 }
 
 // ----------------------------------------------------------- sound bank
