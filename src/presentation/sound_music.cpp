@@ -504,7 +504,7 @@ PcmClip BattleBgm2() {
     saw.vibratoDelay = 0.2f;
     saw.bendSemitones = -0.6f;
     saw.bendTime = 0.03f;
-    saw.gain = 0.26f;
+    saw.gain = 0.34f;
 
     Patch brass;
     brass.wave = Patch::Wave::Saw;
@@ -518,7 +518,7 @@ PcmClip BattleBgm2() {
     brass.cutoffDecay = 0.06f;
     brass.bendSemitones = -0.8f;
     brass.bendTime = 0.02f;
-    brass.gain = 0.12f;
+    brass.gain = 0.15f;
 
     Patch punch;
     punch.wave = Patch::Wave::Saw;
@@ -531,7 +531,7 @@ PcmClip BattleBgm2() {
     punch.cutoffDecay = 0.06f;
     punch.resonance = 1.2f;
     punch.subLevel = 0.2f;
-    punch.gain = 0.28f;
+    punch.gain = 0.24f;
 
     const std::vector<float> kick = synth::Kick(kRate, 170.f, 52.f, 0.2f);
     const std::vector<float> snare = synth::Snare(kRate, 0x62617435u, 210.f, 0.18f);

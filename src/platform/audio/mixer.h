@@ -11,7 +11,9 @@
 // millisecond); the control calls hold it only to edit the voice list. A lazy
 // clip is made on the thread that first plays it (or calls Prepare), outside
 // the mix lock, so the audio thread never waits for synthesis. Callers on a
-// single thread (the web build) need do nothing special.
+// single thread (the web build) need do nothing special. Mix() allocates
+// nothing; it only frees a clip that was replaced by Register() while one
+// of its voices was still playing.
 #pragma once
 
 #include <cstdint>
