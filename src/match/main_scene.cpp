@@ -215,7 +215,7 @@ void BuildMainScene(Engine& e) {
     scoreText.SetActive(false);
     GameObject& coinText = b.Text("CoinText", &canvas, "", 0, 40, 640, 80, 48, kGold);
     coinText.SetActive(false);
-    GameObject& clearBtns = b.Ui("ClearBtns", &canvas, 0, -230, kCanvasWidth, 120);
+    GameObject& clearBtns = b.Ui("ClearBtns", &canvas, 0, -360, kCanvasWidth, 120);
     GameObject& nextBtn = b.Button("NextBtn", &clearBtns, "btn_small", b.T("Next"), -140, 0, 220, 90, 40);
     GameObject& homeBtn = b.Button("HomeBtnObj", &clearBtns, "btn_small", b.T("Home"), 140, 0, 220, 90, 40);
     GameObject& clearHomeBtn = b.Button("GameClearHomeBtn", &clearBtns, "btn_small", b.T("Home"), 0, 0, 220, 90, 40);
@@ -233,8 +233,8 @@ void BuildMainScene(Engine& e) {
     modal.image->color = kDim;
     GameObject& panel = b.Image("Panel", &modal, "panel", 0, 20, 600, 700);
     b.Text("Title", &panel, b.T("Paused"), 0, 290, 540, 90, 52);
-    GameObject& restart = b.Button("ReStartBtn", &panel, "btn_plain", b.T("Resume"), 0, 60, 360, 110, 44);
-    GameObject& preExit = b.Button("PreExitBtn", &panel, "btn_plain", b.T("Give up"), 0, -120, 360, 110, 44);
+    GameObject& restart = b.Button("ReStartBtn", &panel, "btn_plain", b.T("Resume"), 0, 40, 360, 110, 44);
+    GameObject& preExit = b.Button("PreExitBtn", &panel, "btn_plain", b.T("Give up"), 0, -150, 360, 110, 44);
     main.BindButton(restart, "PushReStartBtn");
     main.BindButton(preExit, "PushPreExitBtn");
     modal.SetActive(false);

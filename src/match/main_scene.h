@@ -41,8 +41,8 @@ void RegisterMainScene(Engine& engine);
 std::vector<std::pair<std::string, std::string>> MainSceneTexts();
 
 // Rig geometry, world units.
-constexpr float kFighterX = 1.0f;        // the human at -x, the computer at +x
+constexpr float kFighterX = 1.2f;        // the human at -x, the computer at +x
 constexpr float kFighterY = -1.7f;       // top of the pedestals
-constexpr float kFighterScale = 1.0f;
+constexpr float kFighterScale = 1.2f;   // the rig is drawn to scale 1; shown a little larger
 
 }  // namespace topple
