@@ -1,6 +1,7 @@
 #include "state/scenes.h"
 
 #include "platform/engine.h"
+#include "match/main_scene.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
 
@@ -10,6 +11,7 @@ void StartGame(Engine& engine) {
     static const bool artReady = (RegisterGameArt(), true);
     (void)artReady;
     RegisterPreLoadScene(engine);
+    RegisterMainScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 
