@@ -45,7 +45,9 @@ std::vector<std::pair<GameObject*, GameObject*>> TriggerSystem::Step(const std::
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             if (!Overlaps(quads[i], quads[j])) continue;
-            auto key = std::minmax(boxes[i]->id(), boxes[j]->id());
+            // By value: std::minmax of two temporaries returns dangling references.
+            const uint64_t a = boxes[i]->id(), b = boxes[j]->id();
+            const std::pair<uint64_t, uint64_t> key{std::min(a, b), std::max(a, b)};
             now.insert(key);
             if (!touching_.count(key)) began.emplace_back(boxes[i], boxes[j]);
         }
