@@ -15,7 +15,7 @@ public:
 
 private:
     std::string key_;
-    bool refused_ = false;
+    [[maybe_unused]] bool refused_ = false;  // web build: storage was refused, said once
 };
 
 }  // namespace topple
