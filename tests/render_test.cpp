@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -615,6 +617,235 @@ TEST_F(Pictures, NothingDrawsIntoTheBars) {
         EXPECT_LT(p[0] + p[1] + p[2], 60) << "dark bar at x=" << x;
     }
     ExpectColor(img.At(w / 2, h / 2), 255, 255, 255, 0, "canvas");
+}
+
+// Large shapes: every pixel well inside a fill or an outline has exactly
+// its colour, and every pixel well outside keeps the background, at phone
+// sizes (odd ones too), turned at any angle, with and without the soft edge.
+// The software rasteriser used for screenshots drew seams between
+// neighbouring triangles and dropped or misplaced thin ones.
+
+// Bounds of the signed distance to a test shape's edge, in local units,
+// negative inside (lo == hi where it is known exactly).
+struct Range {
+    float lo, hi;
+};
+using Distance = Range (*)(float x, float y);
+
+Range Exactly(float d) { return {d, d}; }
+
+float BoxDistance(float x, float y, float hw, float hh) {
+    float qx = std::fabs(x) - hw, qy = std::fabs(y) - hh;
+    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
+}
+
+struct SolidCase {
+    const char* name;
+    Shape shape;
+    Distance distance;
+};
+
+std::vector<SolidCase> SolidCases() {
+    std::vector<SolidCase> cases;
+    Shape rect;
+    rect.kind = Shape::Kind::Polygon;
+    rect.points = {{-3, -2}, {3, -2}, {3, 2}, {-3, 2}};
+    rect.outline = 0.12f;
+    cases.push_back({"rectangle with outline", rect, [](float x, float y) { return Exactly(BoxDistance(x, y, 3, 2)); }});
+    Shape ell;
+    ell.kind = Shape::Kind::Polygon;  // an L: concave, ear-clipped
+    ell.points = {{-3, -2}, {3, -2}, {3, -0.5f}, {-1, -0.5f}, {-1, 2.5f}, {-3, 2.5f}};
+    cases.push_back({"L", ell, [](float x, float y) {
+                         // The nearer of the two boxes outside; inside at least as deep as in either.
+                         return Exactly(std::min(BoxDistance(x, y + 1.25f, 3, 0.75f), BoxDistance(x + 2, y - 0.25f, 1, 2.25f)));
+                     }});
+    Shape rr;
+    rr.kind = Shape::Kind::RoundRect;
+    rr.rx = 2.8f;
+    rr.ry = 2;
+    rr.radius = 0.8f;
+    rr.outline = 0.1f;
+    cases.push_back({"round rect with outline", rr,
+                     [](float x, float y) { return Exactly(BoxDistance(x, y, 2.8f - 0.8f, 2 - 0.8f) - 0.8f); }});
+    Shape ellipse;
+    ellipse.kind = Shape::Kind::Ellipse;
+    ellipse.rx = 3;
+    ellipse.ry = 2;
+    ellipse.outline = 0.1f;
+    // With k the point's radius in the ellipse's own scale, the distance to
+    // the edge lies between (k - 1) times the smaller and the larger radius.
+    cases.push_back({"ellipse with outline", ellipse, [](float x, float y) {
+                         float k = std::hypot(x / 3, y / 2) - 1;
+                         return Range{std::min(2 * k, 3 * k), std::max(2 * k, 3 * k)};
+                     }});
+    Shape cap;
+    cap.kind = Shape::Kind::Capsule;
+    cap.cx = -2.5f;
+    cap.cy = -1;
+    cap.x2 = 2.5f;
+    cap.y2 = 1;
+    cap.radius = 1;
+    cases.push_back({"capsule", cap, [](float x, float y) {
+                         float dx = 5, dy = 2, t = std::clamp(((x + 2.5f) * dx + (y + 1) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+                         return Exactly(std::hypot(x + 2.5f - t * dx, y + 1 - t * dy) - 1);
+                     }});
+    for (SolidCase& c : cases) {
+        c.shape.fill = {0.5f, 0.2f, 0.6f, 1};
+        c.shape.outlineColor = {0.1f, 0.1f, 0.1f, 1};
+    }
+    return cases;
+}
+
+// A software renderer on a surface, as screenshots use, with the soft edge
+// of the given width.
+Image RenderSoftware(const DrawList& list, int w, int h, float featherPixels) {
+    Image img;
+    img.w = w;
+    img.h = h;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    EXPECT_NE(sdl, nullptr) << SDL_GetError();
+    if (!sdl) return img;
+    {
+        Renderer renderer(sdl);
+        renderer.meshes().SetFeatherPixels(featherPixels);
+        renderer.Draw(list, w, h);
+        SDL_RenderFlush(sdl);
+    }
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * w * 4],
+                    static_cast<const unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                    static_cast<size_t>(w) * 4);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return img;
+}
+
+// Counts pixels of the wrong colour in each zone of a shape drawn by `item`
+// (scale s, turned by `angle`, at the canvas point (tx, ty)).
+struct ZoneCheck {
+    long wrong[3] = {0, 0, 0};  // fill, outline, outside
+    int firstX[3] = {-1, -1, -1}, firstY[3] = {-1, -1, -1};
+    int firstColor[3][3] = {};
+    std::string First(int zone) const {
+        std::ostringstream s;
+        s << "first at " << firstX[zone] << "," << firstY[zone] << " (" << firstColor[zone][0] << " "
+          << firstColor[zone][1] << " " << firstColor[zone][2] << ")";
+        return s.str();
+    }
+};
+
+ZoneCheck CheckZones(const Image& img, const SolidCase& c, float s, float angle, float tx, float ty,
+                     const unsigned char fill[3], const unsigned char outline[3], const unsigned char clear[3],
+                     int tolerance = 1) {
+    const float margin = 2;  // pixels: soft edge, rounding to whole pixels, chords
+    Letterbox lb = Letterbox::For(img.w, img.h);
+    const float pxPerUnit = s * lb.scale, co = std::cos(angle), si = std::sin(angle);
+    const float band = c.shape.outline * pxPerUnit;
+    ZoneCheck z;
+    for (int py = 0; py < img.h; ++py) {
+        for (int px = 0; px < img.w; ++px) {
+            float cx, cy;
+            if (!lb.PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy)) continue;
+            // Stay off the canvas border, where the clip cuts shapes.
+            if (px < lb.x + 1 || px > lb.x + lb.w - 2 || py < lb.y + 1 || py > lb.y + lb.h - 2) continue;
+            float dx = cx - tx, dy = cy - ty;
+            Range d = c.distance((co * dx + si * dy) / s, (-si * dx + co * dy) / s);
+            d.lo *= pxPerUnit;
+            d.hi *= pxPerUnit;
+            int zone;
+            const unsigned char* want;
+            if (d.hi < -margin) {
+                zone = 0, want = fill;
+            } else if (band > 0 && d.lo > margin && d.hi < band - margin) {
+                zone = 1, want = outline;
+            } else if (d.lo > band + margin) {
+                zone = 2, want = clear;
+            } else {
+                continue;
+            }
+            const unsigned char* p = img.At(px, py);
+            if (std::abs(p[0] - want[0]) > tolerance || std::abs(p[1] - want[1]) > tolerance ||
+                std::abs(p[2] - want[2]) > tolerance) {
+                if (z.wrong[zone]++ == 0) {
+                    z.firstX[zone] = px, z.firstY[zone] = py;
+                    for (int k = 0; k < 3; ++k) z.firstColor[zone][k] = p[k];
+                }
+            }
+        }
+    }
+    return z;
+}
+
+TEST_F(Pictures, LargeShapesAreSolidWithoutSeams) {
+    auto& lib = ArtLibrary::Get();
+    const unsigned char fill[3] = {128, 51, 153}, outline[3] = {26, 26, 26}, clear[3] = {0, 255, 0};
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{360, 640}, {720, 1280}, {1080, 1920}, {731, 1300}};
+    const float angles[] = {0, 0.13f, kPi / 4, kPi / 2};
+    for (const SolidCase& c : SolidCases()) {
+        std::string name = std::string("test/solid ") + c.name;
+        SpriteArt art;
+        art.shapes.push_back(c.shape);
+        lib.Add(name, art);
+        for (const Size& size : sizes) {
+            for (float angle : angles) {
+                for (float feather : {1.f, 0.f}) {
+                    SCOPED_TRACE(::testing::Message() << c.name << " at " << size.w << "x" << size.h << ", angle "
+                                                      << angle << ", soft edge " << feather);
+                    const float s = 100, tx = 10.3f, ty = -20.7f;
+                    DrawList list;
+                    list.clear = {0, 1, 0, 1};
+                    DrawItem item = Sprite(name.c_str(), tx, ty, s);
+                    item.xf = {s * std::cos(angle), s * std::sin(angle), -s * std::sin(angle), s * std::cos(angle), tx, ty};
+                    list.items.push_back(item);
+                    // Screenshots go through RenderToRgba (soft edge of one pixel).
+                    Image img = feather == 1 ? Render(list, size.w, size.h) : RenderSoftware(list, size.w, size.h, feather);
+                    ASSERT_EQ(img.rgba.size(), static_cast<size_t>(size.w) * size.h * 4);
+                    ZoneCheck z = CheckZones(img, c, s, angle, tx, ty, fill, outline, clear);
+                    const char* zones[3] = {"fill", "outline", "outside"};
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_EQ(z.wrong[k], 0) << "wrong pixels in the " << zones[k] << ", " << z.First(k);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Pictures, TranslucentShapesBlendEveryPixelOnce) {
+    // Half-transparent: a pixel covered twice (overlapping pieces) or not at
+    // all shows as a line of another shade.
+    auto& lib = ArtLibrary::Get();
+    const unsigned char fill[3] = {64, 152, 77}, none[3] = {0, 0, 0}, clear[3] = {0, 255, 0};
+    for (const SolidCase& c : SolidCases()) {
+        if (c.shape.outline > 0 && c.shape.kind != Shape::Kind::Ellipse) continue;
+        std::string name = std::string("test/clear ") + c.name;
+        SpriteArt art;
+        art.shapes.push_back(c.shape);
+        art.shapes.back().outline = 0;
+        lib.Add(name, art);
+        SolidCase plain = c;
+        plain.shape.outline = 0;
+        for (float angle : {0.f, 0.13f, kPi / 4}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", angle " << angle);
+            const float s = 100;
+            DrawList list;
+            list.clear = {0, 1, 0, 1};
+            DrawItem item = Sprite(name.c_str(), 0, 0, s, {1, 1, 1, 0.5f});
+            item.xf = {s * std::cos(angle), s * std::sin(angle), -s * std::sin(angle), s * std::cos(angle), 0, 0};
+            list.items.push_back(item);
+            Image img = Render(list, 720, 1280);
+            // SDL's blending rounds by a level or two.
+            ZoneCheck z = CheckZones(img, plain, s, angle, 0, 0, fill, none, clear, 2);
+            EXPECT_EQ(z.wrong[0], 0) << "inside, " << z.First(0);
+            EXPECT_EQ(z.wrong[2], 0) << "outside, " << z.First(2);
+        }
+    }
 }
 
 // Bounding box of the pixels brighter than the background.

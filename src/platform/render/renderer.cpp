@@ -126,6 +126,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     batchBlend_ = SDL_BLENDMODE_BLEND;
     vertices_.clear();
     indices_.clear();
+    rects_.clear();
     for (const DrawItem& item : list.items) {
         if (!(item.color.a > 0)) continue;
         // Queued triangles refer to vertices by index; once they are sent
@@ -142,13 +143,20 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
 }
 
 void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
-    if (texture == batchTexture_ && blend == batchBlend_) return;
+    if (rects_.empty() && texture == batchTexture_ && blend == batchBlend_) return;
     Submit();
     batchTexture_ = texture;
     batchBlend_ = blend;
 }
 
 void Renderer::Submit() {
+    if (!rects_.empty()) {
+        SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
+        SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(rects_.size()));
+        stats_.rects += static_cast<int>(rects_.size());
+        rects_.clear();
+    }
     if (indices_.empty()) return;
     if (batchTexture_) {
         atlas_.Upload();
@@ -162,19 +170,100 @@ void Renderer::Submit() {
     indices_.clear();
 }
 
-// Untextured triangles whose vertices start at `base`.
-void Renderer::AddTriangles(const int* idx, size_t count, int base) {
-    if (!software_) {
-        Use(nullptr);
-        for (size_t i = 0; i < count; ++i) indices_.push_back(base + idx[i]);
+void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
+    if (r.w <= 0 || r.h <= 0) return;
+    bool sameColor = c.r == rectColor_.r && c.g == rectColor_.g && c.b == rectColor_.b && c.a == rectColor_.a;
+    if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit();
+    rectColor_ = c;
+    rects_.push_back(r);
+}
+
+void Renderer::AddTriangles(const int* idx, size_t count) {
+    if (software_) {
+        AddSoftwareTriangles(idx, count);
         return;
     }
+    Use(nullptr);
+    int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), mapped_.begin(), mapped_.end());
+    for (size_t i = 0; i < count; ++i) indices_.push_back(base + idx[i]);
+}
+
+namespace {
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The rect that two triangles of one colour cover together, if their six
+// corners (whole pixels) are the four corners of an axis-aligned rect and
+// each triangle is a different half of it. Filling that rect sets exactly
+// the pixels the two triangles would.
+bool RectOfPair(const SDL_Vertex* v, const int* t, SDL_Rect& out) {
+    int x[6], y[6];
+    for (int k = 0; k < 6; ++k) {
+        if (!SameColor(v[t[k]].color, v[t[0]].color)) return false;
+        x[k] = static_cast<int>(v[t[k]].position.x);
+        y[k] = static_cast<int>(v[t[k]].position.y);
+    }
+    int x0 = *std::min_element(x, x + 6), x1 = *std::max_element(x, x + 6);
+    int y0 = *std::min_element(y, y + 6), y1 = *std::max_element(y, y + 6);
+    if (x0 == x1 || y0 == y1) return false;
+    int corners[2] = {0, 0};  // bit set of the rect corners each triangle uses
+    for (int k = 0; k < 6; ++k) {
+        if ((x[k] != x0 && x[k] != x1) || (y[k] != y0 && y[k] != y1)) return false;
+        corners[k / 3] |= 1 << ((x[k] == x1) + 2 * (y[k] == y1));
+    }
+    auto three = [](int bits) { return bits == 7 || bits == 11 || bits == 13 || bits == 14; };
+    if (!three(corners[0]) || !three(corners[1]) || corners[0] == corners[1]) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
+// SDL's software renderer rounds each vertex down to a whole pixel and
+// fills triangles with a top-left rule, which on its own leaves no gaps
+// between triangles sharing an edge. But before that, SDL_RenderGeometry
+// on a software renderer takes any two consecutive triangles sharing two
+// vertex indices whose corners line up with the x and y of two opposite
+// corners for a filled rect: it tests too little (long thin neighbours in
+// a strip pass too, and are then drawn as a rect that covers something
+// else) and it truncates the rect's position and size separately, so its
+// right and bottom edges miss the pixel column or row the neighbouring
+// triangles stop short of. So here:
+//  - vertices are rounded to whole pixels first (then SDL's truncation
+//    changes nothing and the rects below match the triangles exactly);
+//  - pairs that really are an axis-aligned rect of one colour are sent as
+//    filled rects, which SDL fills fastest (the inner bands of upright
+//    panels and backdrops);
+//  - every other triangle gets vertices of its own, so no two triangles
+//    share an index and SDL draws each as the triangle it is; triangles
+//    flat after rounding are dropped, opaque ones are drawn without
+//    blending (SDL blends each translucent triangle through a scratch
+//    surface the size of its bounding box).
+void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
+    for (SDL_Vertex& v : mapped_) {
+        v.position.x = std::floor(v.position.x + 0.5f);
+        v.position.y = std::floor(v.position.y + 0.5f);
+    }
+    const SDL_Vertex* v = mapped_.data();
     for (size_t i = 0; i + 2 < count; i += 3) {
-        int a = base + idx[i], b = base + idx[i + 1], c = base + idx[i + 2];
-        bool opaque = vertices_[a].color.a == 255 && vertices_[b].color.a == 255 &&
-                      vertices_[c].color.a == 255;
+        SDL_Rect r;
+        if (i + 5 < count && RectOfPair(v, idx + i, r)) {
+            AddRect(r, v[idx[i]].color);
+            i += 3;
+            continue;
+        }
+        const SDL_Vertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+        float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                     (b.position.y - a.position.y) * (c.position.x - a.position.x);
+        if (area == 0) continue;
+        bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
         Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        indices_.insert(indices_.end(), {a, b, c});
+        int base = static_cast<int>(vertices_.size());
+        vertices_.insert(vertices_.end(), {a, b, c});
+        indices_.insert(indices_.end(), {base, base + 1, base + 2});
     }
 }
 
@@ -193,7 +282,7 @@ void Renderer::DrawSprite(const DrawItem& item) {
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
-    int base = static_cast<int>(vertices_.size());
+    mapped_.clear();
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
@@ -201,9 +290,9 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.color = {ToByte(v.color.r * t.r), ToByte(v.color.g * t.g), ToByte(v.color.b * t.b),
                    ToByte(v.color.a * t.a)};
         o.tex_coord = {0, 0};
-        vertices_.push_back(o);
+        mapped_.push_back(o);
     }
-    AddTriangles(mesh->indices.data(), mesh->indices.size(), base);
+    AddTriangles(mesh->indices.data(), mesh->indices.size());
 }
 
 void Renderer::DrawRect(const DrawItem& item) {
@@ -212,15 +301,14 @@ void Renderer::DrawRect(const DrawItem& item) {
     PixelMap m = MapFor(item.xf, lb_);
     SDL_Color c = ToSdl(item.color);
     if (software_ && m.b == 0 && m.c == 0) {
-        Submit();
-        float x0 = m.tx - std::fabs(m.a) * item.w / 2, y0 = m.ty - std::fabs(m.d) * item.h / 2;
-        SDL_FRect r{x0, y0, std::fabs(m.a) * item.w, std::fabs(m.d) * item.h};
-        SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(sdl_, &r);
+        // Upright: the pixels whose centres it covers, as one filled rect.
+        float hw = std::fabs(m.a) * item.w / 2, hh = std::fabs(m.d) * item.h / 2;
+        int x0 = static_cast<int>(std::floor(m.tx - hw + 0.5f)), x1 = static_cast<int>(std::floor(m.tx + hw + 0.5f));
+        int y0 = static_cast<int>(std::floor(m.ty - hh + 0.5f)), y1 = static_cast<int>(std::floor(m.ty + hh + 0.5f));
+        AddRect({x0, y0, x1 - x0, y1 - y0}, c);
         return;
     }
-    int base = static_cast<int>(vertices_.size());
+    mapped_.clear();
     const float hw = item.w / 2, hh = item.h / 2;
     const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
     for (const auto& p : corners) {
@@ -228,10 +316,10 @@ void Renderer::DrawRect(const DrawItem& item) {
         m.Apply(p[0], p[1], o.position.x, o.position.y);
         o.color = c;
         o.tex_coord = {0, 0};
-        vertices_.push_back(o);
+        mapped_.push_back(o);
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    AddTriangles(kQuad, 6, base);
+    AddTriangles(kQuad, 6);
 }
 
 void Renderer::DrawText(const DrawItem& item) {

@@ -48,6 +48,7 @@ bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
 struct RenderStats {
     int items = 0;        // items drawn (not skipped)
     int triangles = 0;
+    int rects = 0;  // filled rects (software renderers)
     int geometryCalls = 0;
 };
 
@@ -79,7 +80,10 @@ private:
     void DrawText(const DrawItem& item);
     void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Submit();
-    void AddTriangles(const int* idx, size_t count, int base);
+    // Untextured triangles indexing mapped_.
+    void AddTriangles(const int* idx, size_t count);
+    void AddSoftwareTriangles(const int* idx, size_t count);
+    void AddRect(const SDL_Rect& r, SDL_Color c);
     const Font& FontFor(bool bold) const;
 
     SDL_Renderer* sdl_;
@@ -91,17 +95,20 @@ private:
     Color bars_{0.03f, 0.03f, 0.04f, 1};
     RenderStats stats_;
 
-    // Software renderers blend each translucent triangle through a scratch
-    // surface the size of its bounding box, so there opaque triangles are
-    // sent without blending and axis-aligned rects as filled rects.
+    // SDL's software renderer (screenshots, software windows) needs its own
+    // path; see AddSoftwareTriangles.
     bool software_ = false;
 
-    // The batch being built: geometry with one texture (or none) and one
-    // blend mode, reused from frame to frame.
+    // The batch being built, reused from frame to frame: either geometry
+    // with one texture (or none) and one blend mode, or filled rects of one
+    // colour (software renderers only).
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Rect> rects_;
+    SDL_Color rectColor_{0, 0, 0, 0};
+    std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
     std::vector<PlacedGlyph> glyphs_;
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
