@@ -210,6 +210,10 @@ protected:
     void ApplyParams(const FighterParams& params);
     void SetBox(bool on);
     void Play(const std::string& clip);
+    // Rotates the three arm parts to `pose`, each over `time` (default easing).
+    void Pose(const ArmPose& pose, float time);
+    // Rotates the body to its own angle plus `delta`, in scene angles.
+    void RotateBody(float delta, float time, const std::string& easing);
     bool Live() const { return *links_.live; }
     float BodyAngle() const { return body->LocalAngle(); }
 
@@ -220,8 +224,6 @@ protected:
 
 private:
     void Topple(int dir);
-    void Pose(const ArmPose& pose, float time);
-    void RotateBody(float delta, float time, const std::string& easing);
 
     Seq Attack();
     Seq Avoid();
