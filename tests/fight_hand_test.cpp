@@ -109,10 +109,8 @@ TEST(HandPresses, OnlyAnIdleHandInALiveFightTakesAPress) {
         for (const char* button : {"AtkBtn", "AvoidBtn"}) {
             FightWorld w;
             w.Load();
+            w.Passive();
             c.before(w);
-            if (c.name != std::string("idle, live") && c.name != std::string("during the intro") &&
-                c.name != std::string("after the round is decided"))
-                w.Passive();
             w.engine->audio.TakePlayed();
             const int count = Shared().PlayerHand.JudgeCountP;
             const float teq = w.S().teqScore;

@@ -160,9 +160,8 @@ TEST(MatchTimer, TheExtraStageNeverTimesOut) {
 
 // --- The time-up judgement --------------------------------------------------
 
-// Runs to time-up with the computer passive, then sets the round's counts
-// just before the judgement and returns who lost: 1 the human, 2 the
-// computer (by whose opponent scored).
+// Runs to time-up with the computer passive, sets the round's counts just
+// before the judgement, and returns the round wins after it.
 struct Judged {
     int humanPoints, computerPoints;
     int predictedTieDraw;  // what a tie draws, from a copy of the random source
