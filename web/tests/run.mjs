@@ -246,24 +246,115 @@ const smokeCases = [
 // The game's web front end calls toppleSignalReady() after its first frame and
 // reads ?seed=&lang=&store= (as --seed=... arguments to main()).
 
+// The game answers the headless protocol in the page too, for tests.
+const ask = async (page, line) => JSON.parse(await page.evaluate(
+  (l) => Module.ccall('topple_command', 'string', ['string'], [l]), line));
+const shared = async (page) => (await ask(page, 'state')).state;
+// Game canvas units (origin at the centre, y up) to the harness's (top-left, y down).
+const canvasPoint = async (page, objectName) => {
+  const o = (await ask(page, `object ${objectName}`)).object;
+  assert.ok(o, `no object ${objectName}`);
+  return [o.position[0] + CANVAS_WIDTH / 2, CANVAS_HEIGHT / 2 - o.position[1]];
+};
+const waitForState = async (page, test, what, timeout = 8000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const s = await shared(page);
+    if (test(s)) return s;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
+    await page.waitForTimeout(50);
+  }
+};
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+const distinctColours = (shot) => {
+  const colours = new Set();
+  for (let y = 40; y < CANVAS_HEIGHT; y += 80) {
+    for (let x = 40; x < CANVAS_WIDTH; x += 80) colours.add(shot.canvasPixel(x, y).join(','));
+  }
+  return colours.size;
+};
+
 const gameCases = [
   {
-    name: 'the title screen draws and the page stays clean',
+    name: 'the first screen draws at 9:16 and the page stays clean',
     async run(t) {
       await t.open({ seed: 1, store: 'memory' });
-      // The title may fade in from one colour: look until it shows more.
-      let colours = new Set();
-      for (let tries = 0; tries < 20 && colours.size <= 1; tries++) {
+      // The screen may fade in from one colour: look until it shows more.
+      let colours = 0;
+      for (let tries = 0; tries < 20 && colours <= 1; tries++) {
         if (tries) await t.page.waitForTimeout(250);
-        const shot = await screenshot(t.page, path.join(t.out, 'game-title.png'));
-        colours = new Set();
-        for (let y = 40; y < CANVAS_HEIGHT; y += 80) {
-          for (let x = 40; x < CANVAS_WIDTH; x += 80) colours.add(shot.canvasPixel(x, y).join(','));
-        }
+        colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-first.png')));
       }
-      assert.ok(colours.size > 1, 'the canvas stays a single colour');
+      assert.ok(colours > 10, 'the canvas shows too few colours');
       const box = await canvasBox(t.page);
       assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
+    },
+  },
+  {
+    name: 'taps play into a fight: Attack swings, Dodge dodges, each press counted once',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      assert.equal((await ask(t.page, 'scene')).scene, 'Main');
+      const before = await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
+      const attacked = await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
+      assert.equal(attacked['Main.teqScore'], before['Main.teqScore'] - 30);
+      await t.page.waitForTimeout(200);
+      await screenshot(t.page, path.join(t.out, 'game-attack.png'));
+      // The attack and its return take 0.6 s; then Dodge is accepted.
+      await t.page.waitForTimeout(700);
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AvoidBtn')));
+      await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 2, 'the dodge');
+      await t.page.waitForTimeout(100);
+      const shot = await screenshot(t.page, path.join(t.out, 'game-dodge.png'));
+      assert.ok(distinctColours(shot) > 10);
+      // The Attack button is drawn where it is pressed: warm, not the sky.
+      const [ax, ay] = await canvasPoint(t.page, 'AtkBtn');
+      const [r, g, b] = shot.canvasPixel(ax, ay + 60);
+      assert.ok(r > 150 && r > b + 60, `attack button colour ${r},${g},${b}`);
+      assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 2, 'a tap pressed more than once');
+    },
+  },
+  {
+    name: 'Japanese from the language option',
+    async run(t) {
+      await t.open({ seed: 2, store: 'memory', lang: 'ja' });
+      const texts = (await ask(t.page, 'texts')).texts.map((x) => x.text);
+      assert.ok(texts.includes('攻撃') && texts.includes('回避'), JSON.stringify(texts));
+      await screenshot(t.page, path.join(t.out, 'game-ja.png'));
+    },
+  },
+  {
+    name: 'hiding the page pauses the match and keeps the store in local storage',
+    async run(t) {
+      await t.open({ seed: 3 });
+      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      assert.equal((await ask(t.page, 'store-set COIN 1234')).ok, true);
+      await setHidden(t.page, true);
+      await waitForState(t.page, (s) => !s['Main.startFlag'], 'the pause');
+      assert.equal((await ask(t.page, 'object ModalPanel')).object.active, true);
+      assert.match(await t.page.evaluate(() => localStorage.getItem('topple-store') ?? ''), /"COIN": 1234/);
+      await setHidden(t.page, false);
+      await t.open({ seed: 3 });
+      assert.equal((await ask(t.page, 'store')).store.COIN, 1234);
+    },
+  },
+  {
+    name: 'a browser that refuses storage still plays',
+    async run(t) {
+      await t.context.addInitScript(() => {
+        const refuse = () => { throw new DOMException('refused', 'SecurityError'); };
+        Object.defineProperty(window, 'localStorage', { configurable: true, get: refuse });
+      });
+      await t.open({ seed: 4 });
+      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
+      await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
+      assert.deepEqual((await ask(t.page, 'store-set COIN 5')).ok, true, 'the store still answers in memory');
     },
   },
 ];

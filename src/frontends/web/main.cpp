@@ -11,6 +11,7 @@
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
 #include "frontends/common/options.h"
+#include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/store_web.h"
@@ -22,7 +23,10 @@ struct WebGame {
     topple::SdlApp app;
     std::unique_ptr<topple::SdlAudioBackend> audio;
     std::unique_ptr<topple::Engine> engine;
+    std::unique_ptr<topple::HeadlessSession> session;
 };
+
+WebGame* g_game = nullptr;
 
 void Frame(void* arg) {
     auto* game = static_cast<WebGame*>(arg);
@@ -30,6 +34,16 @@ void Frame(void* arg) {
 }
 
 }  // namespace
+
+// The headless protocol, for automated play-testing in the browser:
+// Module.ccall('topple_command', 'string', ['string'], ['state']).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_command(const char* line) {
+    static std::string answer;
+    bool quit = false;
+    answer = g_game && g_game->session ? g_game->session->Handle(line ? line : "", quit)
+                                       : topple::ErrorAnswer("the game has not started");
+    return answer.c_str();
+}
 
 int main(int argc, char** argv) {
     topple::Options options;
@@ -41,6 +55,7 @@ int main(int argc, char** argv) {
         options.language = lang[0] ? lang : "en";
     }
     static WebGame game;
+    g_game = &game;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
     std::string error;
@@ -56,6 +71,10 @@ int main(int argc, char** argv) {
     else
         store = std::make_unique<topple::LocalStorageStoreBackend>();
     game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store));
+    game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
+    // A hidden page may never come back (phones end background tabs): keep
+    // what the game has written, as a native application does when it quits.
+    game.app.onPause = [] { g_game->engine->store.Save(); };
     game.app.onFirstFrame = [] { EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); }); };
     emscripten_set_main_loop_arg(Frame, &game, 0, 1);
     return 0;

@@ -67,6 +67,7 @@ void SdlApp::SetPaused(Engine& engine, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     engine.ApplicationPause(paused);
+    if (paused && onPause) onPause();
 }
 
 void SdlApp::PressAt(Engine& engine, float px, float py) {

@@ -51,6 +51,8 @@ public:
     // Frames presented since the window opened.
     uint64_t presented() const { return presented_; }
     std::function<void()> onFirstFrame;
+    // After the application pause notification has gone out.
+    std::function<void()> onPause;
 
 private:
     void HandleEvent(Engine& engine, const SDL_Event& e);
