@@ -387,7 +387,7 @@ TEST(Synth, LoopRenderingCarriesTailsAndEchoesRoundToTheStart) {
 
 const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",   "roundSE", "fightSE",
                                            "fanfareSE", "click",   "accept", "refuse",  "coin"};
-const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2"};
+const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2", "CrowdCheer"};
 
 // Made once for all the sound bank tests (the music takes a moment).
 const std::map<std::string, PcmClip>& Bank() {
@@ -477,7 +477,7 @@ TEST(SoundBank, MusicLoopsAreLongAndSeamless) {
         }
         EXPECT_GT(before, 0.05 * after);
     }
-    EXPECT_EQ(lengths.size(), kMusic.size());  // three different tempos
+    EXPECT_EQ(lengths.size(), kMusic.size());  // every loop its own length
 }
 
 TEST(SoundBank, IsTheSameEveryTime) {

@@ -162,6 +162,9 @@ void BuildMainScene(Engine& e) {
     // The final stage's extra sound.
     GameObject& aud = e.CreateObject("aud");
     aud.audio.emplace();
+    aud.audio->clip = "CrowdCheer";  // the crowd of the final stage
+    aud.audio->loop = true;
+    aud.audio->volume = 0.7f;
 
     // The fight's screen.
     GameObject& canvas = b.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);

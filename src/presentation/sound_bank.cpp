@@ -339,7 +339,7 @@ const std::vector<std::string>& EffectNames() {
 }
 
 const std::vector<std::string>& MusicNames() {
-    static const std::vector<std::string> names = {"HomeBGM", "BattleBGM1", "BattleBGM2"};
+    static const std::vector<std::string> names = {"HomeBGM", "BattleBGM1", "BattleBGM2", "CrowdCheer"};
     return names;
 }
 
@@ -363,6 +363,7 @@ PcmClip MakeMusic(const std::string& name) {
     if (name == "HomeBGM") return HomeBgm();
     if (name == "BattleBGM1") return BattleBgm1();
     if (name == "BattleBGM2") return BattleBgm2();
+    if (name == "CrowdCheer") return CrowdCheer();
     PcmClip none;
     none.name = name;
     none.sampleRate = kMusicRate;

@@ -31,6 +31,7 @@ PcmClip MakeMusic(const std::string& name);   // no frames for an unknown name
 PcmClip HomeBgm();
 PcmClip BattleBgm1();
 PcmClip BattleBgm2();
+PcmClip CrowdCheer();  // the final stage's crowd
 }  // namespace sounds
 
 // All clips, effects first; music is lazy.

@@ -584,4 +584,54 @@ PcmClip BattleBgm2() {
     return Finish("BattleBGM2", std::move(mix), 7500.f);
 }
 
+// The crowd of the final stage: a bed of murmur that swells and settles,
+// scattered applause and the odd cheer. Twenty seconds, seamless: every swell
+// and clap wraps round the loop.
+PcmClip CrowdCheer() {
+    const long n = static_cast<long>(20.0 * kRate);
+    std::vector<float> mix(static_cast<std::size_t>(n), 0.f);
+    std::uint32_t seed = 0x5eed1234u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    auto unit = [&next] { return static_cast<float>(next() >> 8) / 16777216.f; };
+    std::vector<float> bed(static_cast<std::size_t>(n));
+    for (float& v : bed) v = unit() * 2.f - 1.f;
+    synth::LoopLowPass(bed, 700.f, kRate);
+    synth::LoopLowPass(bed, 900.f, kRate);
+    for (long i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n);  // four swells per loop
+        const float swell = 0.55f + 0.3f * synth::Sin01(synth::Wrap01(static_cast<float>(t * 4))) +
+                            0.15f * synth::Sin01(synth::Wrap01(static_cast<float>(t + 0.2)));
+        mix[static_cast<std::size_t>(i)] = bed[static_cast<std::size_t>(i)] * swell * 3.f;
+    }
+    // Applause: claps from many hands, denser on the swells.
+    std::vector<std::vector<float>> claps;
+    for (std::uint32_t k = 0; k < 6; ++k) claps.push_back(synth::Clap(kRate, 77 + k * 13));
+    for (int c = 0; c < 520; ++c) {
+        const long at = static_cast<long>(unit() * static_cast<float>(n - 1));
+        const double t = static_cast<double>(at) / static_cast<double>(n);
+        const float density = 0.5f + 0.5f * synth::Sin01(synth::Wrap01(static_cast<float>(t * 4)));
+        if (unit() > 0.35f + 0.65f * density) continue;
+        synth::AddAt(mix, claps[next() % claps.size()], at, 0.08f + 0.12f * unit(), true);
+    }
+    // A few voices: short rising cheers.
+    for (int v = 0; v < 9; ++v) {
+        const long at = static_cast<long>(unit() * static_cast<float>(n - 1));
+        const long len = static_cast<long>((0.35f + 0.3f * unit()) * kRate);
+        const float f0 = 380.f + 260.f * unit();
+        std::uint32_t ph = 0;
+        for (long i = 0; i < len; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(len);
+            const float env = synth::Sin01(k * 0.5f);
+            ph += synth::PhaseInc(f0 * (1.f + 0.5f * k) / kRate);
+            mix[static_cast<std::size_t>((at + i) % n)] += 0.05f * env * env * synth::SinPhase(ph);
+        }
+    }
+    return Finish("CrowdCheer", std::move(mix), 5000.f);
+}
+
 }  // namespace topple::sounds
