@@ -1,6 +1,7 @@
 // Software rendering of the busiest screen: 400 confetti pieces falling
 // over a results panel with a few texts. Reports the time of a whole frame
-// (the software renderer rasterises when the frame is flushed).
+// (the software renderer rasterises when the frame is flushed), and what
+// was sent: triangles (outlines, soft edges) and filled rects (fills).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
         state.counters["triangles"] = renderer.stats().triangles;
+        state.counters["rects"] = renderer.stats().rects;
         state.counters["ms_per_frame"] = benchmark::Counter(
             static_cast<double>(state.iterations()) / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }

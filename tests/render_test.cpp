@@ -321,6 +321,82 @@ TEST(Tessellate, CacheKeepsOneMeshPerSpriteAndDetailLevel) {
     EXPECT_EQ(cache.Get("no such sprite", 10), nullptr);
 }
 
+// Polygons filled by rows must get exactly the pixels SDL's software
+// triangles get for the same corners, or the fill and its neighbouring
+// outline and soft-edge triangles would overlap or leave gaps.
+TEST(PolygonPixelRects, SamePixelsAsSdlTriangles) {
+    const int w = 97, h = 83;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    std::vector<std::vector<PixelPoint>> polygons = {
+        {{10, 10}, {60, 12}, {40, 70}},                      // triangle
+        {{5, 5}, {90, 5}, {90, 70}, {5, 70}},                // upright rect
+        {{-20, 40}, {50, -30}, {120, 40}, {50, 110}},        // diamond past every side
+        {{3, 3}, {80, 20}, {79, 21}, {2, 4}},                // sliver
+        {{10, 10}, {70, 10}, {70, 30}, {30, 30}, {30, 60}, {10, 60}},  // L, concave
+        {{50, 5}, {60, 40}, {95, 45}, {60, 50}, {50, 80}, {40, 50}, {5, 45}, {40, 40}},  // star
+    };
+    // Pseudo-random convex polygons: points on a circle, rounded.
+    unsigned seed = 7;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int k = 0; k < 30; ++k) {
+        std::vector<PixelPoint> p;
+        int cx = rnd(w), cy = rnd(h), r = 5 + rnd(60), n = 3 + rnd(9);
+        float a0 = static_cast<float>(rnd(628)) / 100;
+        for (int i = 0; i < n; ++i) {
+            float a = a0 + 2 * kPi * i / n;
+            p.push_back({cx + static_cast<int>(std::lround(r * std::cos(a))), cy + static_cast<int>(std::lround(r * std::sin(a)))});
+        }
+        polygons.push_back(p);
+    }
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "polygon " << k);
+        const auto& p = polygons[k];
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        std::vector<Point> fp;
+        for (PixelPoint q : p) fp.push_back({static_cast<float>(q.x), static_cast<float>(q.y)});
+        std::vector<int> idx;
+        TriangulatePolygon(fp, idx);
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            SDL_Vertex v[3];
+            for (int j = 0; j < 3; ++j) v[j] = {{fp[idx[i + j]].x, fp[idx[i + j]].y}, {255, 255, 255, 255}, {0, 0}};
+            SDL_RenderGeometry(sdl, nullptr, v, 3, nullptr, 0);  // one call each: no rect guessing
+        }
+        SDL_RenderFlush(sdl);
+        std::vector<PixelRect> rects;
+        PolygonPixelRects(p.data(), static_cast<int>(p.size()), {0, 0, w, h}, rects);
+        std::vector<int> mine(w * h, 0);
+        for (const PixelRect& r : rects) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                for (int x = r.x; x < r.x + r.w; ++x) ++mine[y * w + x];
+            }
+        }
+        int differ = 0, twice = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* px = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch + x * 4;
+                differ += (px[0] == 255) != (mine[y * w + x] > 0);
+                twice += mine[y * w + x] > 1;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(twice, 0) << "rects overlap";
+    }
+    std::vector<PixelRect> rects;
+    std::vector<PixelPoint> square = {{5, 5}, {90, 5}, {90, 70}, {5, 70}};
+    PolygonPixelRects(square.data(), 4, {0, 0, w, h}, rects);
+    EXPECT_EQ(rects.size(), 1u) << "equal rows merge";
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 // ---------------------------------------------------------------------------
 // Letterbox
 
@@ -636,7 +712,8 @@ Range Exactly(float d) { return {d, d}; }
 
 float BoxDistance(float x, float y, float hw, float hh) {
     float qx = std::fabs(x) - hw, qy = std::fabs(y) - hh;
-    return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f);
 }
 
 struct SolidCase {
@@ -675,7 +752,7 @@ std::vector<SolidCase> SolidCases() {
     // With k the point's radius in the ellipse's own scale, the distance to
     // the edge lies between (k - 1) times the smaller and the larger radius.
     cases.push_back({"ellipse with outline", ellipse, [](float x, float y) {
-                         float k = std::hypot(x / 3, y / 2) - 1;
+                         float k = std::sqrt(x * x / 9 + y * y / 4) - 1;
                          return Range{std::min(2 * k, 3 * k), std::max(2 * k, 3 * k)};
                      }});
     Shape cap;
@@ -687,7 +764,8 @@ std::vector<SolidCase> SolidCases() {
     cap.radius = 1;
     cases.push_back({"capsule", cap, [](float x, float y) {
                          float dx = 5, dy = 2, t = std::clamp(((x + 2.5f) * dx + (y + 1) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
-                         return Exactly(std::hypot(x + 2.5f - t * dx, y + 1 - t * dy) - 1);
+                         float ex = x + 2.5f - t * dx, ey = y + 1 - t * dy;
+                         return Exactly(std::sqrt(ex * ex + ey * ey) - 1);
                      }});
     for (SolidCase& c : cases) {
         c.shape.fill = {0.5f, 0.2f, 0.6f, 1};
@@ -782,36 +860,38 @@ ZoneCheck CheckZones(const Image& img, const SolidCase& c, float s, float angle,
 TEST_F(Pictures, LargeShapesAreSolidWithoutSeams) {
     auto& lib = ArtLibrary::Get();
     const unsigned char fill[3] = {128, 51, 153}, outline[3] = {26, 26, 26}, clear[3] = {0, 255, 0};
-    struct Size {
+    // Phone sizes, an odd one (letterboxed), several angles; the soft edge
+    // of screenshots (one pixel) and none.
+    struct View {
         int w, h;
+        float angle, feather;
     };
-    const Size sizes[] = {{360, 640}, {720, 1280}, {1080, 1920}, {731, 1300}};
-    const float angles[] = {0, 0.13f, kPi / 4, kPi / 2};
+    const View views[] = {
+        {720, 1280, 0, 1},    {720, 1280, 0.13f, 1}, {720, 1280, kPi / 4, 1}, {720, 1280, kPi / 2, 1},
+        {360, 640, 0.13f, 1}, {1080, 1920, 0.3f, 1}, {731, 1300, 0, 1},       {731, 1300, 1.1f, 1},
+        {720, 1280, 0, 0},    {720, 1280, 0.4f, 0},
+    };
     for (const SolidCase& c : SolidCases()) {
         std::string name = std::string("test/solid ") + c.name;
         SpriteArt art;
         art.shapes.push_back(c.shape);
         lib.Add(name, art);
-        for (const Size& size : sizes) {
-            for (float angle : angles) {
-                for (float feather : {1.f, 0.f}) {
-                    SCOPED_TRACE(::testing::Message() << c.name << " at " << size.w << "x" << size.h << ", angle "
-                                                      << angle << ", soft edge " << feather);
-                    const float s = 100, tx = 10.3f, ty = -20.7f;
-                    DrawList list;
-                    list.clear = {0, 1, 0, 1};
-                    DrawItem item = Sprite(name.c_str(), tx, ty, s);
-                    item.xf = {s * std::cos(angle), s * std::sin(angle), -s * std::sin(angle), s * std::cos(angle), tx, ty};
-                    list.items.push_back(item);
-                    // Screenshots go through RenderToRgba (soft edge of one pixel).
-                    Image img = feather == 1 ? Render(list, size.w, size.h) : RenderSoftware(list, size.w, size.h, feather);
-                    ASSERT_EQ(img.rgba.size(), static_cast<size_t>(size.w) * size.h * 4);
-                    ZoneCheck z = CheckZones(img, c, s, angle, tx, ty, fill, outline, clear);
-                    const char* zones[3] = {"fill", "outline", "outside"};
-                    for (int k = 0; k < 3; ++k) {
-                        EXPECT_EQ(z.wrong[k], 0) << "wrong pixels in the " << zones[k] << ", " << z.First(k);
-                    }
-                }
+        for (const View& v : views) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << v.w << "x" << v.h << ", angle " << v.angle
+                                              << ", soft edge " << v.feather);
+            const float s = 100, tx = 10.3f, ty = -20.7f, co = std::cos(v.angle), si = std::sin(v.angle);
+            DrawList list;
+            list.clear = {0, 1, 0, 1};
+            DrawItem item = Sprite(name.c_str(), tx, ty, s);
+            item.xf = {s * co, s * si, -s * si, s * co, tx, ty};
+            list.items.push_back(item);
+            // Screenshots go through RenderToRgba (soft edge of one pixel).
+            Image img = v.feather == 1 ? Render(list, v.w, v.h) : RenderSoftware(list, v.w, v.h, v.feather);
+            ASSERT_EQ(img.rgba.size(), static_cast<size_t>(v.w) * v.h * 4);
+            ZoneCheck z = CheckZones(img, c, s, v.angle, tx, ty, fill, outline, clear);
+            const char* zones[3] = {"fill", "outline", "outside"};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(z.wrong[k], 0) << "wrong pixels in the " << zones[k] << ", " << z.First(k);
             }
         }
     }

@@ -118,6 +118,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderClear(sdl_);
     if (lb_.scale <= 0) return;
     SDL_Rect vp = lb_.Viewport();
+    viewport_ = vp;
     SDL_RenderSetClipRect(sdl_, &vp);
     SetDrawColor(sdl_, list.clear);
     SDL_RenderFillRect(sdl_, &vp);
@@ -179,10 +180,6 @@ void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
 }
 
 void Renderer::AddTriangles(const int* idx, size_t count) {
-    if (software_) {
-        AddSoftwareTriangles(idx, count);
-        return;
-    }
     Use(nullptr);
     int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), mapped_.begin(), mapped_.end());
@@ -220,33 +217,36 @@ bool RectOfPair(const SDL_Vertex* v, const int* t, SDL_Rect& out) {
     return true;
 }
 
+// Far beyond any output; keeps pixel arithmetic in range for absurd zooms.
+constexpr float kMaxPixelCoordinate = 1 << 22;
+
 }  // namespace
 
-// SDL's software renderer rounds each vertex down to a whole pixel and
-// fills triangles with a top-left rule, which on its own leaves no gaps
-// between triangles sharing an edge. But before that, SDL_RenderGeometry
-// on a software renderer takes any two consecutive triangles sharing two
-// vertex indices whose corners line up with the x and y of two opposite
-// corners for a filled rect: it tests too little (long thin neighbours in
-// a strip pass too, and are then drawn as a rect that covers something
-// else) and it truncates the rect's position and size separately, so its
-// right and bottom edges miss the pixel column or row the neighbouring
-// triangles stop short of. So here:
-//  - vertices are rounded to whole pixels first (then SDL's truncation
-//    changes nothing and the rects below match the triangles exactly);
-//  - pairs that really are an axis-aligned rect of one colour are sent as
-//    filled rects, which SDL fills fastest (the inner bands of upright
-//    panels and backdrops);
-//  - every other triangle gets vertices of its own, so no two triangles
-//    share an index and SDL draws each as the triangle it is; triangles
-//    flat after rounding are dropped, opaque ones are drawn without
-//    blending (SDL blends each translucent triangle through a scratch
-//    surface the size of its bounding box).
-void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
+// SDL's software renderer (2.26) needs care:
+//  - SDL_RenderGeometry there takes any two consecutive triangles sharing
+//    two vertex indices whose corners line up with the x and y of two
+//    opposite corners for a filled rect. It tests too little (thin
+//    neighbours in a strip pass too and are drawn as a rect covering
+//    something else) and truncates the rect's position and size apart, so
+//    its right and bottom edges stop a pixel short of its neighbours'.
+//  - It truncates vertices to whole pixels and fills triangles with a
+//    top-left rule (watertight), but pays for every pixel of a triangle's
+//    bounding box, and blends each translucent triangle through a scratch
+//    surface of that size.
+// So here vertices are rounded to whole pixels first (SDL's truncation
+// then changes nothing), fills are drawn as rows of filled rects (exactly
+// the pixels their triangles would get: see PolygonPixelRects), triangle
+// pairs that really are an axis-aligned rect of one colour are sent as
+// that rect, and every other triangle gets vertices of its own, so no two
+// triangles share an index and SDL draws each as the triangle it is.
+void Renderer::SnapToPixels() {
     for (SDL_Vertex& v : mapped_) {
-        v.position.x = std::floor(v.position.x + 0.5f);
-        v.position.y = std::floor(v.position.y + 0.5f);
+        v.position.x = std::floor(std::clamp(v.position.x, -kMaxPixelCoordinate, kMaxPixelCoordinate) + 0.5f);
+        v.position.y = std::floor(std::clamp(v.position.y, -kMaxPixelCoordinate, kMaxPixelCoordinate) + 0.5f);
     }
+}
+
+void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
     const SDL_Vertex* v = mapped_.data();
     for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Rect r;
@@ -258,13 +258,38 @@ void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
         const SDL_Vertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
         float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
                      (b.position.y - a.position.y) * (c.position.x - a.position.x);
-        if (area == 0) continue;
+        if (area == 0 || (a.color.a == 0 && b.color.a == 0 && c.color.a == 0)) continue;
         bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
         Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int base = static_cast<int>(vertices_.size());
         vertices_.insert(vertices_.end(), {a, b, c});
         indices_.insert(indices_.end(), {base, base + 1, base + 2});
     }
+}
+
+// The polygon mapped_[first, first + count) in one colour, as rows of rects.
+void Renderer::AddSoftwarePolygon(int first, int count) {
+    SDL_Color c = mapped_[first].color;
+    if (c.a == 0 || count < 3) return;
+    polygon_.clear();
+    for (int i = first; i < first + count; ++i) {
+        polygon_.push_back({static_cast<int>(mapped_[i].position.x), static_cast<int>(mapped_[i].position.y)});
+    }
+    spans_.clear();
+    PolygonPixelRects(polygon_.data(), count, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, c);
+}
+
+void Renderer::DrawSoftwareMesh(const Mesh& mesh) {
+    SnapToPixels();
+    const int* idx = mesh.indices.data();
+    size_t done = 0;
+    for (const MeshFill& f : mesh.fills) {
+        AddSoftwareTriangles(idx + done, f.firstIndex - done);
+        AddSoftwarePolygon(f.firstVertex, f.vertexCount);
+        done = static_cast<size_t>(f.firstIndex + f.indexCount);
+    }
+    AddSoftwareTriangles(idx + done, mesh.indices.size() - done);
 }
 
 void Renderer::DrawSprite(const DrawItem& item) {
@@ -292,7 +317,11 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
-    AddTriangles(mesh->indices.data(), mesh->indices.size());
+    if (software_) {
+        DrawSoftwareMesh(*mesh);
+    } else {
+        AddTriangles(mesh->indices.data(), mesh->indices.size());
+    }
 }
 
 void Renderer::DrawRect(const DrawItem& item) {
@@ -300,14 +329,6 @@ void Renderer::DrawRect(const DrawItem& item) {
     ++stats_.items;
     PixelMap m = MapFor(item.xf, lb_);
     SDL_Color c = ToSdl(item.color);
-    if (software_ && m.b == 0 && m.c == 0) {
-        // Upright: the pixels whose centres it covers, as one filled rect.
-        float hw = std::fabs(m.a) * item.w / 2, hh = std::fabs(m.d) * item.h / 2;
-        int x0 = static_cast<int>(std::floor(m.tx - hw + 0.5f)), x1 = static_cast<int>(std::floor(m.tx + hw + 0.5f));
-        int y0 = static_cast<int>(std::floor(m.ty - hh + 0.5f)), y1 = static_cast<int>(std::floor(m.ty + hh + 0.5f));
-        AddRect({x0, y0, x1 - x0, y1 - y0}, c);
-        return;
-    }
     mapped_.clear();
     const float hw = item.w / 2, hh = item.h / 2;
     const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
@@ -317,6 +338,11 @@ void Renderer::DrawRect(const DrawItem& item) {
         o.color = c;
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
+    }
+    if (software_) {
+        SnapToPixels();
+        AddSoftwarePolygon(0, 4);
+        return;
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(kQuad, 6);

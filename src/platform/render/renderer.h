@@ -82,7 +82,11 @@ private:
     void Submit();
     // Untextured triangles indexing mapped_.
     void AddTriangles(const int* idx, size_t count);
+    // Software renderers (see renderer.cpp).
+    void SnapToPixels();
+    void DrawSoftwareMesh(const Mesh& mesh);
     void AddSoftwareTriangles(const int* idx, size_t count);
+    void AddSoftwarePolygon(int first, int count);
     void AddRect(const SDL_Rect& r, SDL_Color c);
     const Font& FontFor(bool bold) const;
 
@@ -109,6 +113,9 @@ private:
     std::vector<SDL_Rect> rects_;
     SDL_Color rectColor_{0, 0, 0, 0};
     std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
+    SDL_Rect viewport_{0, 0, 0, 0};
+    std::vector<PixelPoint> polygon_;
+    std::vector<PixelRect> spans_;
     std::vector<PlacedGlyph> glyphs_;
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace topple {
 
@@ -209,11 +210,17 @@ void EmitFill(const std::vector<Point>& c, Color color, bool convex, float feath
     if (c.size() < 3) return;
     std::vector<Point> m = Miters(c);
     int base = PushInner(c, m, feather, color, out);
+    MeshFill fill;
+    fill.firstVertex = base;
+    fill.vertexCount = static_cast<int>(c.size());
+    fill.firstIndex = static_cast<int>(out.indices.size());
     if (convex) {
         ConvexStrip(c, base, out.indices);
     } else {
         TriangulatePolygon(c, out.indices, base);
     }
+    fill.indexCount = static_cast<int>(out.indices.size()) - fill.firstIndex;
+    out.fills.push_back(fill);
     EmitFeather(c, m, base, feather, color, out);
 }
 
@@ -363,6 +370,99 @@ bool TriangulatePolygon(const std::vector<Point>& poly, std::vector<int>& indice
         indices.insert(indices.end(), {base + v[0], base + v[1], base + v[2]});
     }
     return simple;
+}
+
+namespace {
+
+// ceil(n / d) for d > 0.
+int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+
+}  // namespace
+
+// An active-edge scan: each row's crossings are computed exactly in
+// integers, so the choice for a pixel centre on an edge is the same one a
+// triangle rasteriser makes. No library offers this for SDL_Rect output.
+void PolygonPixelRects(const PixelPoint* p, int n, PixelRect clip, std::vector<PixelRect>& out) {
+    struct Edge {
+        int64_t x, y, dx, dy;  // upper end, and the lower end minus it (dy > 0)
+        int yEnd, winding;
+    };
+    struct Crossing {
+        int x, winding;
+    };
+    struct Span {
+        int x0, x1;
+        size_t rect;
+    };
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<Crossing> crossings;
+    thread_local std::vector<Span> previous, current;
+    edges.clear();
+    active.clear();
+    previous.clear();
+    int yMin = clip.y + clip.h, yMax = clip.y;
+    for (int i = 0; i < n; ++i) {
+        PixelPoint a = p[i], b = p[(i + 1) % n];
+        if (a.y == b.y) continue;
+        int winding = a.y < b.y ? 1 : -1;
+        if (winding < 0) std::swap(a, b);
+        edges.push_back({a.x, a.y, b.x - a.x, b.y - a.y, b.y, winding});
+        yMin = std::min(yMin, a.y);
+        yMax = std::max(yMax, b.y);
+    }
+    yMin = std::max(yMin, clip.y);
+    yMax = std::min(yMax, clip.y + clip.h);
+    if (yMin >= yMax) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y < b.y; });
+    size_t next = 0;
+    const int xMin = clip.x, xMax = clip.x + clip.w;
+    for (int y = yMin; y < yMax; ++y) {
+        // Rows whose centre y + 1/2 lies in [top, bottom) of an edge cross it.
+        for (; next < edges.size() && edges[next].y <= y; ++next) active.push_back(&edges[next]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->yEnd <= y; }),
+                     active.end());
+        crossings.clear();
+        for (const Edge* e : active) {
+            // First pixel whose centre is on or right of the edge:
+            // ceil(x at the row's centre - 1/2), times 2 dy to stay whole.
+            int64_t num = (2 * (y - e->y) + 1) * e->dx + (2 * e->x - 1) * e->dy;
+            crossings.push_back({static_cast<int>(CeilDiv(num, 2 * e->dy)), e->winding});
+        }
+        // A handful of crossings per row: insertion sort.
+        for (size_t i = 1; i < crossings.size(); ++i) {
+            for (size_t j = i; j > 0 && crossings[j].x < crossings[j - 1].x; --j) {
+                std::swap(crossings[j], crossings[j - 1]);
+            }
+        }
+        current.clear();
+        int winding = 0, start = 0;
+        for (const Crossing& c : crossings) {
+            if (winding == 0) start = c.x;
+            winding += c.winding;
+            if (winding != 0) continue;
+            int x0 = std::max(start, xMin), x1 = std::min(c.x, xMax);
+            if (x0 >= x1) continue;
+            if (!current.empty() && current.back().x1 == x0) {
+                current.back().x1 = x1;  // two parts touching
+            } else {
+                current.push_back({x0, x1, 0});
+            }
+        }
+        // Spans equal to one of the row above extend its rect.
+        size_t k = 0;
+        for (Span& s : current) {
+            while (k < previous.size() && previous[k].x0 < s.x0) ++k;
+            if (k < previous.size() && previous[k].x0 == s.x0 && previous[k].x1 == s.x1) {
+                s.rect = previous[k].rect;
+                ++out[s.rect].h;
+            } else {
+                s.rect = out.size();
+                out.push_back({s.x0, y, s.x1 - s.x0, 1});
+            }
+        }
+        std::swap(previous, current);
+    }
 }
 
 void TessellateShape(const Shape& s, const TessellationOptions& opt, Mesh& out) {

@@ -26,9 +26,20 @@ struct MeshVertex {
     Color color;
 };
 
+// A shape's fill: one colour inside a closed contour (convex or concave),
+// whose vertices [firstVertex, firstVertex + vertexCount) run around its
+// solid part (inside the soft edge, which is drawn by later triangles).
+// The triangles indices [firstIndex, firstIndex + indexCount) cover exactly
+// that contour; a renderer may fill the contour itself instead.
+struct MeshFill {
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;
+};
+
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<int> indices;  // triangles, drawn in order (back to front)
+    std::vector<MeshFill> fills;  // in drawing order
 };
 
 struct TessellationOptions {
@@ -56,6 +67,23 @@ float PolygonArea(const std::vector<Point>& polygon);
 // Appends one shape (outline first, then fill) to `out`.
 void TessellateShape(const Shape& shape, const TessellationOptions& options, Mesh& out);
 Mesh TessellateSprite(const SpriteArt& art, const TessellationOptions& options);
+
+// Scan conversion for renderers that fill by rows (SDL's software one).
+struct PixelPoint {
+    int x = 0, y = 0;
+};
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Appends, as rects, the pixels of `clip` whose centres lie inside the
+// polygon (corners on whole pixels; either winding, nonzero rule). A
+// centre exactly on an edge belongs to the side the edge has on its right
+// in the picture (the top-left rule of triangle rasterisers), so polygons
+// and triangles sharing an edge neither overlap nor leave a gap. Rows
+// with the same span are merged into one rect. Cost: one span per row
+// and edge crossing, whatever the polygon's angle.
+void PolygonPixelRects(const PixelPoint* points, int count, PixelRect clip, std::vector<PixelRect>& out);
 
 // Meshes per sprite name, made once per detail level (a power of two of
 // pixels per unit) and kept. Clear() after replacing art in the library.
