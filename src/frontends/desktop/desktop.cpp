@@ -65,8 +65,9 @@ int RunDesktop(const topple::Options& options) {
         while (app.Frame(*engine) && static_cast<long>(app.presented()) < benchFrames) {
         }
         const double cpu = BenchReport::CpuSeconds() - bench.cpuAtFirst;
-        std::fprintf(stderr, "bench: first frame %.1f ms after start; %.3f ms CPU per frame over %ld frames; peak memory %ld KB\n",
-                     bench.firstFrameMs, cpu * 1000 / static_cast<double>(benchFrames - 1), benchFrames - 1,
+        std::fprintf(stderr, "bench: %s renderer; first frame %.1f ms after start; %.3f ms CPU per frame over %ld frames; "
+                     "peak memory %ld KB\n",
+                     app.rendererName().c_str(), bench.firstFrameMs, cpu * 1000 / static_cast<double>(benchFrames - 1), benchFrames - 1,
                      BenchReport::PeakKb());
         return 0;
     }

@@ -41,8 +41,6 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
         error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     renderer_ = std::make_unique<Renderer>(sdl_);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -56,6 +54,11 @@ SdlApp::~SdlApp() {
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlApp::rendererName() const {
+    SDL_RendererInfo info;
+    return sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name ? info.name : "none";
 }
 
 void SdlApp::Run(Engine& engine) {
@@ -165,8 +168,10 @@ bool SdlApp::Frame(Engine& engine) {
     SDL_RenderPresent(sdl_);
     if (presented_++ == 0 && onFirstFrame) onFirstFrame();
 #ifndef __EMSCRIPTEN__
-    // Without vsync, sleep until the next step is due instead of spinning.
-    if (!vsync_) {
+    // Sleep until the next step is due instead of spinning. With a working
+    // vsync the present has already waited and nothing is left to sleep;
+    // some renderers claim vsync and do not wait (software, virtual displays).
+    {
         const double left = kFrameSeconds - accumulator_ -
                             static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
                                 static_cast<double>(SDL_GetPerformanceFrequency());

@@ -50,6 +50,8 @@ public:
     SDL_Window* window() const { return window_; }
     // Frames presented since the window opened.
     uint64_t presented() const { return presented_; }
+    // The SDL renderer in use (\"opengl\", \"software\" ...).
+    std::string rendererName() const;
     std::function<void()> onFirstFrame;
     // After the application pause notification has gone out.
     std::function<void()> onPause;
@@ -65,7 +67,6 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool quit_ = false;
     bool paused_ = false;
-    bool vsync_ = false;
     double accumulator_ = 0;
     uint64_t lastCounter_ = 0;
     uint64_t presented_ = 0;
