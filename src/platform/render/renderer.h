@@ -2,7 +2,8 @@
 // renderer on a surface (screenshots). The 9:16 canvas is letterboxed into
 // the output with dark bars; sprites are cached triangle meshes sent with
 // SDL_RenderGeometry, rects are two triangles, texts come from a glyph atlas
-// rasterised at the output's pixel size.
+// rasterised at the output's pixel size. On SDL's software renderer, fills
+// and rects go as rows of filled rects instead (see renderer.cpp).
 //
 // Use:
 //   FontLibrary::Get().LoadFromAssets(FindAssetsDir(argv[0], TOPPLE_SOURCE_DIR));

@@ -1,13 +1,15 @@
 // Turns vector art (shapes.h) into coloured triangles for the renderer.
 //
-// Every shape becomes a closed counter-clockwise contour (ear-clipped for
-// polygons, fans for the round kinds), an outline is the shape grown by the
-// outline width and drawn first in the outline colour, and every contour
-// gets a thin antialiasing ring whose outer vertices are transparent. The
-// ring's width is given in output pixels, not local units: each vertex
-// carries an offset direction that the renderer scales by "local units per
-// output pixel" at draw time, so one cached mesh stays one pixel soft at any
-// zoom. Pure C++: no SDL here.
+// Every shape becomes a closed counter-clockwise contour (convex ones swept
+// into strips, concave ones ear-clipped); an outline is the band between
+// the contour and the contour grown by the outline width, drawn first in
+// the outline colour; every contour gets a thin antialiasing ring whose
+// outer vertices are transparent. The ring's width is given in output
+// pixels, not local units: each vertex carries an offset direction that the
+// renderer scales by "local units per output pixel" at draw time, so one
+// cached mesh stays one pixel soft at any zoom. Each fill is also recorded
+// as its contour (MeshFill), for renderers that fill by rows. Pure C++: no
+// SDL here.
 #pragma once
 
 #include <map>
