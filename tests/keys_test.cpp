@@ -29,7 +29,7 @@ TEST(Keys, FightKeysActLikeTheirButtons) {
     EXPECT_FALSE(PressKey(*w.engine, "Q"));
 }
 
-TEST(Keys, EscapeOpensThePausePanelOnlyWhileFighting) {
+TEST(Keys, EscapePausesAFightAndLeavesThePanel) {
     FightWorld w;
     w.Load();
     EXPECT_FALSE(PressKey(*w.engine, "Escape")) << "the pause button is hidden during the intro";
@@ -37,9 +37,11 @@ TEST(Keys, EscapeOpensThePausePanelOnlyWhileFighting) {
     EXPECT_TRUE(PressKey(*w.engine, "Escape"));
     EXPECT_TRUE(w.Obj("ModalPanel").ActiveInHierarchy());
     EXPECT_EQ(w.engine->time.timeScale, 0.f);
-    PressKey(*w.engine, "Escape");  // pressing again does not undo or break the pause
-    EXPECT_TRUE(w.Obj("ModalPanel").ActiveInHierarchy());
     EXPECT_FALSE(Shared().Main.startFlag);
+    EXPECT_TRUE(PressKey(*w.engine, "Escape")) << "a second Escape leaves the panel";
+    EXPECT_FALSE(w.Obj("ModalPanel").ActiveInHierarchy());
+    EXPECT_EQ(w.engine->time.timeScale, 1.f);
+    EXPECT_TRUE(Shared().Main.startFlag);
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ const std::vector<Binding>& Bindings() {
         {"S", {"VSPlayerHand.PushAvoidBtn"}},
         {"K", {"VSEnemyHand.PushAtkBtn"}},
         {"L", {"VSEnemyHand.PushAvoidBtn"}},
-        {"Escape", {"Main.PushPauseBtn", "VSMain.PushPauseBtn", "*.PushBackBtn", "*.BackBtn"}},
+        // Escape is "back": it leaves an open pause panel (resume, or cancel
+        // the give-up question), else pauses a fight, else goes back a menu.
+        {"Escape", {"Main.PushReStartBtn", "VSMain.PushReStartBtn", "Main.PushPauseBtn", "VSMain.PushPauseBtn",
+                    "*.PushBackBtn", "*.BackBtn"}},
     };
     return b;
 }
