@@ -234,11 +234,13 @@ constexpr float kMaxPixelCoordinate = 1 << 22;
 //    bounding box, and blends each translucent triangle through a scratch
 //    surface of that size.
 // So here vertices are rounded to whole pixels first (SDL's truncation
-// then changes nothing), fills are drawn as rows of filled rects (exactly
-// the pixels their triangles would get: see PolygonPixelRects), triangle
-// pairs that really are an axis-aligned rect of one colour are sent as
-// that rect, and every other triangle gets vertices of its own, so no two
-// triangles share an index and SDL draws each as the triangle it is.
+// then changes nothing) and everything of one colour is drawn as rows of
+// filled rects with exactly the pixels SDL's triangles would get (see
+// PolygonPixelRects): fills by their contour, other triangles one by one,
+// pairs that are an axis-aligned rect as that rect. Soft edges (one colour
+// fading in alpha) become rects of a few alpha steps. Anything else is
+// sent as triangles with vertices of their own, so no two share an index
+// and SDL draws each as the triangle it is.
 void Renderer::SnapToPixels() {
     for (SDL_Vertex& v : mapped_) {
         v.position.x = std::floor(std::clamp(v.position.x, -kMaxPixelCoordinate, kMaxPixelCoordinate) + 0.5f);
@@ -251,6 +253,7 @@ void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
     for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Rect r;
         if (i + 5 < count && RectOfPair(v, idx + i, r)) {
+            FlushSoftEdge();
             AddRect(r, v[idx[i]].color);
             i += 3;
             continue;
@@ -259,11 +262,87 @@ void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
         float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
                      (b.position.y - a.position.y) * (c.position.x - a.position.x);
         if (area == 0 || (a.color.a == 0 && b.color.a == 0 && c.color.a == 0)) continue;
-        bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-        Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        int base = static_cast<int>(vertices_.size());
-        vertices_.insert(vertices_.end(), {a, b, c});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2});
+        bool sameRgb = a.color.r == b.color.r && a.color.r == c.color.r && a.color.g == b.color.g &&
+                       a.color.g == c.color.g && a.color.b == b.color.b && a.color.b == c.color.b;
+        if (sameRgb && a.color.a == b.color.a && a.color.a == c.color.a) {
+            FlushSoftEdge();
+            AddSoftwareTriangleRows(a, b, c);
+        } else if (sameRgb) {
+            AddSoftEdgeTriangle(a, b, c, area);
+        } else {
+            FlushSoftEdge();
+            bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+            Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            int base = static_cast<int>(vertices_.size());
+            vertices_.insert(vertices_.end(), {a, b, c});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2});
+        }
+    }
+    FlushSoftEdge();
+}
+
+// A triangle of one colour: its pixels as rows of rects.
+void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const PixelPoint t[3] = {{static_cast<int>(a.position.x), static_cast<int>(a.position.y)},
+                             {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
+                             {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
+    spans_.clear();
+    PolygonPixelRects(t, 3, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, a.color);
+}
+
+// A triangle of one colour fading in alpha (the soft edge): each pixel
+// gets the alpha at its centre, in kSoftEdgeLevels steps, and pixels are
+// sorted by step into rects of one alpha. A soft edge's triangles do not
+// overlap and share one colour, so the order they are blended in does not
+// matter. (SDL would blend each through a scratch surface: the soft edges
+// of a busy screen cost more than everything else.)
+void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area) {
+    if (softEdgeUsed_ && (a.color.r != softEdgeColor_.r || a.color.g != softEdgeColor_.g ||
+                          a.color.b != softEdgeColor_.b)) {
+        FlushSoftEdge();
+    }
+    softEdgeColor_ = a.color;
+    softEdgeUsed_ = true;
+    const PixelPoint t[3] = {{static_cast<int>(a.position.x), static_cast<int>(a.position.y)},
+                             {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
+                             {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
+    spans_.clear();
+    PolygonPixelRects(t, 3, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    // Alpha at a point: the vertices' alphas weighted by the opposite
+    // sub-triangles' areas (barycentric), as SDL interpolates vertex colours.
+    const float ax = a.position.x, ay = a.position.y, bx = b.position.x, by = b.position.y;
+    const float cx = c.position.x, cy = c.position.y;
+    const float scale = static_cast<float>(kSoftEdgeLevels - 1) / (255.f * area);
+    auto level = [&](float px, float py) {
+        float wa = (bx - px) * (cy - py) - (by - py) * (cx - px);
+        float wb = (cx - px) * (ay - py) - (cy - py) * (ax - px);
+        float wc = area - wa - wb;
+        float l = (wa * a.color.a + wb * b.color.a + wc * c.color.a) * scale;
+        return std::clamp(static_cast<int>(l + 0.5f), 0, kSoftEdgeLevels - 1);
+    };
+    for (const PixelRect& r : spans_) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            int runStart = r.x, runLevel = level(r.x + 0.5f, y + 0.5f);
+            for (int x = r.x + 1; x <= r.x + r.w; ++x) {
+                int l = x < r.x + r.w ? level(x + 0.5f, y + 0.5f) : -1;
+                if (l == runLevel) continue;
+                if (runLevel > 0) softEdge_[runLevel].push_back({runStart, y, x - runStart, 1});
+                runStart = x;
+                runLevel = l;
+            }
+        }
+    }
+}
+
+void Renderer::FlushSoftEdge() {
+    if (!softEdgeUsed_) return;
+    softEdgeUsed_ = false;
+    for (int l = 1; l < kSoftEdgeLevels; ++l) {
+        SDL_Color c = softEdgeColor_;
+        c.a = static_cast<Uint8>(l * 255 / (kSoftEdgeLevels - 1));
+        for (const SDL_Rect& r : softEdge_[l]) AddRect(r, c);
+        softEdge_[l].clear();
     }
 }
 

@@ -88,6 +88,9 @@ private:
     void DrawSoftwareMesh(const Mesh& mesh);
     void AddSoftwareTriangles(const int* idx, size_t count);
     void AddSoftwarePolygon(int first, int count);
+    void AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);
+    void FlushSoftEdge();
     void AddRect(const SDL_Rect& r, SDL_Color c);
     const Font& FontFor(bool bold) const;
 
@@ -117,6 +120,11 @@ private:
     SDL_Rect viewport_{0, 0, 0, 0};
     std::vector<PixelPoint> polygon_;
     std::vector<PixelRect> spans_;
+    // Soft-edge pixels waiting to be drawn, by alpha step (software only).
+    static constexpr int kSoftEdgeLevels = 16;
+    std::vector<SDL_Rect> softEdge_[kSoftEdgeLevels];
+    SDL_Color softEdgeColor_{0, 0, 0, 0};
+    bool softEdgeUsed_ = false;
     std::vector<PlacedGlyph> glyphs_;
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
