@@ -801,8 +801,8 @@ Image RenderSoftware(const DrawList& list, int w, int h, float featherPixels) {
     return img;
 }
 
-// Counts pixels of the wrong colour in each zone of a shape drawn by `item`
-// (scale s, turned by `angle`, at the canvas point (tx, ty)).
+// Counts pixels of the wrong colour in each zone of the test shape, drawn at
+// scale s, turned by `angle`, with its origin at the canvas point (tx, ty).
 struct ZoneCheck {
     long wrong[3] = {0, 0, 0};  // fill, outline, outside
     int firstX[3] = {-1, -1, -1}, firstY[3] = {-1, -1, -1};
@@ -898,19 +898,15 @@ TEST_F(Pictures, LargeShapesAreSolidWithoutSeams) {
 }
 
 TEST_F(Pictures, TranslucentShapesBlendEveryPixelOnce) {
-    // Half-transparent: a pixel covered twice (overlapping pieces) or not at
-    // all shows as a line of another shade.
+    // Half-transparent: a pixel covered twice (overlapping pieces, or the
+    // outline under the fill) or not at all shows as another shade.
     auto& lib = ArtLibrary::Get();
-    const unsigned char fill[3] = {64, 152, 77}, none[3] = {0, 0, 0}, clear[3] = {0, 255, 0};
+    const unsigned char fill[3] = {64, 152, 77}, outline[3] = {13, 141, 13}, clear[3] = {0, 255, 0};
     for (const SolidCase& c : SolidCases()) {
-        if (c.shape.outline > 0 && c.shape.kind != Shape::Kind::Ellipse) continue;
         std::string name = std::string("test/clear ") + c.name;
         SpriteArt art;
         art.shapes.push_back(c.shape);
-        art.shapes.back().outline = 0;
         lib.Add(name, art);
-        SolidCase plain = c;
-        plain.shape.outline = 0;
         for (float angle : {0.f, 0.13f, kPi / 4}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", angle " << angle);
             const float s = 100;
@@ -921,9 +917,11 @@ TEST_F(Pictures, TranslucentShapesBlendEveryPixelOnce) {
             list.items.push_back(item);
             Image img = Render(list, 720, 1280);
             // SDL's blending rounds by a level or two.
-            ZoneCheck z = CheckZones(img, plain, s, angle, 0, 0, fill, none, clear, 2);
-            EXPECT_EQ(z.wrong[0], 0) << "inside, " << z.First(0);
-            EXPECT_EQ(z.wrong[2], 0) << "outside, " << z.First(2);
+            ZoneCheck z = CheckZones(img, c, s, angle, 0, 0, fill, outline, clear, 2);
+            const char* zones[3] = {"fill", "outline", "outside"};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(z.wrong[k], 0) << "wrong pixels in the " << zones[k] << ", " << z.First(k);
+            }
         }
     }
 }
