@@ -229,11 +229,16 @@ void BuildMainScene(Engine& e) {
     clearBtns.SetActive(false);
 
     // The pause panel, over everything of the fight.
-    GameObject& modal = b.Ui("ModalPanel", nullptr, 0, 0, kCanvasWidth * 2, kCanvasHeight * 2);
-    modal.canvasOrder = 10;
-    modal.image.emplace();
-    modal.image->raw = true;
-    modal.image->color = kDim;
+    // A panel's cover dims the fight and takes every touch outside the panel.
+    auto dimCover = [&b](const char* name, int order) -> GameObject& {
+        GameObject& cover = b.Ui(name, nullptr, 0, 0, kCanvasWidth * 2, kCanvasHeight * 2);
+        cover.canvasOrder = order;
+        cover.image.emplace();
+        cover.image->raw = true;
+        cover.image->color = kDim;
+        return cover;
+    };
+    GameObject& modal = dimCover("ModalPanel", 10);
     GameObject& panel = b.Image("Panel", &modal, "panel", 0, 20, 600, 700);
     b.Text("Title", &panel, b.T("Paused"), 0, 290, 540, 90, 52);
     GameObject& restart = b.Button("ReStartBtn", &panel, "btn_plain", b.T("Resume"), 0, 40, 360, 110, 44);
@@ -242,11 +247,7 @@ void BuildMainScene(Engine& e) {
     main.BindButton(preExit, "PushPreExitBtn");
     modal.SetActive(false);
 
-    GameObject& caution = b.Ui("CautionModalPanel", nullptr, 0, 0, kCanvasWidth * 2, kCanvasHeight * 2);
-    caution.canvasOrder = 11;
-    caution.image.emplace();
-    caution.image->raw = true;
-    caution.image->color = kDim;
+    GameObject& caution = dimCover("CautionModalPanel", 11);
     GameObject& small = b.Image("Panel", &caution, "panel_small", 0, 20, 560, 400);
     b.Text("Title", &small, b.T("Give up the run?"), 0, 152, 520, 70, 40);
     b.Text("Message", &small, b.T("Your progress in this run will be lost."), 0, 40, 500, 90, 28);
