@@ -1,5 +1,11 @@
 #include "platform/audio/sdl_audio.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -33,7 +39,44 @@ void SaySilent(const char* why) {
 
 }  // namespace
 
+namespace {
+// Linux without a sound card or sound server: opening SDL's audio then makes
+// ALSA print a page of errors of its own before failing. Where nothing can
+// play we say so in one line and skip the attempt. A driver chosen in
+// SDL_AUDIODRIVER is always tried.
+bool NoSoundDeviceLikely() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return false;
+    if (std::getenv("PULSE_SERVER")) return false;
+    std::vector<std::string> sockets;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        sockets.push_back(std::string(run) + "/pulse/native");
+        sockets.push_back(std::string(run) + "/pipewire-0");
+    }
+    sockets.push_back("/run/user/" + std::to_string(::getuid()) + "/pulse/native");
+    sockets.push_back("/run/user/" + std::to_string(::getuid()) + "/pipewire-0");
+    sockets.push_back("/var/run/pulse/native");
+    for (const std::string& s : sockets)
+        if (::access(s.c_str(), F_OK) == 0) return false;
+    std::FILE* cards = std::fopen("/proc/asound/cards", "r");
+    if (!cards) return true;  // no ALSA in the kernel at all
+    char line[256];
+    bool any = false;
+    while (std::fgets(line, sizeof line, cards))
+        if (std::strstr(line, "no soundcards") == nullptr && line[0] != '\n') any = true;
+    std::fclose(cards);
+    return !any;
+#else
+    return false;
+#endif
+}
+}  // namespace
+
 SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
+    if (NoSoundDeviceLikely()) {
+        SaySilent("no sound card or sound server found");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SaySilent(SDL_GetError());
         return;
