@@ -4,10 +4,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/render/renderer.h"
 
 namespace topple {
+
+namespace {
+#ifndef __EMSCRIPTEN__
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos || n.find("SWR") != std::string::npos;
+}
+#endif
+}  // namespace
 
 bool SdlApp::Open(const AppConfig& config, std::string& error) {
     config_ = config;
@@ -36,6 +56,15 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+    // OpenGL drawn by the CPU (Mesa's llvmpipe on a machine without a GPU)
+    // is several times slower than SDL's own software renderer: use that.
+    if (sdl_ && IsSoftwareOpenGl(sdl_)) {
+        SDL_DestroyRenderer(sdl_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl_ = nullptr;
+    }
+#endif
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
         error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
