@@ -31,6 +31,7 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
 
 bool SdlApp::Open(const AppConfig& config, std::string& error) {
     config_ = config;
+    clock_ = FrameClock(config.maxStepsPerFrame);
 #ifndef __EMSCRIPTEN__
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -181,15 +182,10 @@ bool SdlApp::Frame(Engine& engine) {
     if (quit_) return false;
 
     const uint64_t now = SDL_GetPerformanceCounter();
-    accumulator_ += static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const int steps = clock_.Advance(static_cast<double>(now - lastCounter_) /
+                                     static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
-    int steps = 0;
-    while (accumulator_ >= kFrameSeconds && steps < config_.maxStepsPerFrame) {
-        engine.Step();
-        accumulator_ -= kFrameSeconds;
-        ++steps;
-    }
-    if (steps == config_.maxStepsPerFrame && accumulator_ > kFrameSeconds) accumulator_ = 0;  // fall behind, don't spiral
+    for (int i = 0; i < steps; ++i) engine.Step();
 
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
@@ -201,9 +197,8 @@ bool SdlApp::Frame(Engine& engine) {
     // vsync the present has already waited and nothing is left to sleep;
     // some renderers claim vsync and do not wait (software, virtual displays).
     {
-        const double left = kFrameSeconds - accumulator_ -
-                            static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
-                                static_cast<double>(SDL_GetPerformanceFrequency());
+        const double left = clock_.UntilNextStep() - static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
+                                                         static_cast<double>(SDL_GetPerformanceFrequency());
         if (left > 0.002) SDL_Delay(static_cast<Uint32>(left * 1000 - 1));
     }
 #endif

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/frame_clock.h"
 #include "platform/engine.h"
 
 struct SDL_Window;
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool quit_ = false;
     bool paused_ = false;
-    double accumulator_ = 0;
+    FrameClock clock_;
     uint64_t lastCounter_ = 0;
     uint64_t presented_ = 0;
 };
