@@ -61,10 +61,10 @@ def main(folder):
         peak = max(abs(v) for v in s)
         rms = math.sqrt(sum(v * v for v in s) / len(s))
         dc = sum(s) / len(s)
-        spec = spectrum(s, rate)
-        total = sum(p for _, p in spec) or 1
-        shares = [100 * sum(p for f, p in spec if lo <= f < hi) / total for lo, hi in bands]
-        centroid = sum(f * p for f, p in spec) / total
+        power = spectrum(s, rate)
+        total = sum(p for _, p in power) or 1
+        shares = [100 * sum(p for f, p in power if lo <= f < hi) / total for lo, hi in bands]
+        centroid = sum(f * p for f, p in power) / total
         steps = sorted(abs(s[i] - s[i - 1]) for i in range(1, len(s)))
         seam = abs(s[0] - s[-1]) / (steps[len(steps) * 999 // 1000] or 1)
         print(f"{name[:-4]:<12}{len(s) / rate:6.2f}{db(peak):7.1f}{db(rms):7.1f}{dc:8.4f}   "
