@@ -94,59 +94,49 @@ std::vector<Point> MirrorX(const std::vector<Point>& pts) {
     return out;
 }
 
-Shape& Painter::Ellipse(float cx, float cy, float rx, float ry, Color fill) {
+Shape& Painter::Add(Shape::Kind kind, Color fill) {
     Shape s;
-    s.kind = Shape::Kind::Ellipse;
+    s.kind = kind;
     s.fill = fill;
+    s.outline = line;
+    s.outlineColor = ink;
+    shapes.push_back(std::move(s));
+    return shapes.back();
+}
+
+Shape& Painter::Ellipse(float cx, float cy, float rx, float ry, Color fill) {
+    Shape& s = Add(Shape::Kind::Ellipse, fill);
     s.cx = cx;
     s.cy = cy;
     s.rx = rx;
     s.ry = ry;
-    s.outline = line;
-    s.outlineColor = ink;
-    shapes.push_back(s);
-    return shapes.back();
+    return s;
 }
 
 Shape& Painter::Rect(float cx, float cy, float w, float h, float radius, Color fill) {
-    Shape s;
-    s.kind = Shape::Kind::RoundRect;
-    s.fill = fill;
+    Shape& s = Add(Shape::Kind::RoundRect, fill);
     s.cx = cx;
     s.cy = cy;
     s.rx = w * 0.5f;
     s.ry = h * 0.5f;
     s.radius = std::min(radius, std::min(s.rx, s.ry));
-    s.outline = line;
-    s.outlineColor = ink;
-    shapes.push_back(s);
-    return shapes.back();
+    return s;
 }
 
 Shape& Painter::Capsule(float x1, float y1, float x2, float y2, float halfWidth, Color fill) {
-    Shape s;
-    s.kind = Shape::Kind::Capsule;
-    s.fill = fill;
+    Shape& s = Add(Shape::Kind::Capsule, fill);
     s.cx = x1;
     s.cy = y1;
     s.x2 = x2;
     s.y2 = y2;
     s.radius = halfWidth;
-    s.outline = line;
-    s.outlineColor = ink;
-    shapes.push_back(s);
-    return shapes.back();
+    return s;
 }
 
 Shape& Painter::Poly(std::vector<Point> pts, Color fill) {
-    Shape s;
-    s.kind = Shape::Kind::Polygon;
-    s.fill = fill;
+    Shape& s = Add(Shape::Kind::Polygon, fill);
     s.points = std::move(pts);
-    s.outline = line;
-    s.outlineColor = ink;
-    shapes.push_back(s);
-    return shapes.back();
+    return s;
 }
 
 }  // namespace topple::art

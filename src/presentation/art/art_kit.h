@@ -66,6 +66,10 @@ public:
     std::vector<Shape> shapes;
     float line;
     Color ink;
+
+private:
+    // A new shape of `kind` with the painter's outline, appended.
+    Shape& Add(Shape::Kind kind, Color fill);
 };
 
 }  // namespace topple::art
