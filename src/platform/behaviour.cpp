@@ -33,10 +33,6 @@ size_t Behaviour::RunningSequences() const {
     return n;
 }
 
-void Behaviour::StopAllSequences() {
-    for (auto& r : sequences_) r.seq.Reset();
-}
-
 void Behaviour::Invoke(const std::string& method, float delay) {
     const Time& t = engine().time;
     delayed_.push_back({method, t.scaledTime + delay, t.frameCount + 1});

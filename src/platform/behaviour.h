@@ -36,7 +36,6 @@ public:
     // `name` is the method name, kept for inspection.
     void StartSequence(const std::string& name, Seq seq);
     size_t RunningSequences() const;
-    void StopAllSequences();
 
     // Call one of this behaviour's own registered methods after `delay`
     // scaled seconds.

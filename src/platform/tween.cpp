@@ -126,8 +126,6 @@ void TweenSystem::Advance(const Time& time) {
     if (alive_ < tweens_.size()) Compact();
 }
 
-void TweenSystem::StopAll(GameObject& o) { Forget(o); }
-
 void TweenSystem::Forget(const GameObject& o) {
     auto it = index_.find(&o);
     if (it == index_.end()) return;

@@ -43,8 +43,8 @@ public:
                  std::optional<float> z, const TweenArgs& args);
 
     void Advance(const Time& time);
-    void StopAll(GameObject& o);
-    void Forget(const GameObject& o);  // the object is being destroyed
+    // Stops every tween of the object (it is being destroyed).
+    void Forget(const GameObject& o);
     void Clear() {
         tweens_.clear();
         index_.clear();
