@@ -238,7 +238,7 @@ void CollectUI(GameObject* o, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* Engine::ButtonAt(float cx, float cy) const {
+std::vector<GameObject*> Engine::UiInDrawOrder() const {
     std::vector<GameObject*> roots;
     for (GameObject* r : roots_)
         if (r->ui) roots.push_back(r);
@@ -246,6 +246,11 @@ GameObject* Engine::ButtonAt(float cx, float cy) const {
                      [](GameObject* a, GameObject* b) { return a->canvasOrder < b->canvasOrder; });
     std::vector<GameObject*> ui;
     for (GameObject* r : roots) CollectUI(r, ui);
+    return ui;
+}
+
+GameObject* Engine::ButtonAt(float cx, float cy) const {
+    const std::vector<GameObject*> ui = UiInDrawOrder();
     for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
         GameObject* o = *it;
         const bool blocks = o->button || (o->image && o->image->color.a > 0.f);
@@ -279,14 +284,7 @@ DrawList Engine::BuildDrawList() const {
         list.items.push_back(std::move(it));
     }
 
-    std::vector<GameObject*> roots;
-    for (GameObject* r : roots_)
-        if (r->ui) roots.push_back(r);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](GameObject* a, GameObject* b) { return a->canvasOrder < b->canvasOrder; });
-    std::vector<GameObject*> ui;
-    for (GameObject* r : roots) CollectUI(r, ui);
-    for (GameObject* o : ui) {
+    for (GameObject* o : UiInDrawOrder()) {
         const Affine m = o->WorldMatrix();
         if (o->image) {
             DrawItem it;

@@ -119,6 +119,8 @@ private:
     void Unlink(GameObject* o);
     void DestroyTree(GameObject* o);
     void Collect(GameObject* o, std::vector<GameObject*>& out) const;
+    // Shown UI objects back to front: canvases by order, each depth first.
+    std::vector<GameObject*> UiInDrawOrder() const;
 
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;
