@@ -22,11 +22,20 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]: configure once, then build.
+# build DIR [cmake options...]: configure once with clang, then build.
 build() {
   local dir=$1; shift
   if [[ ! -f $dir/CMakeCache.txt ]]; then
     cmake -S "$ROOT" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
   fi
   cmake --build "$dir" -j"$JOBS"
+}
+
+# build_gcc DIR TARGET: configure once with gcc, then build one target.
+build_gcc() {
+  local dir=$1 target=$2
+  if [[ ! -f $dir/CMakeCache.txt ]]; then
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DTOPPLE_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$dir" -j"$JOBS" --target "$target"
 }

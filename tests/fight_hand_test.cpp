@@ -208,6 +208,38 @@ TEST(HandBalance, AHitToppleStartsInTheFirstFramePastTheLimitAndFallsOnce) {
     }
 }
 
+TEST(HandBalance, TheWinnerNeverFallsAfterADecidedRound) {
+    // One exchange pushes both: the computer, a hair from its limit, falls
+    // in the push's first frame; the human's own push carries it past its
+    // limit a few frames later, after the round is decided.
+    FightWorld w;
+    w.LoadAndFight();
+    w.Passive();
+    Shared().PlayerHand.atkPower = 1;
+    Shared().EnemyHand.atkPower = 1;
+    w.PBody().SetLocalAngle(w.P().tuning().leftRotate - 6);
+    w.EBody().SetLocalAngle(w.E().tuning().rightRotate + 0.5f);
+    // The computer's hand moved with its tilted body: bring its fighter
+    // over so that the two hands touch in the next frame.
+    const Vec3 humanHand = w.Obj("Phand").Position(), computerHand = w.Obj("Ehand").Position();
+    w.Obj("Enemy").localPosition.x += humanHand.x - computerHand.x;
+    w.Obj("Enemy").localPosition.y += humanHand.y - computerHand.y;
+    const Vec3 humanAt = w.Obj("Player").Position();
+    float furthest = 0;
+    // Until just before the next round's fade (the banner shows for 2 s
+    // from 1.5 s after the fall).
+    for (int f = 0; f < 200; ++f) {
+        w.Frames(1);
+        furthest = std::max(furthest, w.PBody().LocalAngle());
+    }
+    ASSERT_TRUE(w.E().toppled());
+    EXPECT_GT(furthest, w.P().tuning().leftRotate) << "the push did carry the winner past its limit";
+    EXPECT_FALSE(w.P().toppled()) << "the winner fell under its own banner";
+    EXPECT_EQ(w.Obj("Player").Position().y, humanAt.y);
+    EXPECT_EQ(w.S().player1Point, 1);
+    EXPECT_EQ(w.S().player2Point, 0);
+}
+
 // --- Contacts -----------------------------------------------------------------
 
 TEST(HandContacts, DodgingMakesBothHandsUnhittableForAvoidDelay) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fight_world.h"
 #include "frontends/headless/protocol.h"
 #include "platform/engine.h"
 #include "state/shared_state.h"
@@ -173,6 +174,38 @@ TEST(Headless, ObjectDescribesTransformSpriteAndText) {
     EXPECT_NEAR(a["angle"].get<double>(), 345, 1e-4);
     EXPECT_EQ(a["position"], json({1.0, 2.0, 0.0}));
     EXPECT_EQ(s.Ask("object Hidden")["object"]["active"], false);
+}
+
+// Play-testing a fight: the computer can be held, and a hand tells whether
+// it is mid-action, so a test's press is never refused by chance.
+TEST(Headless, TheComputerCanBeHeldAndAHandReportsItsAction) {
+    testing::FightWorld w(5);
+    HeadlessSession session(*w.engine);
+    auto ask = [&](const std::string& line) {
+        bool quit = false;
+        return json::parse(session.Handle(line, quit));
+    };
+    w.Load();
+    EXPECT_EQ(ask("computer")["computer"], "on");
+    EXPECT_EQ(ask("computer off")["computer"], "off");
+    EXPECT_EQ(ask("computer maybe")["error"], "computer takes on or off");
+    ask("frames 121");
+    ASSERT_TRUE(w.S().startFlag);
+    ask("frames 600");
+    EXPECT_EQ(Shared().EnemyHand.JudgeCountE, 0) << "a held computer never acts";
+    EXPECT_EQ(ask("object Ehand")["object"]["hand"]["doing"], false);
+    ASSERT_EQ(ask("tap AtkBtn")["ok"], true);
+    json hand = ask("object Phand")["object"]["hand"];
+    EXPECT_EQ(hand["doing"], true);
+    EXPECT_EQ(hand["counter"], true);
+    EXPECT_EQ(hand["damaging"], false);
+    EXPECT_EQ(hand["toppled"], false);
+    EXPECT_FALSE(ask("object AtkBtn")["object"].contains("hand"));
+    ask("frames 40");
+    EXPECT_EQ(ask("object Phand")["object"]["hand"]["doing"], false) << "an attack takes about 0.6 s";
+    EXPECT_EQ(ask("computer on")["computer"], "on");
+    ask("frames 600");
+    EXPECT_GT(Shared().EnemyHand.JudgeCountE + w.S().player1Point + w.S().player2Point, 0);
 }
 
 // The real binary: stdout carries nothing but answers; bad command lines

@@ -2,6 +2,7 @@
 // pause, giving up, the rounds of a bout and the scene's texts.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -206,25 +207,26 @@ TEST(MatchTimeUp, TheBusierFighterWinsAndATieIsDrawn) {
     EXPECT_EQ(outcomes.size(), 2u) << "both sides lose a tie sometimes";
 }
 
-TEST(MatchTimeUp, AFallAfterTimeUpDoesNotScoreTheJudgementDecides) {
+TEST(MatchTimeUp, ABodyPushedPastItsLimitAfterTimeUpDoesNotFallAndTheJudgementDecides) {
     FightWorld w;
     w.LoadAndFight();
     w.Passive();
     while (w.S().startFlag) w.Frames(1);
     w.Frames(10);
-    w.EBody().SetLocalAngle(300);  // the computer topples after time-up
-    w.Frames(1);
-    EXPECT_TRUE(w.E().toppled());
+    w.EBody().SetLocalAngle(300);  // far past the computer's limit after time-up
+    const Vec3 computerAt = w.Obj("Enemy").Position();
     const float score = w.S().score;
     w.Frames(60);
-    EXPECT_EQ(w.S().player1Point, 0) << "its fall scores nothing";
-    EXPECT_FLOAT_EQ(w.S().score, score) << "and adds no round scores";
+    EXPECT_FALSE(w.E().toppled()) << "no fall once the fight has stopped";
+    EXPECT_EQ(w.Obj("Enemy").Position().y, computerAt.y);
+    EXPECT_EQ(w.S().player1Point, 0);
     Shared().PlayerHand.JudgeCountP = 0;
     Shared().EnemyHand.JudgeCountE = 3;  // the computer was busier: the human loses
     w.Frames(150);
     EXPECT_EQ(w.S().player1Point, 0);
     EXPECT_EQ(w.S().player2Point, 1);
-    EXPECT_FLOAT_EQ(w.S().score, score);
+    EXPECT_FLOAT_EQ(w.S().score, score) << "a round the human lost adds no scores";
+    EXPECT_FALSE(w.E().toppled());
 }
 
 TEST(MatchTimeUp, ARoundWonByTheHumanAddsItsScoresUnlessNegative) {
@@ -421,6 +423,23 @@ TEST(MatchRounds, TheSecondRoundWinStartsTheBoutResult) {
         ASSERT_TRUE(StepUntilReload(w, 20));
         w.Frames(1);
         EXPECT_EQ(w.S().roundCount, 1) << "a fresh bout";
+    }
+}
+
+TEST(MatchRounds, TheBoutResultStartsOnlyWithItsWinnerNamed) {
+    struct Case {
+        std::optional<int> winner;
+        bool starts;
+    } cases[] = {{std::nullopt, false}, {0, false}, {3, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        FightWorld w;
+        w.S().player1Point = 1;
+        w.S().roundCount = 2;
+        w.LoadAndFight();
+        w.Passive();
+        ASSERT_TRUE(w.M().CallHandler("GetPoint2", c.winner));
+        EXPECT_EQ(w.S().roundCount == 0, c.starts) << c.winner.value_or(-1);
+        EXPECT_EQ(w.S().player1Point == 0, c.starts) << c.winner.value_or(-1);
     }
 }
 

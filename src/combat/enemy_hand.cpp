@@ -2,6 +2,7 @@
 
 #include "combat/computer_opponent.h"
 #include "platform/engine.h"
+#include "state/play_testing.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -61,6 +62,7 @@ void EnemyHand::Update() {
 }
 
 void EnemyHand::Decide() {
+    if (PlayTest().computerHeld) return;
     const DecisionView view{Live(),
                             doing_,
                             damaging_,

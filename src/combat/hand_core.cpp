@@ -183,18 +183,23 @@ Seq HandCore::CounterTextOn() {
 // --- Balance ---------------------------------------------------------------
 
 void HandCore::BalanceStep() {
-    const bool live = Live();
-    // While the game is paused nothing moves, so nothing topples either: a
+    // Recovery and the topple test both belong to a live fight. Once a round
+    // is decided (a fall, time-up) a push still under way may carry a body
+    // past its limit, and the winner must not drop off under its own banner.
+    if (!Live()) return;
+    // Extra safety: at time scale 0 nothing moves, so nothing topples; a
     // limit crossed by the last frame's tween is judged once play resumes.
     const bool paused = engine().time.timeScale == 0.f;
     float a = BodyAngle();
     if (a > 1 && a < 180) {  // left tilt
-        if (live) body->Rotate(-t_.leftRotateSpeed);
+        body->Rotate(-t_.leftRotateSpeed);
         if (!paused && BodyAngle() > t_.leftRotate) Topple(0);
     }
+    // The first test may have decided the round.
+    if (!Live()) return;
     a = BodyAngle();
     if (a < 359 && a > 180) {  // right tilt
-        if (live) body->Rotate(t_.rightRotateSpeed);
+        body->Rotate(t_.rightRotateSpeed);
         if (!paused && BodyAngle() < t_.rightRotate) Topple(1);
     }
 }

@@ -199,7 +199,8 @@ protected:
     virtual void OnFallen() {}
 
     // Every-frame building blocks.
-    // Recovery toward upright while the fight is live, then the limit test.
+    // Recovery toward upright, then the limit test; both only while the
+    // fight is live.
     void BalanceStep();
     void SizeHitBox();
 

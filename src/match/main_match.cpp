@@ -1,6 +1,7 @@
 #include "match/main_match.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "combat/hand_core.h"
 #include "monetisation/ads_manager.h"
@@ -30,7 +31,15 @@ Main::Main() {
     RegisterHandler("PushExitBtn", [this] { PushExitBtn(); });
     RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
     RegisterHandler("PushHomeBtn", [this] { PushHomeBtn(); });
-    RegisterHandler("GetPoint2", [this](std::optional<int> winner) { StartGetPoint2(winner.value_or(2)); });
+    // The winner must be named: a call without one is a wiring fault, and
+    // must not hand the bout to either side.
+    RegisterHandler("GetPoint2", [this](std::optional<int> winner) {
+        if (!winner || (*winner != 1 && *winner != 2)) {
+            std::fprintf(stderr, "topple: Main.GetPoint2 needs the winner, 1 or 2; ignored\n");
+            return;
+        }
+        StartGetPoint2(*winner);
+    });
 }
 
 void Main::Start() {

@@ -3,6 +3,7 @@
 // with every compiler and standard library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace topple {
@@ -16,6 +17,8 @@ public:
     int Range(int low, int high);
     // Uniform real in [low, high], both ends included.
     float Range(float low, float high);
+    // The generator's whole state, for checksums of the game.
+    std::array<uint64_t, 2> State() const { return {s_[0], s_[1]}; }
 
 private:
     uint64_t s_[2];

@@ -1,5 +1,7 @@
 #include "state/shared_state.h"
 
+#include "state/play_testing.h"
+
 namespace topple {
 
 SharedState& Shared() {
@@ -7,7 +9,15 @@ SharedState& Shared() {
     return state;
 }
 
-void ResetSharedState() { Shared() = SharedState{}; }
+PlayTesting& PlayTest() {
+    static PlayTesting aids;
+    return aids;
+}
+
+void ResetSharedState() {
+    Shared() = SharedState{};
+    PlayTest() = PlayTesting{};
+}
 
 std::vector<SharedVar> SharedVars() {
     SharedState& s = Shared();

@@ -118,7 +118,8 @@ struct SharedState {
 
 // The process-wide instance.
 SharedState& Shared();
-// Back to the values of process start (tests build a fresh game world).
+// Back to the values of process start (tests build a fresh game world),
+// play-testing aids included.
 void ResetSharedState();
 
 // Every shared value by its "Owner.name", for inspection and test setup.

@@ -9,6 +9,8 @@
 
 #include "platform/behaviour.h"
 #include "platform/render/screenshot.h"
+#include "combat/hand_core.h"
+#include "state/play_testing.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -175,7 +177,18 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         }
         if (o->text) j["text"] = o->text->text;
         if (o->button) j["interactable"] = o->button->interactable;
+        if (const HandCore* hand = o->GetBehaviour<HandCore>())
+            j["hand"] = {{"doing", hand->doing()},
+                         {"damaging", hand->damaging()},
+                         {"counter", hand->counter()},
+                         {"toppled", hand->toppled()}};
         return Ok({{"object", j}});
+    };
+    commands_["computer"] = [](const std::vector<std::string>& a, const std::string&) {
+        bool& held = PlayTest().computerHeld;
+        if (a.size() == 1 && (a[0] == "on" || a[0] == "off")) held = a[0] == "off";
+        else if (!a.empty()) return ErrorAnswer("computer takes on or off");
+        return Ok({{"computer", held ? "off" : "on"}});
     };
     commands_["state"] = [](const std::vector<std::string>&, const std::string&) {
         json s = json::object();
