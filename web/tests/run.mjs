@@ -265,6 +265,31 @@ const waitForState = async (page, test, what, timeout = 8000) => {
     await page.waitForTimeout(50);
   }
 };
+// The game's own frame count, which goes on only as fast as the page draws.
+const gameFrame = async (page) => (await ask(page, 'frames 0')).frame;
+const gameFramesLater = async (page, n, timeout = 15000) => {
+  const start = await gameFrame(page);
+  const until = Date.now() + timeout;
+  while ((await gameFrame(page)) < start + n) {
+    if (Date.now() > until) throw new Error(`timed out waiting for ${n} game frames`);
+    await page.waitForTimeout(20);
+  }
+};
+const waitForHand = async (page, name, test, what, timeout = 8000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const hand = (await ask(page, `object ${name}`)).object.hand;
+    if (test(hand)) return hand;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(hand)}`);
+    await page.waitForTimeout(20);
+  }
+};
+// A fight whose computer makes no decisions: a press is never refused
+// because a computer hit landed first, however slowly the page draws.
+const quietFight = async (page) => {
+  assert.equal((await ask(page, 'computer off')).computer, 'off');
+  return waitForState(page, (s) => s['Main.startFlag'], 'the fight to begin', 15000);
+};
 const setHidden = (page, hidden) => page.evaluate((h) => {
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
   Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
@@ -285,7 +310,7 @@ const gameCases = [
       await t.open({ seed: 1, store: 'memory' });
       // The screen may fade in from one colour: look until it shows more.
       let colours = 0;
-      for (let tries = 0; tries < 20 && colours <= 1; tries++) {
+      for (let tries = 0; tries < 60 && colours <= 1; tries++) {
         if (tries) await t.page.waitForTimeout(250);
         colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-first.png')));
       }
@@ -299,23 +324,26 @@ const gameCases = [
     async run(t) {
       await t.open({ seed: 1, store: 'memory', lang: 'en' });
       assert.equal((await ask(t.page, 'scene')).scene, 'Main');
-      const before = await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      const before = await quietFight(t.page);
       await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
       const attacked = await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
       assert.equal(attacked['Main.teqScore'], before['Main.teqScore'] - 30);
-      await t.page.waitForTimeout(200);
+      await gameFramesLater(t.page, 12);
       await screenshot(t.page, path.join(t.out, 'game-attack.png'));
-      // The attack and its return take 0.6 s; then Dodge is accepted.
-      await t.page.waitForTimeout(700);
+      // Dodge is accepted once the attack and its return are over.
+      await waitForHand(t.page, 'Phand', (h) => !h.doing, 'the attack to end');
+      assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 1, 'a tap pressed more than once');
       await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AvoidBtn')));
       await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 2, 'the dodge');
-      await t.page.waitForTimeout(100);
+      await gameFramesLater(t.page, 6);
       const shot = await screenshot(t.page, path.join(t.out, 'game-dodge.png'));
       assert.ok(distinctColours(shot) > 10);
       // The Attack button is drawn where it is pressed: warm, not the sky.
       const [ax, ay] = await canvasPoint(t.page, 'AtkBtn');
       const [r, g, b] = shot.canvasPixel(ax, ay + 60);
       assert.ok(r > 150 && r > b + 60, `attack button colour ${r},${g},${b}`);
+      // Room for a second press made up from the same touch to arrive.
+      await gameFramesLater(t.page, 10);
       assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 2, 'a tap pressed more than once');
     },
   },
@@ -332,7 +360,7 @@ const gameCases = [
     name: 'hiding the page pauses the match and keeps the store in local storage',
     async run(t) {
       await t.open({ seed: 3 });
-      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      await quietFight(t.page);  // no fall can end the fight before the page hides
       assert.equal((await ask(t.page, 'store-set COIN 1234')).ok, true);
       await setHidden(t.page, true);
       await waitForState(t.page, (s) => !s['Main.startFlag'], 'the pause');
@@ -351,9 +379,11 @@ const gameCases = [
         Object.defineProperty(window, 'localStorage', { configurable: true, get: refuse });
       });
       await t.open({ seed: 4 });
-      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin');
+      await quietFight(t.page);
       await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
       await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
+      await gameFramesLater(t.page, 10);
+      assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 1, 'a tap pressed more than once');
       assert.deepEqual((await ask(t.page, 'store-set COIN 5')).ok, true, 'the store still answers in memory');
     },
   },
