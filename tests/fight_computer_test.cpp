@@ -108,7 +108,7 @@ TEST(ComputerDifficulty, ScalesLimitsPowerAndPushOncePerRound) {
         for (int round = 1; round <= 2; ++round) {
             w.Load();
             w.Frames(1);
-            const HandTuning& t = w.E().tuning();
+            const FighterParams& t = w.E().tuning();
             const std::string where = "difficulty " + std::to_string(c.difficulty) + ", round " + std::to_string(round);
             EXPECT_NEAR(360 - t.rightRotate, c.backTilt, 1e-3) << where;
             EXPECT_NEAR(t.leftRotate, c.forwardLean, 1e-3) << where;

@@ -48,7 +48,7 @@ struct FightWorld {
         Frames(kIntroFrames);
     }
     // The computer makes no decisions (its decision is never due).
-    void Passive() { E().attackSpan = 1e9f; }
+    void Passive() { E().computer.attackSpan = 1e9f; }
 
     GameObject& Obj(const std::string& name) const {
         GameObject* o = engine->FindIncludingInactive(name);

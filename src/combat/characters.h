@@ -12,32 +12,34 @@ constexpr int kCharacterCount = 9;
 // The character met only as the computer's opponent on the extra stage.
 constexpr int kExtraStageCharacter = 8;
 
-// One column of a fighter table. `rightRotate`, `leftRotate` and `atkBody`
-// are whole degrees; everything else is a single-precision float. Times are
-// seconds of scaled time, angles degrees, speeds degrees per frame.
+// One column of a fighter table, and the tuning of a hand: a hand holds
+// the column of its character (its power goes to the class-wide
+// `atkPower`). The limits and the lean are whole degrees in the tables; a
+// hand keeps them as floats, since the story difficulty scales them. Times
+// are seconds of scaled time, angles degrees, speeds degrees per frame.
 struct FighterParams {
     float atkPower;
-    float rightRotateSpeed;
-    float leftRotateSpeed;
-    int rightRotate;
-    int leftRotate;
-    float normalCollider;
-    float weakCollider;
-    int atkBody;
-    float atk0;
-    float atk1;
-    float counterDelay;
-    float atkDelay;
-    float atk2;
-    float attackGap;
-    float avoid0;
-    float avoidDelay;
-    float avoid1;
-    float avoidGap;
-    float colBodySpeed;
-    float colArmSpeed0;
-    float colArmDelay;
-    float colArmSpeed1;
+    float rightRotateSpeed;  // degrees per frame a right tilt recovers
+    float leftRotateSpeed;   // degrees per frame a left tilt recovers
+    float rightRotate;       // topples once below this
+    float leftRotate;        // topples once above this
+    float normalCollider;    // push per unit of opponent power, ordinary hit
+    float weakCollider;      // push per unit of opponent power, counter hit
+    float atkBody;           // lean per attack
+    float atk0;              // press to swing
+    float atk1;              // swing tweens
+    float counterDelay;      // swing start to the end of the counter window
+    float atkDelay;          // then to the end of the active swing
+    float atk2;              // return tweens after a swing
+    float attackGap;         // return start to the next action
+    float avoid0;            // dodge tweens
+    float avoidDelay;        // hit box off during a dodge
+    float avoid1;            // return tweens after a dodge
+    float avoidGap;          // open to a counter after a dodge
+    float colBodySpeed;      // body push tween on a hit
+    float colArmSpeed0;      // arm recoil tweens
+    float colArmDelay;       // length of the recoil
+    float colArmSpeed1;      // arm return tweens after a recoil
 };
 
 // The human-fighter table (story human, both two-player fighters). Column 0

@@ -1,6 +1,8 @@
 #include "combat/computer_opponent.h"
 
+#include "platform/engine.h"
 #include "platform/random.h"
+#include "state/play_testing.h"
 
 namespace topple {
 
@@ -42,6 +44,39 @@ const DifficultyFactors* DifficultyRow(int difficulty) {
     };
     if (difficulty < 1 || difficulty > 5) return nullptr;
     return &rows[difficulty - 1];
+}
+
+FighterParams ScaledByDifficulty(FighterParams p, int difficulty) {
+    const DifficultyFactors* f = DifficultyRow(difficulty);
+    if (!f) return p;
+    p.rightRotate *= f->rightRotate;
+    p.leftRotate *= f->leftRotate;
+    p.atkPower *= f->atkPower;
+    p.normalCollider *= f->normalCollider;
+    p.weakCollider *= f->weakCollider;
+    return p;
+}
+
+void ComputerInput::Step(HandCore& hand) {
+    if (PlayTest().computerHeld) return;
+    const DecisionView view{hand.Live(),
+                            hand.doing(),
+                            hand.damaging(),
+                            hand.opponent ? hand.opponent->BodyAngle() : 0.f,
+                            hand.BodyAngle(),
+                            hand.tuning().leftRotate,
+                            hand.tuning().atkBody};
+    Engine& e = hand.engine();
+    switch (DecisionStep(delta, attackSpan, e.time.deltaTime, view, e.random)) {
+        case ComputerMove::Attack:
+            hand.PushAtkBtn();
+            break;
+        case ComputerMove::Dodge:
+            hand.PushAvoidBtn();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace topple

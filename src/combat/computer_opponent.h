@@ -6,6 +6,9 @@
 // human's; it never looks at the human's presses.
 #pragma once
 
+#include "combat/characters.h"
+#include "combat/hand_core.h"
+
 namespace topple {
 
 class Random;
@@ -48,5 +51,20 @@ struct DifficultyFactors {
 };
 // nullptr for a difficulty outside 1..5: the values stay unscaled.
 const DifficultyFactors* DifficultyRow(int difficulty);
+// A computer fighter's column scaled by a story difficulty.
+FighterParams ScaledByDifficulty(FighterParams params, int difficulty);
+
+// The computer's hand input: one decision step per frame, pressing its
+// hand's Attack and Dodge. (Held by the play-testing aid, it decides
+// nothing.)
+class ComputerInput final : public HandInput {
+public:
+    // Scaled seconds gathered toward the next decision (grows only while no
+    // action is in progress), and the threshold it must pass.
+    float delta = 0;
+    float attackSpan = 0;
+
+    void Step(HandCore& hand) override;
+};
 
 }  // namespace topple

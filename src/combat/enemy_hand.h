@@ -4,6 +4,7 @@
 // the story difficulty.
 #pragma once
 
+#include "combat/computer_opponent.h"
 #include "combat/hand_core.h"
 
 namespace topple {
@@ -13,26 +14,13 @@ public:
     EnemyHand();
     const char* ClassName() const override { return "EnemyHand"; }
 
-    // The human fighter's body; its angle is read by the decisions.
-    GameObject* playerBody = nullptr;
-    // Scaled seconds gathered toward the next decision (grows only while no
-    // action is in progress), and the threshold it must pass.
-    float delta = 0;
-    float attackSpan = 0;
+    // The computer's decisions: its timer and threshold live there.
+    ComputerInput computer;
     // The computer's character this round.
     int player2Num = 0;
 
-    void Update() override;
-
 protected:
-    void SceneStart() override;
-    void OnRoundScored() override;
-
-private:
-    void EnemySprites();
-    void EnemyParams();
-    void DifficultyParams();
-    void Decide();
+    void SceneStart() override { player2Num = character(); }
 };
 
 }  // namespace topple

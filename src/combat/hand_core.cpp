@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine.h"
-#include "platform/fader.h"
 
 namespace topple {
 
@@ -33,34 +32,7 @@ HandSide StoryRightSide() {
     return s;
 }
 
-HandTuning TuningFrom(const FighterParams& p) {
-    HandTuning t;
-    t.rightRotateSpeed = p.rightRotateSpeed;
-    t.leftRotateSpeed = p.leftRotateSpeed;
-    t.rightRotate = static_cast<float>(p.rightRotate);
-    t.leftRotate = static_cast<float>(p.leftRotate);
-    t.normalCollider = p.normalCollider;
-    t.weakCollider = p.weakCollider;
-    t.atkBody = static_cast<float>(p.atkBody);
-    t.atk0 = p.atk0;
-    t.atk1 = p.atk1;
-    t.counterDelay = p.counterDelay;
-    t.atkDelay = p.atkDelay;
-    t.atk2 = p.atk2;
-    t.attackGap = p.attackGap;
-    t.avoid0 = p.avoid0;
-    t.avoidDelay = p.avoidDelay;
-    t.avoid1 = p.avoid1;
-    t.avoidGap = p.avoidGap;
-    t.colBodySpeed = p.colBodySpeed;
-    t.colArmSpeed0 = p.colArmSpeed0;
-    t.colArmDelay = p.colArmDelay;
-    t.colArmSpeed1 = p.colArmSpeed1;
-    return t;
-}
-
-HandCore::HandCore(HandSide side, HandLinks links, HandRules rules, RoundRules round)
-    : side_(std::move(side)), links_(links), rules_(std::move(rules)), round_(std::move(round)) {
+HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), input_(input) {
     RegisterHandler("PushAtkBtn", [this] { PushAtkBtn(); });
     RegisterHandler("PushAvoidBtn", [this] { PushAvoidBtn(); });
 }
@@ -68,8 +40,22 @@ HandCore::HandCore(HandSide side, HandLinks links, HandRules rules, RoundRules r
 void HandCore::Start() {
     // A swing cut off by leaving a paused match must not stay active into
     // the next one: each round starts with this side's swing inactive.
-    *links_.attacking = false;
+    *kind_.links.attacking = false;
+    character_ = kind_.character ? kind_.character() : 0;
     SceneStart();
+    ApplySprites(character_);
+    if (kind_.tuning) ApplyParams(kind_.tuning(character_));
+}
+
+void HandCore::Update() {
+    if (input_) input_->Step(*this);
+    if (kind_.rules.boxBeforeBalance) {
+        SizeHitBox();
+        BalanceStep();
+    } else {
+        BalanceStep();
+        SizeHitBox();
+    }
 }
 
 void HandCore::ApplySprites(int k) {
@@ -82,8 +68,8 @@ void HandCore::ApplySprites(int k) {
 }
 
 void HandCore::ApplyParams(const FighterParams& params) {
-    t_ = TuningFrom(params);
-    *links_.atkPower = params.atkPower;
+    t_ = params;
+    *kind_.links.atkPower = params.atkPower;
 }
 
 void HandCore::Play(const std::string& clip) { engine().audio.PlayOneShot(gameObject(), clip); }
@@ -100,49 +86,51 @@ void HandCore::Pose(const ArmPose& pose, float time) {
 }
 
 void HandCore::RotateBody(float delta, float time, const std::string& easing) {
-    engine().tweens.RotateTo(*body, BodyAngle() + delta + side_.sceneOffset, TweenArgs{time, easing});
+    engine().tweens.RotateTo(*body, BodyAngle() + delta + kind_.side.sceneOffset, TweenArgs{time, easing});
 }
 
 // --- Presses ---------------------------------------------------------------
 
 void HandCore::PushAtkBtn() {
-    if (rules_.guardedPresses && (doing_ || damaging_ || !Live())) return;
+    const HandRules& r = kind_.rules;
+    if (r.guardedPresses && (doing_ || damaging_ || !Live())) return;
     doing_ = true;
     StartSequence("Attack", Attack());
-    if (rules_.countAttacks) ++*links_.judgeCount;
+    if (r.countAttacks) ++*kind_.links.judgeCount;
     Play(kara);
-    RotateBody(side_.leanSign * t_.atkBody, rules_.leanTime, rules_.leanEasing);
-    OnActionStarted(HandAction::Attack);
+    RotateBody(kind_.side.leanSign * t_.atkBody, r.leanTime, r.leanEasing);
+    if (match) match->ActionTaken(kind_.seat, HandAction::Attack);
 }
 
 void HandCore::PushAvoidBtn() {
-    if (rules_.guardedPresses && (doing_ || damaging_ || !Live())) return;
+    const HandRules& r = kind_.rules;
+    if (r.guardedPresses && (doing_ || damaging_ || !Live())) return;
     doing_ = true;
-    if (rules_.countDodges) ++*links_.judgeCount;
+    if (r.countDodges) ++*kind_.links.judgeCount;
     Play(kara);
     StartSequence("Avoid", Avoid());
-    OnActionStarted(HandAction::Dodge);
+    if (match) match->ActionTaken(kind_.seat, HandAction::Dodge);
 }
 
 Seq HandCore::Attack() {
     counter_ = true;
     co_await Wait(t_.atk0);
-    *links_.attacking = true;
-    Pose(side_.swing, t_.atk1);
+    *kind_.links.attacking = true;
+    Pose(kind_.side.swing, t_.atk1);
     co_await Wait(t_.counterDelay);
     counter_ = false;
     co_await Wait(t_.atkDelay);
-    *links_.attacking = false;
-    Pose(side_.swingEnd, t_.atk2);
+    *kind_.links.attacking = false;
+    Pose(kind_.side.swingEnd, t_.atk2);
     co_await Wait(t_.attackGap);
     doing_ = false;
 }
 
 Seq HandCore::Avoid() {
     SetBox(false);
-    Pose(side_.dodge, t_.avoid0);
+    Pose(kind_.side.dodge, t_.avoid0);
     co_await Wait(t_.avoidDelay);
-    Pose(side_.rest, t_.avoid1);
+    Pose(kind_.side.rest, t_.avoid1);
     SetBox(true);
     counter_ = true;
     co_await Wait(t_.avoidGap);
@@ -161,16 +149,16 @@ void HandCore::OnTriggerEnter(GameObject&) {
 
 Seq HandCore::HandsColliderNormal() {
     Play(colidSE);
-    const float push = -side_.leanSign;  // away from the opponent
-    if (counter_ && *links_.opponentAttacking) {
-        RotateBody(push * t_.weakCollider * *links_.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
+    const float push = -kind_.side.leanSign;  // away from the opponent
+    if (counter_ && *kind_.links.opponentAttacking) {
+        RotateBody(push * t_.weakCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
         StartSequence("CounterTextOn", CounterTextOn());
     } else {
-        RotateBody(push * t_.normalCollider * *links_.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
+        RotateBody(push * t_.normalCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
     }
-    Pose(side_.recoil, t_.colArmSpeed0);
+    Pose(kind_.side.recoil, t_.colArmSpeed0);
     co_await Wait(t_.colArmDelay);
-    Pose(side_.rest, t_.colArmSpeed1);
+    Pose(kind_.side.rest, t_.colArmSpeed1);
     damaging_ = false;
 }
 
@@ -208,8 +196,8 @@ void HandCore::SizeHitBox() {
     TriggerBox* box = gameObject().trigger ? &*gameObject().trigger : nullptr;
     if (!box) return;
     const float a = BodyAngle();
-    box->width = side_.boxWidth;
-    box->height = (a > side_.tallFrom && a < side_.tallTo) ? side_.tallBoxHeight : side_.boxHeight;
+    box->width = kind_.side.boxWidth;
+    box->height = (a > kind_.side.tallFrom && a < kind_.side.tallTo) ? kind_.side.tallBoxHeight : kind_.side.boxHeight;
 }
 
 void HandCore::Topple(int dir) {
@@ -217,15 +205,14 @@ void HandCore::Topple(int dir) {
     // falling body past its limit, and must not start the fall again.
     if (toppled_) return;
     toppled_ = true;
-    OnTopple(dir);
-}
-
-void HandCore::OnTopple(int dir) {
     StartLose(false);
     StartFall(dir);
 }
 
-void HandCore::StartLose(bool timeUpKey) { StartSequence("Lose", Lose(timeUpKey)); }
+void HandCore::StartLose(bool timeUpKey) {
+    if (!match) return;
+    StartSequence("Lose", match->Lose(kind_.seat, timeUpKey));
+}
 
 void HandCore::StartFall(int dir) {
     toppled_ = true;
@@ -242,47 +229,11 @@ Seq HandCore::PlayerFall(int dir) {
         ++order;
     }
     TweenSystem& tw = engine().tweens;
-    tw.RotateTo(*foot, side_.fallFoot[dir], TweenArgs{0.5f, "easeInQuad"});
-    tw.RotateTo(*body, side_.fallBody[dir], TweenArgs{5.f});
+    tw.RotateTo(*foot, kind_.side.fallFoot[dir], TweenArgs{0.5f, "easeInQuad"});
+    tw.RotateTo(*body, kind_.side.fallBody[dir], TweenArgs{5.f});
     co_await Wait(0.5f);
-    engine().tweens.MoveTo(*player, side_.fallTo, TweenArgs{3.5f, "easeOutCirc"});
+    engine().tweens.MoveTo(*player, kind_.side.fallTo, TweenArgs{3.5f, "easeOutCirc"});
     Play(fall);
-    OnFallen();
-}
-
-// --- The round -------------------------------------------------------------
-
-Seq HandCore::Lose(bool timeUpKey) {
-    if (pauseBtn && pauseBtn->button) pauseBtn->button->interactable = false;
-    if (!timeUpKey && !Live()) co_return;  // the round was already decided
-    if (!round_.opponentPoints) co_return;
-    *links_.live = false;
-    // Scores belong to a round this Lose actually decides, so they are
-    // added only past the test above.
-    OnRoundScored();
-    int& points = *round_.opponentPoints;
-    ++points;
-    if (!timeUpKey) co_await Wait(1.5f);  // the toppling plays
-    if (winnerText) {
-        winnerText->SetActive(true);
-        engine().tweens.ScaleTo(*winnerText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
-    }
-    if (points >= 1 && points <= static_cast<int>(winIcons.size())) {
-        GameObject* icon = winIcons[static_cast<size_t>(points - 1)];
-        if (icon && icon->image) icon->image->sprite = winIcon;
-    }
-    co_await Wait(2.f);
-    if (points == round_.winsForBout) {
-        if (winnerText) winnerText->SetActive(false);
-        if (MainObject)
-            for (const auto& b : MainObject->behaviours())
-                if (b->HasHandler(round_.boutResult)) {
-                    b->CallHandler(round_.boutResult, round_.opponentNumber);
-                    break;
-                }
-    } else {
-        SceneFader::Get(engine()).TransScene(round_.roundScene, 0.2f);
-    }
 }
 
 }  // namespace topple

@@ -1,23 +1,27 @@
 // The hand mechanics every fighter of the game shares: attack and dodge
 // presses, the counter window, the push of a contact, the balance
-// recovery, the topple and the round loss.
+// recovery and the topple.
 //
 // A hand controller is the behaviour on a fighter's hand object. The
-// mechanics are told once, here; each named hand class (the story human
-// and computer hands, the two-player hands, the tutorial hands) supplies
-// only what differs:
-//   - its side of the fight (HandSide): arm poses, the direction of its own
-//     lean and of a push, the hit-box window, the fall targets, and the
-//     offset between its body's own angle and scene angles;
+// mechanics are told once, here; a hand kind (the story human and
+// computer, the two-player hands, the tutorial hands) is a definition,
+// `HandKind`, plus what its class adds:
+//   - its seat (0: the left fighter, 1: the right) and its side of the
+//     fight (HandSide): arm poses, the direction of its own lean and of a
+//     push, the hit-box window, the fall targets, the offset between its
+//     body's own angle and scene angles;
 //   - which class-wide values it writes and reads (HandLinks): its own
 //     `attacking`, `atkPower` and action count, the opponent's `attacking`
-//     and `atkPower`, and the controller's fighting flag;
-//   - how presses are taken (HandRules);
-//   - how a lost round is scored (RoundRules and OnRoundScored);
-//   - its scene start (SceneStart), its every-frame routine (Update, built
-//     from DecisionStep-like steps of its own and BalanceStep/SizeHitBox),
-//     and what follows an accepted action (OnActionStarted) or a fall
-//     (OnFallen).
+//     and `atkPower`; the core is the only code that writes them, but for
+//     the match resetting the counts where the design says so;
+//   - how presses are taken (HandRules), and in which order its frame
+//     sizes the hit box and recovers;
+//   - where its character and tuning come from at scene start;
+//   - where its presses come from (HandInput): a person's buttons between
+//     frames, the computer's decision rule or a script, in the input step
+//     that opens the hand's frame.
+// The match it fights in (HandMatch) owns the fighting flag and everything
+// a lost round means; the hand runs the match's `Lose` as its own sequence.
 //
 // Angles are degrees about the screen axis, counter-clockwise positive,
 // read back in [0, 360). The every-frame tests read the body's angle
@@ -80,7 +84,6 @@ struct HandLinks {
     int* judgeCount = nullptr;
     const bool* opponentAttacking = nullptr;
     const float* opponentAtkPower = nullptr;
-    bool* live = nullptr;  // the controller's fighting flag
 };
 
 struct HandRules {
@@ -93,66 +96,63 @@ struct HandRules {
     // The lean of the body that starts an attack.
     float leanTime = 0.2f;
     std::string leanEasing = "easeInSine";
+    // The frame's order after the input step: the human-like hands recover
+    // and then size their hit box, the computer the other way round.
+    bool boxBeforeBalance = false;
 };
-
-// How a lost round is scored for the opponent.
-struct RoundRules {
-    int* opponentPoints = nullptr;  // nullptr: this hand never scores rounds
-    int winsForBout = 2;
-    int opponentNumber = 2;  // the winner handed to the bout result
-    std::string boutResult = "GetPoint2";  // sequence of the controller on MainObject
-    std::string roundScene = "Main";       // reloaded for the next round
-};
-
-// Tuning fields: set at construction (character 0's values), overwritten
-// from a fighter table at scene start. Limits are held as floats; the
-// tables give whole degrees where a class keeps them as ints.
-struct HandTuning {
-    float rightRotateSpeed = 0.2f;  // degrees per frame a right tilt recovers
-    float leftRotateSpeed = 0.1f;   // degrees per frame a left tilt recovers
-    float rightRotate = 325;        // topples once below this
-    float leftRotate = 35;          // topples once above this
-    float normalCollider = 10;      // push per unit of opponent power, ordinary hit
-    float weakCollider = 25;        // push per unit of opponent power, counter hit
-    float atkBody = 20;             // lean per attack
-    float atk0 = 0;                 // press to swing
-    float atk1 = 0.3f;              // swing tweens
-    float counterDelay = 0.15f;     // swing start to the end of the counter window
-    float atkDelay = 0.15f;         // then to the end of the active swing
-    float atk2 = 0.2f;              // return tweens after a swing
-    float attackGap = 0.3f;         // return start to the next action
-    float avoid0 = 0.2f;            // dodge tweens
-    float avoidDelay = 0.4f;        // hit box off during a dodge
-    float avoid1 = 0.2f;            // return tweens after a dodge
-    float avoidGap = 0.1f;          // open to a counter after a dodge
-    float colBodySpeed = 0.3f;      // body push tween on a hit
-    float colArmSpeed0 = 0.3f;      // arm recoil tweens
-    float colArmDelay = 0.3f;       // length of the recoil
-    float colArmSpeed1 = 0.2f;      // arm return tweens after a recoil
-};
-
-// The 21 tuning values of a fighter column (its power goes elsewhere).
-HandTuning TuningFrom(const FighterParams& p);
 
 enum class HandAction { Attack, Dodge };
+
+class HandCore;
+
+// What a hand needs of the match it fights in; the match core provides it.
+class HandMatch {
+public:
+    virtual ~HandMatch() = default;
+    // The fighting flag: a hand takes presses, recovers and topples only
+    // while it is set.
+    virtual bool Fighting() const = 0;
+    // A press of the hand in `seat` was accepted.
+    virtual void ActionTaken(int seat, HandAction action) = 0;
+    // The round is lost by the hand in `seat`: the `Lose` sequence, which
+    // the hand runs as its own. `timeUpKey`: decided by the time-up
+    // judgement rather than a fall.
+    virtual Seq Lose(int seat, bool timeUpKey) = 0;
+};
+
+// Where a hand's presses come from besides a person's buttons (which reach
+// its handlers between frames).
+class HandInput {
+public:
+    virtual ~HandInput() = default;
+    // Opens the hand's every frame; may press through PushAtkBtn and
+    // PushAvoidBtn.
+    virtual void Step(HandCore& hand) = 0;
+};
+
+// A hand kind.
+struct HandKind {
+    int seat = 0;  // 0: the left fighter (human, player 1); 1: the right
+    HandSide side;
+    HandLinks links;
+    HandRules rules;
+    // At scene start: the character this hand fights as this round, and
+    // its values (its power included).
+    int (*character)() = nullptr;
+    FighterParams (*tuning)(int character) = nullptr;
+};
 
 class HandCore : public Behaviour {
 public:
     // Scene references.
-    GameObject* MainObject = nullptr;  // carries the match controller
+    HandMatch* match = nullptr;        // the match this hand fights in
+    HandCore* opponent = nullptr;      // the other fighter's hand
     GameObject* player = nullptr;      // root of the fighter
     GameObject* foot = nullptr;
     GameObject* body = nullptr;
     GameObject* zyouwan = nullptr;
     GameObject* zenwan = nullptr;
     GameObject* counterText = nullptr;
-    // The opponent's round-win banner and marks (`p2WinnerText` and
-    // `p2WinIcon` of the human's hand, `p1WinnerText` and `p1WinIcon` of
-    // the computer's).
-    GameObject* winnerText = nullptr;
-    std::vector<GameObject*> winIcons;
-    std::string winIcon = "win_icon";
-    GameObject* pauseBtn = nullptr;
     // Sprite sets, one entry per character.
     std::array<std::string, kCharacterCount> footImg = StandardFighterSprites().footImg;
     std::array<std::string, kCharacterCount> bodyImg = StandardFighterSprites().bodyImg;
@@ -167,47 +167,45 @@ public:
     // Button handlers (also registered as "PushAtkBtn" and "PushAvoidBtn").
     void PushAtkBtn();
     void PushAvoidBtn();
-    // Starts the `Lose` sequence: the round is scored for the opponent.
+    // Starts the `Lose` sequence: the round is lost by this hand.
     void StartLose(bool timeUpKey);
     // Starts the `PlayerFall` sequence (0: topple left, 1: right).
     void StartFall(int dir);
 
+    // The hand's frame, in one order for every kind: the input step, then
+    // the balance and the hit box in the kind's order.
     void Start() final;
-    void OnTriggerEnter(GameObject& other) override;
+    void Update() final;
+    void OnTriggerEnter(GameObject& other) final;
 
-    // For the controller, the scene and tests.
+    // For the match, the inputs, the scene and tests.
+    int seat() const { return kind_.seat; }
+    int character() const { return character_; }
     bool doing() const { return doing_; }
     bool damaging() const { return damaging_; }
     bool counter() const { return counter_; }
     bool toppled() const { return toppled_; }
-    const HandTuning& tuning() const { return t_; }
-    const HandSide& side() const { return side_; }
+    bool Live() const { return match && match->Fighting(); }
+    float BodyAngle() const { return body->LocalAngle(); }
+    const FighterParams& tuning() const { return t_; }
+    const HandSide& side() const { return kind_.side; }
 
 protected:
-    HandCore(HandSide side, HandLinks links, HandRules rules, RoundRules round);
+    // `input`: nullptr for a person's hand; otherwise owned by the class.
+    HandCore(HandKind kind, HandInput* input);
 
-    // Scene start of the class (sprites, parameters).
+    // What the class adds at scene start, before the character's sprites
+    // and values are applied.
     virtual void SceneStart() {}
-    // After an accepted press has done its common work.
-    virtual void OnActionStarted(HandAction) {}
-    // When a lost round is scored, before the point is counted.
-    virtual void OnRoundScored() {}
-    // When the body has passed a limit: by default the round is lost and
-    // the fighter topples.
-    virtual void OnTopple(int dir);
-    // After the toppled fighter has started to drop away.
-    virtual void OnFallen() {}
 
-    // Every-frame building blocks.
-    // Recovery toward upright, then the limit test; both only while the
-    // fight is live.
+private:
     void BalanceStep();
     void SizeHitBox();
-
+    void Topple(int dir);
     // Entry `k` of the five sprite sets onto the rig.
     void ApplySprites(int k);
-    // A fighter column: the power into the class-wide `atkPower`, the other
-    // 21 values into the tuning fields.
+    // A fighter column: the power into the class-wide `atkPower`, the rest
+    // into the tuning.
     void ApplyParams(const FighterParams& params);
     void SetBox(bool on);
     void Play(const std::string& clip);
@@ -215,28 +213,21 @@ protected:
     void Pose(const ArmPose& pose, float time);
     // Rotates the body to its own angle plus `delta`, in scene angles.
     void RotateBody(float delta, float time, const std::string& easing);
-    bool Live() const { return *links_.live; }
-    float BodyAngle() const { return body->LocalAngle(); }
-
-    HandTuning t_;
-    bool doing_ = false;
-    bool damaging_ = false;
-    bool counter_ = false;
-
-private:
-    void Topple(int dir);
 
     Seq Attack();
     Seq Avoid();
     Seq HandsColliderNormal();
     Seq CounterTextOn();
     Seq PlayerFall(int dir);
-    Seq Lose(bool timeUpKey);
 
-    HandSide side_;
-    HandLinks links_;
-    HandRules rules_;
-    RoundRules round_;
+    HandKind kind_;
+    HandInput* input_;
+    // Character 0's values until the scene start applies this round's.
+    FighterParams t_ = HumanFighterParams(0);
+    int character_ = 0;
+    bool doing_ = false;
+    bool damaging_ = false;
+    bool counter_ = false;
     bool toppled_ = false;
 };
 

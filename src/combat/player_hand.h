@@ -14,15 +14,8 @@ public:
     // The final stage's extra object: kept only on stage 7.
     GameObject* aud = nullptr;
 
-    void Update() override;
-
 protected:
     void SceneStart() override;
-    void OnActionStarted(HandAction action) override;
-
-private:
-    void PlayerSprites();
-    void PlayerParams();
 };
 
 }  // namespace topple

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "combat/hand_core.h"
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
@@ -11,24 +10,33 @@
 
 namespace topple {
 
-std::string FormatF0(float value) { return std::to_string(std::llround(value)); }
-
 namespace {
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void SetMusic(Engine& e, const char* name, bool on) {
     if (GameObject* o = e.Find(name))
         if (o->audio) o->audio->enabled = on;
 }
+
+MatchCounters StoryCounters() {
+    SharedState& s = Shared();
+    MatchCounters c;
+    c.startFlag = &s.Main.startFlag;
+    c.roundCount = &s.Main.roundCount;
+    c.player1Point = &s.Main.player1Point;
+    c.player2Point = &s.Main.player2Point;
+    c.judgeCount = {&s.PlayerHand.JudgeCountP, &s.EnemyHand.JudgeCountE};
+    return c;
+}
+
+MatchRules StoryRules() {
+    MatchRules r;
+    r.winsForBout = 2;
+    r.roundScene = "Main";
+    r.timed = [] { return Shared().Main.stageCount != 8; };  // the extra stage is untimed
+    return r;
+}
 }  // namespace
 
-Main::Main() {
-    RegisterHandler("PushPauseBtn", [this] { PushPauseBtn(); });
-    RegisterHandler("PushReStartBtn", [this] { PushReStartBtn(); });
-    RegisterHandler("PushPreExitBtn", [this] { PushPreExitBtn(); });
-    RegisterHandler("PushExitBtn", [this] { PushExitBtn(); });
+Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
     RegisterHandler("PushHomeBtn", [this] { PushHomeBtn(); });
     // The winner must be named: a call without one is a wiring fault, and
@@ -42,11 +50,8 @@ Main::Main() {
     });
 }
 
-void Main::Start() {
+void Main::RoundStart() {
     MainState& m = Shared().Main;
-    m.roundCount += 1;
-    m.startFlag = false;
-    StartSequence("RoundText", RoundText());
     m.timeScore = 1000;
     m.teqScore = 1000;
     DifficultyScore();
@@ -83,99 +88,35 @@ void Main::Music() {
     SetMusic(e, "BattleBGM2", !odd);
 }
 
-Seq Main::RoundText() {
+void Main::FightFrame(float frameTime) {
     MainState& m = Shared().Main;
-    TweenSystem& tw = engine().tweens;
-    co_await Wait(0.5f);
-    Show(roundText, true);
-    if (roundText && roundText->text) roundText->text->text = "Round" + std::to_string(m.roundCount);
-    if (roundText) tw.ScaleTo(*roundText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
-    engine().audio.PlayOneShot(gameObject(), roundSE);
-    co_await Wait(1.f);
-    Show(roundText, false);
-    Show(fightText, true);
-    if (fightText) tw.ScaleTo(*fightText, 1.5f, 1.5f, std::nullopt, TweenArgs{0.3f});
-    engine().audio.PlayOneShot(gameObject(), fightSE);
-    co_await Wait(0.5f);
-    Show(fightText, false);
-    m.startFlag = true;  // the fight begins
-    co_await Wait(0.5f);
-    Show(fightText, false);
-    Show(countWrap, true);
-    Show(pauseBtn, true);
-    for (GameObject* w : winWrap) Show(w, true);
-    if (m.player1Point == 1 && winWrap[0] && winWrap[0]->image) winWrap[0]->image->sprite = winIcon;
-    if (m.player2Point == 1 && winWrap[2] && winWrap[2]->image) winWrap[2]->image->sprite = winIcon;
+    m.timeScore -= frameTime * timeDecline;  // not clamped: may fall below 0
 }
 
-void Main::Update() {
+void Main::ActionTaken(int seat, HandAction) {
+    // Every press of the human costs technique score.
+    if (seat != 0) return;
     MainState& m = Shared().Main;
-    if (!m.startFlag) return;
-    const float dt = engine().time.deltaTime;
-    m.timeScore -= dt * timeDecline;
-    if (m.stageCount == 8) {
-        if (countText && countText->text) countText->text->text = "\u221e";
-    } else {
-        timeCount -= dt;
-        if (countText && countText->text) countText->text->text = FormatF0(timeCount);
+    m.teqScore -= m.teqDecline;
+}
+
+void Main::RoundWon(int winnerSeat) {
+    // The human has won the round: its scores count, unless they have
+    // fallen below zero.
+    if (winnerSeat != 0) return;
+    MainState& m = Shared().Main;
+    if (m.timeScore >= 0) {
+        m.stageTimeScore += m.timeScore;
+        m.score += m.timeScore;
     }
-    if (timeCount <= 0.5f) {
-        m.startFlag = false;
-        StartSequence("TimeUp", TimeUp());
+    if (m.teqScore >= 0) {
+        m.stageTeqScore += m.teqScore;
+        m.score += m.teqScore;
     }
 }
 
-Seq Main::TimeUp() {
-    TweenSystem& tw = engine().tweens;
-    Show(TimeUpText, true);
-    if (TimeUpText) tw.ScaleTo(*TimeUpText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
-    co_await Wait(2.f);
-    Show(TimeUpText, false);
-    Show(JudgeText, true);
-    if (JudgeText) tw.ScaleTo(*JudgeText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
-    co_await Wait(1.5f);
-    Show(JudgeText, false);
-    const int p = Shared().PlayerHand.JudgeCountP;
-    const int e = Shared().EnemyHand.JudgeCountE;
-    bool humanLoses;
-    if (p > e)
-        humanLoses = false;
-    else if (p < e)
-        humanLoses = true;
-    else
-        humanLoses = engine().random.Range(0, 2) == 1;
-    if (GameObject* o = engine().Find(humanLoses ? "Phand" : "Ehand"))
-        if (auto* hand = o->GetBehaviour<HandCore>()) hand->StartLose(true);
-}
-
-void Main::OnApplicationPause(bool) {
-    // Whichever notice comes first during a fight opens the pause panel.
-    PushPauseBtn();
-}
-
-void Main::PushPauseBtn() {
-    MainState& m = Shared().Main;
-    if (!m.startFlag) return;
-    Show(modalPanel, true);
-    engine().time.timeScale = 0;
-    m.startFlag = false;
-}
-
-void Main::PushReStartBtn() {
-    Show(modalPanel, false);
-    Show(cautionModalPanel, false);
-    engine().time.timeScale = 1;
-    Shared().Main.startFlag = true;
-}
-
-void Main::PushPreExitBtn() {
-    Show(modalPanel, false);
-    Show(cautionModalPanel, true);
-}
-
-void Main::PushExitBtn() {
+void Main::GiveUp() {
     Engine& e = engine();
-    e.time.timeScale = 1;  // the fader runs on scaled time
     MainState& m = Shared().Main;
     m.score = 0;
     m.stageCount = 1;
@@ -183,9 +124,7 @@ void Main::PushExitBtn() {
     e.store.DeleteKey("STAGECOUNT");
     e.store.DeleteKey("STAGESCORE");
     e.store.DeleteKey("SELECTPLAYER");
-    m.player1Point = 0;
-    m.player2Point = 0;
-    m.roundCount = 0;
+    ResetBout();
     SceneFader::Get(e).TransScene("Title", 0.3f);
 }
 
@@ -206,10 +145,7 @@ void Main::StartGetPoint2(int winner) { StartSequence("GetPoint2", GetPoint2(win
 // to 0 and a fresh bout of the same stage begins.
 Seq Main::GetPoint2(int winner) {
     (void)winner;
-    MainState& m = Shared().Main;
-    m.player1Point = 0;
-    m.player2Point = 0;
-    m.roundCount = 0;
+    ResetBout();
     SceneFader::Get(engine()).TransScene("Main", 0.2f);
     co_return;
 }

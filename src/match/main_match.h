@@ -1,56 +1,33 @@
 // The story match controller `Main` of the scene "Main". One load of the
-// scene is one round: the controller runs the round intro, the timer and
-// the decay of the time score, the time-up judgement, pause, resume and
-// giving up, and the result screen's buttons that leave the scene. The
-// hands score the rounds; the second round win of a side starts the bout
-// result, GetPoint2.
+// scene is one round. The match core runs the round; `Main` adds the
+// story's own: the scores of a round (set by difficulty, the time score's
+// decay, the technique score's cost per press, the scores a won round
+// adds), the untimed extra stage, the banner ad and battle music, giving
+// up the run, the result screen's buttons, and the bout result GetPoint2.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "match/match_core.h"
 
 namespace topple {
 
-class Main final : public Behaviour {
+class Main final : public MatchCore {
 public:
     Main();
     const char* ClassName() const override { return "Main"; }
 
-    // Scene references.
-    GameObject* roundText = nullptr;
-    GameObject* fightText = nullptr;
-    GameObject* countText = nullptr;
-    GameObject* countWrap = nullptr;
-    std::array<GameObject*, 4> winWrap{};  // 0, 1: the human's; 2, 3: the computer's
+    // Scene references of the story only.
     GameObject* stageClearText = nullptr;
     GameObject* scoreText = nullptr;
     GameObject* homeBtnObj = nullptr;
     GameObject* coinText = nullptr;
     GameObject* gameOverText = nullptr;
-    GameObject* pauseBtn = nullptr;
-    std::string winIcon = "win_icon";
-    GameObject* gameBtns = nullptr;
     GameObject* clearBtns = nullptr;
-    GameObject* modalPanel = nullptr;
-    GameObject* cautionModalPanel = nullptr;
-    GameObject* TimeUpText = nullptr;
-    GameObject* JudgeText = nullptr;
-    std::string roundSE = "roundSE";
-    std::string fightSE = "fightSE";
-    std::string fanfareSE = "fanfareSE";
     GameObject* ContiModal = nullptr;
 
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
-
     // Button handlers (registered under the same names).
-    void PushPauseBtn();
-    void PushReStartBtn();
-    void PushPreExitBtn();
-    void PushExitBtn();
     void PushNextBtn();
     void PushHomeBtn();
 
@@ -58,24 +35,23 @@ public:
     // computer); also registered as the handler "GetPoint2".
     void StartGetPoint2(int winner);
 
-    float TimeCount() const { return timeCount; }
+    void ActionTaken(int seat, HandAction action) override;
     float BonusScore() const { return bonusScore; }
 
 private:
-    Seq RoundText();
-    Seq TimeUp();
+    void RoundStart() override;
+    void FightFrame(float frameTime) override;
+    void RoundWon(int winnerSeat) override;
+    void StartBoutResult(int winner) override { StartGetPoint2(winner); }
+    void GiveUp() override;
+
     Seq GetPoint2(int winner);
     void DifficultyScore();
     void Music();
 
     // Per-round state, fresh at every load of the scene.
-    float timeCount = 30;    // seconds left
     float timeDecline = 20;  // time score lost per second of fighting
     float bonusScore = 500;  // straight-win bonus, from the difficulty
 };
-
-// A number as the timer and the result texts show it: no decimals, halves
-// rounded away from zero ("29.5" -> "30").
-std::string FormatF0(float value);
 
 }  // namespace topple

@@ -267,7 +267,7 @@ void BuildMainScene(Engine& e) {
     main.fightText = &fightText;
     main.countText = &countText;
     main.countWrap = &countWrap;
-    main.winWrap = winWrap;
+    main.winWrap.assign(winWrap.begin(), winWrap.end());
     main.stageClearText = &stageClear;
     main.scoreText = &scoreText;
     main.homeBtnObj = &homeBtn;
@@ -281,24 +281,22 @@ void BuildMainScene(Engine& e) {
     main.TimeUpText = &timeUpText;
     main.JudgeText = &judgeText;
     main.ContiModal = &conti;
+    main.winnerText = {&p1Winner, &p2Winner};
+    main.hands = {&ph, &eh};
 
-    auto wire = [&](HandCore& h, const Rig& r, GameObject& counter, GameObject& winner,
-                    std::vector<GameObject*> icons) {
-        h.MainObject = &mainObj;
+    auto wire = [&](HandCore& h, const Rig& r, GameObject& counter, HandCore& opponent) {
+        h.match = &main;
+        h.opponent = &opponent;
         h.player = r.root;
         h.foot = r.foot;
         h.body = r.body;
         h.zyouwan = r.zyouwan;
         h.zenwan = r.zenwan;
         h.counterText = &counter;
-        h.winnerText = &winner;
-        h.winIcons = std::move(icons);
-        h.pauseBtn = &pauseBtn;
     };
-    wire(ph, pr, pCounter, p2Winner, {winWrap[2], winWrap[3]});
-    wire(eh, er, eCounter, p1Winner, {winWrap[0], winWrap[1]});
+    wire(ph, pr, pCounter, eh);
+    wire(eh, er, eCounter, ph);
     ph.aud = &aud;
-    eh.playerBody = pr.body;
 }
 
 void RegisterMainScene(Engine& engine) { engine.RegisterScene("Main", BuildMainScene); }

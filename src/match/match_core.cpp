@@ -1,0 +1,181 @@
+#include "match/match_core.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/fader.h"
+
+namespace topple {
+
+std::string FormatF0(float value) { return std::to_string(std::llround(value)); }
+
+namespace {
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(counters), rules_(std::move(rules)) {
+    RegisterHandler("PushPauseBtn", [this] { PushPauseBtn(); });
+    RegisterHandler("PushReStartBtn", [this] { PushReStartBtn(); });
+    RegisterHandler("PushPreExitBtn", [this] { PushPreExitBtn(); });
+    RegisterHandler("PushExitBtn", [this] { PushExitBtn(); });
+}
+
+void MatchCore::Start() {
+    *counters_.roundCount += 1;
+    *counters_.startFlag = false;
+    StartSequence("RoundText", RoundText());
+    RoundStart();
+}
+
+Seq MatchCore::RoundText() {
+    TweenSystem& tw = engine().tweens;
+    co_await Wait(0.5f);
+    Show(roundText, true);
+    if (roundText && roundText->text) roundText->text->text = "Round" + std::to_string(*counters_.roundCount);
+    if (roundText) tw.ScaleTo(*roundText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    engine().audio.PlayOneShot(gameObject(), roundSE);
+    co_await Wait(1.f);
+    Show(roundText, false);
+    Show(fightText, true);
+    if (fightText) tw.ScaleTo(*fightText, 1.5f, 1.5f, std::nullopt, TweenArgs{0.3f});
+    engine().audio.PlayOneShot(gameObject(), fightSE);
+    co_await Wait(0.5f);
+    Show(fightText, false);
+    *counters_.startFlag = true;  // the fight begins
+    co_await Wait(0.5f);
+    Show(fightText, false);
+    Show(countWrap, true);
+    Show(pauseBtn, true);
+    ShowMarks(true);
+    // The wins earlier in the bout.
+    const int points[2] = {*counters_.player1Point, *counters_.player2Point};
+    for (int seat = 0; seat < 2; ++seat)
+        for (int k = 0; k < points[seat] && k < 2; ++k) {
+            const size_t i = static_cast<size_t>(seat * 2 + k);
+            if (i < winWrap.size() && winWrap[i] && winWrap[i]->image) winWrap[i]->image->sprite = winIcon;
+        }
+}
+
+void MatchCore::ShowMarks(bool on) {
+    for (GameObject* w : winWrap) Show(w, on);
+}
+
+void MatchCore::Update() {
+    if (!*counters_.startFlag) return;
+    const float dt = engine().time.deltaTime;
+    FightFrame(dt);
+    if (rules_.timed && !rules_.timed()) {
+        if (countText && countText->text) countText->text->text = "\u221e";
+    } else {
+        timeCount -= dt;
+        if (countText && countText->text) countText->text->text = FormatF0(timeCount);
+    }
+    if (timeCount <= 0.5f) {
+        *counters_.startFlag = false;
+        StartSequence("TimeUp", TimeUp());
+    }
+}
+
+Seq MatchCore::TimeUp() {
+    TweenSystem& tw = engine().tweens;
+    if (rules_.timeUpHidesMarks) {
+        Show(countWrap, false);
+        ShowMarks(false);
+    }
+    Show(TimeUpText, true);
+    if (TimeUpText) tw.ScaleTo(*TimeUpText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    co_await Wait(2.f);
+    Show(TimeUpText, false);
+    Show(JudgeText, true);
+    if (JudgeText) tw.ScaleTo(*JudgeText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    co_await Wait(1.5f);
+    Show(JudgeText, false);
+    if (rules_.timeUpHidesMarks) {
+        Show(countWrap, true);
+        ShowMarks(true);
+    }
+    // The busier fighter wins; a tie is drawn (0: seat 1 loses, 1: seat 0).
+    int& left = *counters_.judgeCount[0];
+    int& right = *counters_.judgeCount[1];
+    int loser;
+    if (left > right)
+        loser = 1;
+    else if (left < right)
+        loser = 0;
+    else
+        loser = engine().random.Range(0, 2) == 1 ? 0 : 1;
+    if (HandCore* hand = hands[static_cast<size_t>(loser)]) hand->StartLose(true);
+    if (rules_.judgementClearsCounts) {
+        left = 0;
+        right = 0;
+    }
+}
+
+void MatchCore::ActionTaken(int, HandAction) {}
+
+Seq MatchCore::Lose(int seat, bool timeUpKey) {
+    if (pauseBtn && pauseBtn->button) pauseBtn->button->interactable = false;
+    bool& startFlag = *counters_.startFlag;
+    if (!timeUpKey && !startFlag) co_return;  // the round was already decided
+    startFlag = false;
+    const int winner = 1 - seat;
+    RoundWon(winner);
+    int& points = winner == 0 ? *counters_.player1Point : *counters_.player2Point;
+    ++points;
+    if (!timeUpKey) co_await Wait(1.5f);  // the toppling plays
+    GameObject* banner = winnerText[static_cast<size_t>(winner)];
+    if (banner) {
+        banner->SetActive(true);
+        engine().tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    }
+    if (points >= 1 && points <= 2) {
+        const size_t i = static_cast<size_t>(winner * 2 + points - 1);
+        if (i < winWrap.size() && winWrap[i] && winWrap[i]->image) winWrap[i]->image->sprite = winIcon;
+    }
+    co_await Wait(2.f);
+    if (points == rules_.winsForBout) {
+        if (banner) banner->SetActive(false);
+        StartBoutResult(winner + 1);
+    } else {
+        SceneFader::Get(engine()).TransScene(rules_.roundScene, 0.2f);
+    }
+}
+
+void MatchCore::OnApplicationPause(bool) {
+    // Whichever notice comes first during a fight opens the pause panel.
+    PushPauseBtn();
+}
+
+void MatchCore::PushPauseBtn() {
+    if (!*counters_.startFlag) return;
+    Show(modalPanel, true);
+    engine().time.timeScale = 0;
+    *counters_.startFlag = false;
+}
+
+void MatchCore::PushReStartBtn() {
+    Show(modalPanel, false);
+    Show(cautionModalPanel, false);
+    engine().time.timeScale = 1;
+    *counters_.startFlag = true;
+}
+
+void MatchCore::PushPreExitBtn() {
+    Show(modalPanel, false);
+    Show(cautionModalPanel, true);
+}
+
+void MatchCore::PushExitBtn() {
+    engine().time.timeScale = 1;  // the fader runs on scaled time
+    GiveUp();
+}
+
+void MatchCore::ResetBout() {
+    *counters_.player1Point = 0;
+    *counters_.player2Point = 0;
+    *counters_.roundCount = 0;
+}
+
+}  // namespace topple

@@ -1,0 +1,121 @@
+// The match core: what every match of the game does with its two hands,
+// told once. A match controller (the story's `Main`, the two-player match,
+// the tutorial) is the behaviour of its match scene and supplies only what
+// differs: its shared counters, its rules, and the hooks below.
+//
+// The core runs the round: the intro (`RoundText`), the timer, pause,
+// resume and giving up, the time-up judgement (`TimeUp`), and what a lost
+// round means (`Lose`, run by the losing hand as its own sequence): the
+// point, the winner's banner and mark, and either the next round (the
+// match scene reloaded) or the bout result.
+//
+// The hands reach the match through HandMatch; the match reaches the hands
+// through `hands`, wired where the scene is built.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "combat/hand_core.h"
+#include "platform/behaviour.h"
+
+namespace topple {
+
+// The values of a match that outlive its scene (one load per round).
+struct MatchCounters {
+    bool* startFlag = nullptr;     // fighting is allowed
+    int* roundCount = nullptr;     // rounds started in this bout
+    int* player1Point = nullptr;   // round wins of seat 0
+    int* player2Point = nullptr;   // round wins of seat 1
+    std::array<int*, 2> judgeCount{};  // actions of each seat, for the judgement
+};
+
+struct MatchRules {
+    int winsForBout = 2;
+    std::string roundScene;  // reloaded for the next round
+    // The round can run out of time (the story's extra stage cannot).
+    bool (*timed)() = nullptr;  // nullptr: always timed
+    // The time-up banners hide the timer and the win marks while they show.
+    bool timeUpHidesMarks = false;
+    // The time-up judgement clears both action counts.
+    bool judgementClearsCounts = false;
+};
+
+class MatchCore : public Behaviour, public HandMatch {
+public:
+    // Scene references.
+    GameObject* roundText = nullptr;
+    GameObject* fightText = nullptr;
+    GameObject* countText = nullptr;
+    GameObject* countWrap = nullptr;
+    // Win marks: 0 and 1 for seat 0's first and second round win, 2 and 3
+    // for seat 1's; any further ones are only shown and hidden with them.
+    std::vector<GameObject*> winWrap;
+    GameObject* pauseBtn = nullptr;
+    std::string winIcon = "win_icon";
+    GameObject* gameBtns = nullptr;
+    GameObject* modalPanel = nullptr;
+    GameObject* cautionModalPanel = nullptr;
+    GameObject* TimeUpText = nullptr;
+    GameObject* JudgeText = nullptr;
+    // The round-win banner of each seat.
+    std::array<GameObject*, 2> winnerText{};
+    std::string roundSE = "roundSE";
+    std::string fightSE = "fightSE";
+    std::string fanfareSE = "fanfareSE";
+    // The hands of seat 0 and seat 1.
+    std::array<HandCore*, 2> hands{};
+
+    void Start() final;
+    void Update() final;
+    void OnApplicationPause(bool paused) final;
+
+    // Button handlers (registered under the same names).
+    void PushPauseBtn();
+    void PushReStartBtn();
+    void PushPreExitBtn();
+    void PushExitBtn();
+
+    // HandMatch.
+    bool Fighting() const final { return *counters_.startFlag; }
+    void ActionTaken(int seat, HandAction action) override;
+    Seq Lose(int seat, bool timeUpKey) override;
+
+    float TimeCount() const { return timeCount; }
+
+protected:
+    MatchCore(MatchCounters counters, MatchRules rules);
+
+    // The rest of the scene start, after the round is counted and its
+    // intro started.
+    virtual void RoundStart() {}
+    // Every frame of the fight, before the timer.
+    virtual void FightFrame(float /*frameTime*/) {}
+    // A round won by `winnerSeat`, before its point is counted.
+    virtual void RoundWon(int /*winnerSeat*/) {}
+    // The bout is won by `winner` (1: seat 0, 2: seat 1).
+    virtual void StartBoutResult(int winner) = 0;
+    // Giving up from the pause panel, after the time scale is back to 1.
+    virtual void GiveUp() = 0;
+
+    // The bout is over or left: its counters back to 0.
+    void ResetBout();
+    const MatchCounters& counters() const { return counters_; }
+
+    float timeCount = 30;  // seconds left in the round
+
+private:
+    Seq RoundText();
+    Seq TimeUp();
+    void ShowMarks(bool on);
+
+    MatchCounters counters_;
+    MatchRules rules_;
+};
+
+// A number as the timer and the result texts show it: no decimals, halves
+// rounded away from zero ("29.5" -> "30").
+std::string FormatF0(float value);
+
+}  // namespace topple
