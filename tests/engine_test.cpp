@@ -406,6 +406,21 @@ TEST(AudioModel, MusicPlaysWhileEnabledAndShownOneShotsAreRecorded) {
     EXPECT_TRUE(e.audio.TakePlayed().empty());
 }
 
+TEST(AudioModel, ALongSessionNobodyAsksKeepsOnlyTheLatestClips) {
+    // The record is for inspection; a session that never reads it (a long
+    // headless play) must not grow with every clip.
+    Engine e(EngineOptions{});
+    e.RegisterScene("S", [](Engine& en) { en.CreateObject("Source"); });
+    e.LoadSceneNow("S");
+    GameObject& source = *e.Find("Source");
+    const size_t played = AudioModel::kPlayedKept + 6;
+    for (size_t i = 0; i < played; ++i) e.audio.PlayOneShot(source, "clip" + std::to_string(i));
+    const std::vector<std::string> kept = e.audio.TakePlayed();
+    ASSERT_EQ(kept.size(), AudioModel::kPlayedKept);
+    EXPECT_EQ(kept.front(), "clip6");
+    EXPECT_EQ(kept.back(), "clip" + std::to_string(played - 1));
+}
+
 class PauseWatcher final : public Behaviour {
 public:
     const char* ClassName() const override { return "PauseWatcher"; }

@@ -7,6 +7,7 @@ namespace topple {
 void AudioModel::PlayOneShot(GameObject& source, const std::string& clip) {
     if (clip.empty()) return;
     played_.push_back(clip);
+    if (played_.size() > kPlayedKept) played_.pop_front();
     const float volume = source.audio ? source.audio->volume : 1.f;
     const float pitch = source.audio ? source.audio->pitch : 1.f;
     backend_->PlayOneShot(clip, volume, pitch);
@@ -35,8 +36,8 @@ void AudioModel::SyncMusic(const std::vector<GameObject*>& sources) {
 }
 
 std::vector<std::string> AudioModel::TakePlayed() {
-    std::vector<std::string> out;
-    out.swap(played_);
+    std::vector<std::string> out(played_.begin(), played_.end());
+    played_.clear();
     return out;
 }
 

@@ -4,6 +4,7 @@
 // what was played.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -27,7 +28,9 @@ public:
     void SyncMusic(const std::vector<GameObject*>& sources);
     const std::set<std::string>& playingMusic() const { return playing_; }
 
-    // Clips played once since the last call.
+    // Clips played once since the last call, oldest first: the most recent
+    // kPlayedKept of them, so that a long session nobody asks stays small.
+    static constexpr size_t kPlayedKept = 1024;
     std::vector<std::string> TakePlayed();
     void SetBackend(AudioBackend* b) { backend_ = b ? b : &null_; }
 
@@ -36,7 +39,7 @@ private:
     AudioBackend* backend_;
     float listenerVolume_ = 1;
     std::set<std::string> playing_;
-    std::vector<std::string> played_;
+    std::deque<std::string> played_;
 };
 
 }  // namespace topple
