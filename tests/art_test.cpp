@@ -227,7 +227,8 @@ TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
         // reach a radius past each joint.
         {FighterPart::Zyouwan, 0.f, 0.25f, -kUpperArmLength, 0.25f, 0.15f, 0.45f},
         {FighterPart::Zenwan, 0.f, 0.2f, -kForearmLength, 0.2f, 0.15f, 0.4f},
-        // The glove in hand units (twice world size): ~0.6 x 0.7 below the wrist.
+        // The glove in hand units (twice world size): about kGloveWidth x
+        // kGloveLength below the wrist.
         {FighterPart::Hand, 0.f, 0.12f, -0.72f, 0.25f, 0.5f, 0.95f},
         // Legs stand on y = 0 and reach up under the hip.
         {FighterPart::Foot, 0.f, 0.04f, 0.f, 0.f, 0.65f, 1.0f},
@@ -258,7 +259,7 @@ TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
         EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zyouwan, k)), {0.f, -kUpperArmLength}, c)) << k;
         EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zenwan, k)), {0.f, 0.f}, c)) << k;
         EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zenwan, k)), {0.f, -kForearmLength}, c)) << k;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Hand, k)), {0.f, -0.35f}, c)) << k;
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Hand, k)), {0.f, -kGloveLength / 2}, c)) << k;
         EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Body, k)), kShoulder, c))
             << k << " has no shoulder";
         EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Body, k)), {0.f, 0.02f}, c)) << k << " has no hip";

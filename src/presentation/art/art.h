@@ -15,8 +15,8 @@
 //               kUpperArmLength long.
 //   zenwan<k>   forearm, pivot at the elbow, hangs along -y, kForearmLength.
 //   hand<k>     glove, pivot at the wrist, hangs along -y; drawn at twice world
-//               size (the rig scales the hand by kHandScale): ~0.6 x 0.7
-//               local.
+//               size (the rig scales the hand by kHandScale): about
+//               kGloveWidth x kGloveLength local.
 // Stage: pedestal (pivot at its top centre, extends down ~3), stage_bg and
 // stage_bg_extra (7.4 x 13, centred).
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
@@ -38,6 +38,11 @@ constexpr Point kShoulder{0.25f, 1.15f};
 constexpr float kUpperArmLength = 0.65f;
 constexpr float kForearmLength = 0.6f;
 constexpr float kHandScale = 0.5f;
+// The standard glove in hand units (before kHandScale), hanging below the
+// wrist; some fighters' gloves are a little larger or smaller. Every hand's
+// hit box is this rectangle.
+constexpr float kGloveWidth = 0.6f;
+constexpr float kGloveLength = 0.7f;
 
 // Each fighter's signature colours: `main` is the dominant colour of its
 // body sprite, `accent` its second colour. Menus can use them to theme a

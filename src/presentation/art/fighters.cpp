@@ -214,7 +214,7 @@ void Limb(Painter& p, float len, float r, Color main, Color shade) {
 
 struct GloveStyle {
     Color glove, shade, cuff, cuffShade;
-    float w = 0.6f, len = 0.7f;  // fist size in hand units
+    float w = kGloveWidth, len = kGloveLength;  // fist size in hand units
     float cuffLen = 0.2f, cuffW = 0.42f;
     bool bare = false;           // a bare fist: finger lines instead of a thumb pad
     Color detail = Hex(0x231a24);
