@@ -32,7 +32,7 @@ TEST(ArtGallery, NineFightersAtRest) {
         list.items.push_back(item);
     };
     add("stage_bg", scale(kWorldToCanvas));
-    for (int k = 0; k < kFighterArtCount; ++k) {
+    for (int k = 0; k < kCharacterCount; ++k) {
         float x = -2.4f + 2.4f * (k % 3), y = 2.8f - 4.0f * (k / 3);
         Affine foot = scale(kWorldToCanvas) * translate(x, y) * scale(1.3f);
         Affine body = foot * translate(kBodyOnFoot.x, kBodyOnFoot.y);
@@ -46,11 +46,11 @@ TEST(ArtGallery, NineFightersAtRest) {
         ground.h = 16;
         ground.color = Color{0.55f, 0.48f, 0.42f, 1};
         list.items.push_back(ground);
-        add(FighterSpriteName("foot", k), foot);
-        add(FighterSpriteName("body", k), body);
-        add(FighterSpriteName("zyouwan", k), upper);
-        add(FighterSpriteName("zenwan", k), fore);
-        add(FighterSpriteName("hand", k), hand);
+        add(FighterSpriteName(FighterPart::Foot, k), foot);
+        add(FighterSpriteName(FighterPart::Body, k), body);
+        add(FighterSpriteName(FighterPart::Zyouwan, k), upper);
+        add(FighterSpriteName(FighterPart::Zenwan, k), fore);
+        add(FighterSpriteName(FighterPart::Hand, k), hand);
     }
     std::string error;
     ASSERT_TRUE(WritePng(path, list, kScreenshotWidth * 2, kScreenshotHeight * 2, &error)) << error;

@@ -146,8 +146,12 @@ TEST_F(ArtTest, EverySpriteTheScenesUseExists) {
                                        "btn_dodge",  "btn_pause",  "btn_plain",      "btn_small",
                                        "win_icon",   "win_icon_empty", "banner",     "panel",
                                        "panel_small", "timer_bg",  "counter_burst",  "portrait_frame"};
-    for (int k = 0; k < kFighterArtCount; ++k)
+    for (int k = 0; k < kCharacterCount; ++k)
         for (const char* part : {"foot", "body", "zyouwan", "zenwan", "hand"}) wanted.push_back(part + std::to_string(k));
+    // The hands dress their rigs from these.
+    const FighterSpriteSet& hands = StandardFighterSprites();
+    for (const auto* set : {&hands.footImg, &hands.bodyImg, &hands.zyouwanImg, &hands.zenwanImg, &hands.handImg})
+        wanted.insert(wanted.end(), set->begin(), set->end());
     const auto& listed = GameArtNames();
     for (const std::string& name : wanted) {
         EXPECT_NE(ArtLibrary::Get().Find(name), nullptr) << name;
@@ -213,7 +217,7 @@ TEST_F(ArtTest, EveryShapeIsWellFormed) {
 // body up from the hip with a shoulder where the arm is pinned.
 TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
     struct Expect {
-        const char* part;
+        FighterPart part;
         float top, topTol;        // highest opaque point and tolerance
         float bottom, bottomTol;  // lowest opaque point and tolerance
         float minWidth, maxWidth;
@@ -221,26 +225,27 @@ TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
     const Expect table[] = {
         // Arm segments: capsules of about the segment's width whose round caps
         // reach a radius past each joint.
-        {"zyouwan", 0.f, 0.25f, -kUpperArmLength, 0.25f, 0.15f, 0.45f},
-        {"zenwan", 0.f, 0.2f, -kForearmLength, 0.2f, 0.15f, 0.4f},
-        // The glove in hand units (twice world size): ~0.6 x 0.7 below the wrist.
-        {"hand", 0.f, 0.12f, -0.72f, 0.25f, 0.5f, 0.95f},
+        {FighterPart::Zyouwan, 0.f, 0.25f, -kUpperArmLength, 0.25f, 0.15f, 0.45f},
+        {FighterPart::Zenwan, 0.f, 0.2f, -kForearmLength, 0.2f, 0.15f, 0.4f},
+        // The glove in hand units (twice world size): about kGloveWidth x
+        // kGloveLength below the wrist.
+        {FighterPart::Hand, 0.f, 0.12f, -0.72f, 0.25f, 0.5f, 0.95f},
         // Legs stand on y = 0 and reach up under the hip.
-        {"foot", 0.f, 0.04f, 0.f, 0.f, 0.65f, 1.0f},
+        {FighterPart::Foot, 0.f, 0.04f, 0.f, 0.f, 0.65f, 1.0f},
         // Torso and head from the hip up.
-        {"body", 0.f, 0.f, -0.02f, 0.15f, 0.65f, 1.3f},
+        {FighterPart::Body, 0.f, 0.f, -0.02f, 0.15f, 0.65f, 1.3f},
     };
-    for (int k = 0; k < kFighterArtCount; ++k) {
+    for (int k = 0; k < kCharacterCount; ++k) {
         for (const Expect& e : table) {
             std::string name = FighterSpriteName(e.part, k);
             Bounds b = OpaqueBounds(Sprite(name));
             float width = b.maxX - b.minX;
             EXPECT_TRUE(width >= e.minWidth && width <= e.maxWidth) << name << " width " << width;
             EXPECT_LT(std::fabs((b.minX + b.maxX) * 0.5f), 0.25f * width + 0.05f) << name << " is off-centre";
-            if (std::string(e.part) == "foot") {
+            if (e.part == FighterPart::Foot) {
                 EXPECT_NEAR(b.minY, 0.f, e.topTol) << name << " does not stand on its pivot";
                 EXPECT_TRUE(b.maxY > kBodyOnFoot.y && b.maxY < 0.55f) << name << " top " << b.maxY;
-            } else if (std::string(e.part) == "body") {
+            } else if (e.part == FighterPart::Body) {
                 EXPECT_NEAR(b.minY, e.bottom, e.bottomTol) << name << " does not rise from the hip";
                 EXPECT_TRUE(b.maxY > 1.6f && b.maxY < 2.2f) << name << " head top " << b.maxY;
             } else {
@@ -251,12 +256,13 @@ TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
         }
         // The joints themselves are covered, so a bent arm shows no gap.
         Color c;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("zyouwan", k)), {0.f, -kUpperArmLength}, c)) << k;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("zenwan", k)), {0.f, 0.f}, c)) << k;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("zenwan", k)), {0.f, -kForearmLength}, c)) << k;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("hand", k)), {0.f, -0.35f}, c)) << k;
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("body", k)), kShoulder, c)) << k << " has no shoulder";
-        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName("body", k)), {0.f, 0.02f}, c)) << k << " has no hip";
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zyouwan, k)), {0.f, -kUpperArmLength}, c)) << k;
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zenwan, k)), {0.f, 0.f}, c)) << k;
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Zenwan, k)), {0.f, -kForearmLength}, c)) << k;
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Hand, k)), {0.f, -kGloveLength / 2}, c)) << k;
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Body, k)), kShoulder, c))
+            << k << " has no shoulder";
+        EXPECT_TRUE(SeenColour(Sprite(FighterSpriteName(FighterPart::Body, k)), {0.f, 0.02f}, c)) << k << " has no hip";
     }
 }
 
@@ -264,15 +270,15 @@ TEST_F(ArtTest, RigSpritesHangFromTheirPivots) {
 // lightness or clearly in hue, and the signature colour really is what the
 // player sees most of on the body sprite.
 TEST_F(ArtTest, FightersAreToldApartByColour) {
-    for (int a = 0; a < kFighterArtCount; ++a)
-        for (int b = a + 1; b < kFighterArtCount; ++b) {
+    for (int a = 0; a < kCharacterCount; ++a)
+        for (int b = a + 1; b < kCharacterCount; ++b) {
             Color ca = FighterColors(a).main, cb = FighterColors(b).main;
             float dl = std::fabs(Lightness(ca) - Lightness(cb)), d = Distance(ca, cb);
             EXPECT_GT(d, 0.25f) << a << " vs " << b;
             EXPECT_TRUE(dl >= 10.f || d >= 0.4f) << a << " vs " << b << ": lightness " << dl << ", distance " << d;
         }
-    for (int k = 0; k < kFighterArtCount; ++k) {
-        const SpriteArt& body = Sprite(FighterSpriteName("body", k));
+    for (int k = 0; k < kCharacterCount; ++k) {
+        const SpriteArt& body = Sprite(FighterSpriteName(FighterPart::Body, k));
         Bounds b = OpaqueBounds(body);
         std::map<int, int> seen;  // colour key -> samples
         int total = 0, main = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fight_world.h"
 #include "platform/fader.h"
@@ -474,6 +475,22 @@ TEST(MatchTexts, EveryFixedTextIsInTheTableInBothLanguages) {
     ja.Load();
     EXPECT_EQ(TextOf(ja, "FightText"), "ファイト！");
     EXPECT_EQ(ja.Obj("AtkBtn").FindChild("AtkBtnLabel")->text->text, "攻撃");
+}
+
+TEST(MatchTexts, TheSceneAsksForEveryTextOfItsTableAndForNoOther) {
+    FightWorld w;
+    std::vector<std::string> asked, missing;
+    w.engine->RegisterScene("Main", [&](Engine& e) {
+        SceneKit kit(e, MainSceneTexts());
+        BuildMainScene(kit);
+        asked = kit.AskedTexts();
+        missing = kit.MissingTexts();
+    });
+    w.Load();
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    std::set<std::string> table;
+    for (const auto& [en, ja] : MainSceneTexts()) table.insert(en);
+    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), table) << "a text of the table is never shown";
 }
 
 }  // namespace

@@ -69,16 +69,27 @@ const FighterParams& ComputerFighterParams(int character) {
 
 const char* CharacterName(int character) { return kNames[Clamp(character)]; }
 
+std::string FighterSpriteName(FighterPart part, int character) {
+    const char* prefix = "foot";
+    switch (part) {
+        case FighterPart::Foot: prefix = "foot"; break;
+        case FighterPart::Body: prefix = "body"; break;
+        case FighterPart::Zyouwan: prefix = "zyouwan"; break;
+        case FighterPart::Zenwan: prefix = "zenwan"; break;
+        case FighterPart::Hand: prefix = "hand"; break;
+    }
+    return prefix + std::to_string(character);
+}
+
 const FighterSpriteSet& StandardFighterSprites() {
     static const FighterSpriteSet set = [] {
         FighterSpriteSet s;
         for (int k = 0; k < kCharacterCount; ++k) {
-            const std::string n = std::to_string(k);
-            s.footImg[k] = "foot" + n;
-            s.bodyImg[k] = "body" + n;
-            s.zyouwanImg[k] = "zyouwan" + n;
-            s.zenwanImg[k] = "zenwan" + n;
-            s.handImg[k] = "hand" + n;
+            s.footImg[k] = FighterSpriteName(FighterPart::Foot, k);
+            s.bodyImg[k] = FighterSpriteName(FighterPart::Body, k);
+            s.zyouwanImg[k] = FighterSpriteName(FighterPart::Zyouwan, k);
+            s.zenwanImg[k] = FighterSpriteName(FighterPart::Zenwan, k);
+            s.handImg[k] = FighterSpriteName(FighterPart::Hand, k);
         }
         return s;
     }();

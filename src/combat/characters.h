@@ -53,12 +53,20 @@ const FighterParams& ComputerFighterParams(int character);
 // "Sho", "Robert", ... "Evil Sho".
 const char* CharacterName(int character);
 
+// The five rig parts of a fighter, each one sprite per character.
+enum class FighterPart { Foot, Body, Zyouwan, Zenwan, Hand };
+constexpr FighterPart kFighterParts[] = {FighterPart::Foot, FighterPart::Body, FighterPart::Zyouwan,
+                                         FighterPart::Zenwan, FighterPart::Hand};
+// The sprite of a part of a character: "foot0".."foot8", "body0"..,
+// "zyouwan0".., "zenwan0".., "hand0"..; the art registers the same names.
+std::string FighterSpriteName(FighterPart part, int character);
+
 // The five sprite arrays of a hand controller (and of a character picture),
 // one entry per character number.
 struct FighterSpriteSet {
     std::array<std::string, kCharacterCount> footImg, bodyImg, zyouwanImg, zenwanImg, handImg;
 };
-// "foot0".."foot8", "body0".., "zyouwan0".., "zenwan0".., "hand0"..
+// Every entry is FighterSpriteName of its part and character.
 const FighterSpriteSet& StandardFighterSprites();
 
 // The computer's character on story stage `stage` (1 to 8) against the

@@ -23,9 +23,7 @@
 //   "ContiModal"                    the continue offer's panel (hidden)
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
+#include "presentation/scene_kit.h"
 
 namespace topple {
 
@@ -33,16 +31,13 @@ class Engine;
 
 // Builds the scene into the engine (called by the engine on every load).
 void BuildMainScene(Engine& engine);
+// The same with a kit of the caller's (a test reads what the scene asked for).
+void BuildMainScene(SceneKit& kit);
 // Registers the scene under the name "Main".
 void RegisterMainScene(Engine& engine);
 
 // Every fixed text of the scene as (English, Japanese); the scene shows
 // the Japanese one when the system language is Japanese.
-std::vector<std::pair<std::string, std::string>> MainSceneTexts();
-
-// Rig geometry, world units.
-constexpr float kFighterX = 1.2f;        // the human at -x, the computer at +x
-constexpr float kFighterY = -1.7f;       // top of the pedestals
-constexpr float kFighterScale = 1.2f;   // the rig is drawn to scale 1; shown a little larger
+const SceneTexts& MainSceneTexts();
 
 }  // namespace topple

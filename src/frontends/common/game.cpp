@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "app/game.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
-#include "state/scenes.h"
 
 namespace topple {
 

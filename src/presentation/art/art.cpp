@@ -8,7 +8,7 @@ const FighterPalette& FighterColors(int character) {
     using art::Hex;
     // Lightness falls from Sho's white to Evil Sho's near-black, so no two
     // fighters rely on hue alone.
-    static const FighterPalette kPalettes[kFighterArtCount] = {
+    static const FighterPalette kPalettes[kCharacterCount] = {
         {Hex(0xf4f5f8), Hex(0xe2282f)},  // Sho: white gi, red headband
         {Hex(0x2f5fd0), Hex(0xe02a2a)},  // Robert: blue singlet, red gloves
         {Hex(0x4fbfa6), Hex(0x9a5a2a)},  // Isaac: mint sweater vest, brown curls
@@ -19,19 +19,15 @@ const FighterPalette& FighterColors(int character) {
         {Hex(0x5a2088), Hex(0xf2c230)},  // Alex: royal purple, gold armour
         {Hex(0x2a1e36), Hex(0xc8102e)},  // Evil Sho: black gi, crimson headband
     };
-    if (character < 0 || character >= kFighterArtCount) character = 0;
+    if (character < 0 || character >= kCharacterCount) character = 0;
     return kPalettes[character];
-}
-
-std::string FighterSpriteName(const std::string& part, int character) {
-    return part + std::to_string(character);
 }
 
 const std::vector<std::string>& GameArtNames() {
     static const std::vector<std::string> kNames = [] {
         std::vector<std::string> names;
-        for (const char* part : {"foot", "body", "zyouwan", "zenwan", "hand"})
-            for (int k = 0; k < kFighterArtCount; ++k) names.push_back(FighterSpriteName(part, k));
+        for (FighterPart part : kFighterParts)
+            for (int k = 0; k < kCharacterCount; ++k) names.push_back(FighterSpriteName(part, k));
         for (const char* n : {"pedestal", "stage_bg", "stage_bg_extra", "btn_attack", "btn_dodge",
                               "btn_pause", "btn_plain", "btn_small", "win_icon", "win_icon_empty",
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",

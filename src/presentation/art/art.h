@@ -5,15 +5,18 @@
 // World sprites are in world units (1 unit = 100 canvas units); UI sprites are
 // in canvas units with the pivot at their centre.
 //
-// Fighter k (0..8) is five rig sprites, drawn for the left fighter facing +x
-// (the right fighter is the same art mirrored):
+// Fighter k (0 to kCharacterCount - 1) is five rig sprites, named by
+// FighterSpriteName, drawn for the left fighter facing +x (the right fighter
+// is the same art mirrored):
 //   foot<k>     pivot at the pedestal top centre; legs rise to the hip (~0.35).
-//   body<k>     pivot at the hip (child of the foot at (0, 0.3)); torso and
-//               head up to ~1.75; the shoulder is at kShoulder.
-//   zyouwan<k>  upper arm, pivot at the shoulder, hangs along -y, length 0.65.
-//   zenwan<k>   forearm, pivot at the elbow, hangs along -y, length 0.6.
+//   body<k>     pivot at the hip (child of the foot at kBodyOnFoot); torso
+//               and head up to ~1.75; the shoulder is at kShoulder.
+//   zyouwan<k>  upper arm, pivot at the shoulder, hangs along -y,
+//               kUpperArmLength long.
+//   zenwan<k>   forearm, pivot at the elbow, hangs along -y, kForearmLength.
 //   hand<k>     glove, pivot at the wrist, hangs along -y; drawn at twice world
-//               size (the rig scales the hand by 0.5): ~0.6 x 0.7 local.
+//               size (the rig scales the hand by kHandScale): about
+//               kGloveWidth x kGloveLength local.
 // Stage: pedestal (pivot at its top centre, extends down ~3), stage_bg and
 // stage_bg_extra (7.4 x 13, centred).
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
@@ -24,11 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/characters.h"
 #include "platform/render/shapes.h"
 
 namespace topple {
-
-constexpr int kFighterArtCount = 9;
 
 // Rig geometry the fighter art is drawn to (world units, scale 1).
 constexpr Point kBodyOnFoot{0.f, 0.3f};
@@ -36,6 +38,11 @@ constexpr Point kShoulder{0.25f, 1.15f};
 constexpr float kUpperArmLength = 0.65f;
 constexpr float kForearmLength = 0.6f;
 constexpr float kHandScale = 0.5f;
+// The standard glove in hand units (before kHandScale), hanging below the
+// wrist; some fighters' gloves are a little larger or smaller. Every hand's
+// hit box is this rectangle.
+constexpr float kGloveWidth = 0.6f;
+constexpr float kGloveLength = 0.7f;
 
 // Each fighter's signature colours: `main` is the dominant colour of its
 // body sprite, `accent` its second colour. Menus can use them to theme a
@@ -50,9 +57,6 @@ void RegisterGameArt();
 
 // Every sprite name RegisterGameArt() adds.
 const std::vector<std::string>& GameArtNames();
-
-// "body3", "hand0", ...: part is one of foot, body, zyouwan, zenwan, hand.
-std::string FighterSpriteName(const std::string& part, int character);
 
 // Pieces of RegisterGameArt(), one per source file.
 namespace art {

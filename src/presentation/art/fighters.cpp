@@ -214,7 +214,7 @@ void Limb(Painter& p, float len, float r, Color main, Color shade) {
 
 struct GloveStyle {
     Color glove, shade, cuff, cuffShade;
-    float w = 0.6f, len = 0.7f;  // fist size in hand units
+    float w = kGloveWidth, len = kGloveLength;  // fist size in hand units
     float cuffLen = 0.2f, cuffW = 0.42f;
     bool bare = false;           // a bare fist: finger lines instead of a thumb pad
     Color detail = Hex(0x231a24);
@@ -1085,13 +1085,13 @@ Rig Alex() {
 }  // namespace
 
 void AddFighterArt(ArtLibrary& lib) {
-    Rig rigs[kFighterArtCount] = {Sho(), Robert(), Isaac(), Paul(), Terry(), Steve(), Jack(), Alex(), EvilSho()};
-    for (int k = 0; k < kFighterArtCount; ++k) {
-        lib.Add(FighterSpriteName("foot", k), std::move(rigs[k].foot));
-        lib.Add(FighterSpriteName("body", k), std::move(rigs[k].body));
-        lib.Add(FighterSpriteName("zyouwan", k), std::move(rigs[k].upper));
-        lib.Add(FighterSpriteName("zenwan", k), std::move(rigs[k].fore));
-        lib.Add(FighterSpriteName("hand", k), std::move(rigs[k].hand));
+    Rig rigs[kCharacterCount] = {Sho(), Robert(), Isaac(), Paul(), Terry(), Steve(), Jack(), Alex(), EvilSho()};
+    for (int k = 0; k < kCharacterCount; ++k) {
+        lib.Add(FighterSpriteName(FighterPart::Foot, k), std::move(rigs[k].foot));
+        lib.Add(FighterSpriteName(FighterPart::Body, k), std::move(rigs[k].body));
+        lib.Add(FighterSpriteName(FighterPart::Zyouwan, k), std::move(rigs[k].upper));
+        lib.Add(FighterSpriteName(FighterPart::Zenwan, k), std::move(rigs[k].fore));
+        lib.Add(FighterSpriteName(FighterPart::Hand, k), std::move(rigs[k].hand));
     }
 }
 

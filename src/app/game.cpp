@@ -1,7 +1,7 @@
-#include "state/scenes.h"
+#include "app/game.h"
 
-#include "platform/engine.h"
 #include "match/main_scene.h"
+#include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
 

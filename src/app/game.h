@@ -1,4 +1,5 @@
-// The game's scenes, registered with the engine by name.
+// The game put together: every scene registered with the engine by name,
+// the art registered, and the start-up scene chosen.
 #pragma once
 
 namespace topple {

@@ -1,0 +1,66 @@
+// The scene kit: texts in the player's language from the scene's own table,
+// the texts a scene asked for, and the touches a panel's cover takes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "presentation/scene_kit.h"
+
+namespace topple {
+namespace {
+
+const SceneTexts kTable = {{"Yes", "はい"}, {"No", "いいえ"}};
+
+std::unique_ptr<Engine> MakeEngine(const std::string& language) {
+    EngineOptions o;
+    o.language = language;
+    return std::make_unique<Engine>(std::move(o));
+}
+
+TEST(SceneKitTexts, ShowsTheTableEntryOfTheLanguageAndEnglishForATextItLacks) {
+    struct Case {
+        const char* language;
+        const char* asked;
+        const char* shown;
+    } cases[] = {
+        {"en", "Yes", "Yes"}, {"ja", "Yes", "はい"}, {"ja", "No", "いいえ"},
+        {"en", "Maybe", "Maybe"}, {"ja", "Maybe", "Maybe"},
+    };
+    for (const Case& c : cases) {
+        auto engine = MakeEngine(c.language);
+        SceneKit kit(*engine, kTable);
+        EXPECT_EQ(kit.T(c.asked), c.shown) << c.language << " " << c.asked;
+        EXPECT_EQ(kit.MissingTexts().empty(), std::string(c.asked) != "Maybe") << c.language << " " << c.asked;
+    }
+}
+
+TEST(SceneKitTexts, ListsEveryAskedTextOnceAndTheOnesTheTableLacksApart) {
+    auto engine = MakeEngine("ja");
+    SceneKit kit(*engine, kTable);
+    for (const char* text : {"No", "Maybe", "No", "Yes", "Maybe", "Later"}) kit.T(text);
+    EXPECT_EQ(kit.AskedTexts(), (std::vector<std::string>{"No", "Maybe", "Yes", "Later"}));
+    EXPECT_EQ(kit.MissingTexts(), (std::vector<std::string>{"Maybe", "Later"}));
+}
+
+// A button's label does not take its touches; a shown cover takes every
+// touch outside its panel, and a hidden one none.
+TEST(SceneKitPanels, TheCoverTakesTouchesOutsideItsPanelOnlyWhileShown) {
+    auto engine = MakeEngine("en");
+    SceneKit kit(*engine, kTable);
+    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& under = kit.Button("Under", &canvas, "btn_small", "Under", 0, -500, 220, 90, 40);
+    GameObject& cover = kit.DimCover("Cover", 10);
+    GameObject& panel = kit.Image("Panel", &cover, "panel_small", 0, 20, 560, 400);
+    GameObject& yes = kit.Button("Yes", &panel, "btn_small", kit.T("Yes"), 0, -100, 220, 90, 40);
+
+    EXPECT_EQ(engine->ButtonAt(0, -80), &yes) << "the label lies over the button";
+    EXPECT_EQ(engine->ButtonAt(0, -500), nullptr) << "the cover lies over the scene";
+    EXPECT_EQ(engine->ButtonAt(0, 150), nullptr) << "the panel has no button there";
+    cover.SetActive(false);
+    EXPECT_EQ(engine->ButtonAt(0, -500), &under);
+}
+
+}  // namespace
+}  // namespace topple
