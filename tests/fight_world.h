@@ -1,6 +1,6 @@
 // A fresh story match for a test: shared state back to process start, a
-// new engine with a memory store, the scene "Main" loaded and stepped frame
-// by frame.
+// new engine with a memory store and a recording ad SDK, the scene "Main"
+// loaded and stepped frame by frame.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include "combat/player_hand.h"
 #include "match/main_match.h"
 #include "match/main_scene.h"
-#include "monetisation/ads_manager.h"
 #include "platform/engine.h"
+#include "platform/services/recording_backends.h"
 #include "state/shared_state.h"
 
 namespace topple::testing {
@@ -24,13 +24,16 @@ constexpr int kIntroFrames = 121;
 
 struct FightWorld {
     std::unique_ptr<Engine> engine;
+    RecordingAdBackend* ads = nullptr;  // owned by the engine
 
     explicit FightWorld(uint64_t seed = 1, const std::string& language = "en") {
         ResetSharedState();
-        AdsManager::Instance().Clear();
         EngineOptions o;
         o.seed = seed;
         o.language = language;
+        auto recording = std::make_unique<RecordingAdBackend>();
+        ads = recording.get();
+        o.ads = std::move(recording);
         engine = std::make_unique<Engine>(std::move(o));
         RegisterMainScene(*engine);
         // Where the match leads; empty here.

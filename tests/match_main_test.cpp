@@ -78,7 +78,7 @@ TEST(MatchIntro, SceneStartSetsScoresByDifficultyAndAsksForTheBanner) {
         EXPECT_FLOAT_EQ(w.S().stageTimeScore, 0) << "first round of the bout";
         EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0);
         EXPECT_EQ(Shared().EnemyHand.JudgeCountE, 0);
-        EXPECT_EQ(AdsManager::Instance().Count("ShowBanner"), 1);
+        EXPECT_EQ(w.ads->calls, std::vector<std::string>{"ShowBanner " + w.engine->settings.bannerAdUnitId});
     }
 }
 
@@ -340,18 +340,18 @@ TEST(MatchResultButtons, NextGoesToTheHubAndHomeToTheTitle) {
         const char* scene;
         std::vector<std::string> requests;
     } cases[] = {
-        {"NextBtn", "Hub", {"HideBanner", "HideRectangle"}},
-        {"HomeBtnObj", "Title", {"HideRectangle"}},
-        {"GameClearHomeBtn", "Title", {"HideRectangle"}},
+        {"NextBtn", "Hub", {"HideBanner 0123456789abcdef", "HideMrec 1123456789abcdef"}},
+        {"HomeBtnObj", "Title", {"HideMrec 1123456789abcdef"}},
+        {"GameClearHomeBtn", "Title", {"HideMrec 1123456789abcdef"}},
     };
     for (const Case& c : cases) {
         FightWorld w;
         w.LoadAndFight();
         w.Obj("ClearBtns").SetActive(true);
         w.Obj("GameClearHomeBtn").SetActive(true);
-        AdsManager::Instance().Clear();
+        w.ads->calls.clear();
         ASSERT_TRUE(w.Press(c.button));
-        EXPECT_EQ(AdsManager::Instance().requests, c.requests) << c.button;
+        EXPECT_EQ(w.ads->calls, c.requests) << c.button;
         ASSERT_TRUE(StepUntilReload(w, 30));
         EXPECT_EQ(w.engine->sceneName(), c.scene);
     }

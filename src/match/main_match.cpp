@@ -62,7 +62,7 @@ void Main::RoundStart() {
     if (m.stageCount == 8 && m.roundCount == 1) m.score = 0;  // the extra stage is scored on its own
     Shared().PlayerHand.JudgeCountP = 0;
     Shared().EnemyHand.JudgeCountE = 0;
-    AdsManager::Instance().ShowBanner();
+    AdsManager::Get(engine()).ShowBanner();
     Music();
 }
 
@@ -129,13 +129,13 @@ void Main::GiveUp() {
 }
 
 void Main::PushNextBtn() {
-    AdsManager::Instance().HideBanner();
-    AdsManager::Instance().HideRectangle();
+    AdsManager::Get(engine()).HideBanner();
+    AdsManager::Get(engine()).HideRectangle();
     SceneFader::Get(engine()).TransScene("Hub", 0.2f);
 }
 
 void Main::PushHomeBtn() {
-    AdsManager::Instance().HideRectangle();
+    AdsManager::Get(engine()).HideRectangle();
     SceneFader::Get(engine()).TransScene("Title", 0.2f);
 }
 

@@ -1,27 +1,23 @@
-// The advertising facade: the one process-wide object through which every
-// screen asks for ads. This first form serves no advertisement yet; it
-// records what was asked, in order, so that the screens' requests can be
-// checked. The ad-mediation SDK is wired in behind these same calls.
+// The advertising facade: the one object of the engine through which every
+// screen asks for ads. It lives on an object that survives scene loads and
+// is made on first use. For now it shows and hides the banner and the
+// medium rectangle, with the ad unit ids of the build's settings.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "platform/behaviour.h"
 
 namespace topple {
 
-class AdsManager {
+class AdsManager final : public Behaviour {
 public:
-    static AdsManager& Instance();
+    const char* ClassName() const override { return "AdsManager"; }
+    // The one facade of the engine, made on first use.
+    static AdsManager& Get(Engine& engine);
 
-    void ShowBanner() { requests.push_back("ShowBanner"); }
-    void HideBanner() { requests.push_back("HideBanner"); }
-    void ShowRectangle() { requests.push_back("ShowRectangle"); }
-    void HideRectangle() { requests.push_back("HideRectangle"); }
-
-    // Every request since the last Clear, by method name.
-    std::vector<std::string> requests;
-    int Count(const std::string& request) const;
-    void Clear() { requests.clear(); }
+    void ShowBanner();
+    void HideBanner();
+    void ShowRectangle();
+    void HideRectangle();
 };
 
 }  // namespace topple

@@ -7,7 +7,11 @@
 namespace topple {
 
 Engine::Engine(EngineOptions options)
-    : random(options.seed), store(std::move(options.store)), audio(options.audio) {
+    : random(options.seed),
+      store(std::move(options.store)),
+      audio(options.audio),
+      ads(std::move(options.ads)),
+      http(std::move(options.http)) {
     system.language = options.language;
     system.startLocalSeconds = options.startLocalSeconds;
     settings = options.settings;
@@ -165,6 +169,11 @@ void Engine::Step() {
         loadPending_ = false;
         DoLoad(pendingScene_);
     }
+
+    // The service point: the new scene exists and has woken, nothing has
+    // started or updated yet.
+    ads.DeliverReports();
+    http.DeliverResults();
 
     std::vector<GameObject*> objs = AllObjects();
 

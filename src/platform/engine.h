@@ -4,13 +4,18 @@
 //
 // One frame (Step):
 //   1. a requested scene load happens (old scene destroyed, new one built,
-//      Awake then Start for its behaviours);
-//   2. Start for behaviours added since the last frame;
-//   3. trigger contacts that began since the last frame are reported;
-//   4. Update of every enabled behaviour on an active object, scene order;
-//   5. sequences and delayed calls whose wait has passed resume;
-//   6. tweens advance;
-//   7. destroyed objects are removed, music is synced to the audio backend.
+//      Awake for its behaviours);
+//   2. the service point: what the ad SDK and the HTTP client reported since
+//      the last one reaches the game, ad events to their listeners in the
+//      order reported, then HTTP results to their requests (Ready from
+//      here on). Nothing they report reaches the game at any other moment:
+//      what they report after this point waits for the next frame's;
+//   3. Start for behaviours that have not started;
+//   4. trigger contacts that began since the last frame are reported;
+//   5. Update of every enabled behaviour on an active object, scene order;
+//   6. sequences and delayed calls whose wait has passed resume;
+//   7. tweens advance;
+//   8. destroyed objects are removed, music is synced to the audio backend.
 // Button presses and application pause/resume arrive between frames.
 #pragma once
 
@@ -26,6 +31,8 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/draw_list.h"
+#include "platform/services/ad_service.h"
+#include "platform/services/http_service.h"
 #include "platform/settings.h"
 #include "platform/store.h"
 #include "platform/system.h"
@@ -41,6 +48,8 @@ struct EngineOptions {
     int64_t startLocalSeconds = 0;
     std::unique_ptr<StoreBackend> store;  // memory when empty
     AudioBackend* audio = nullptr;        // silent when empty
+    std::unique_ptr<AdBackend> ads;       // no ads when empty
+    std::unique_ptr<HttpBackend> http;    // no network when empty
     Settings settings;
 };
 
@@ -106,6 +115,8 @@ public:
     TriggerSystem triggers;
     SystemServices system;
     Settings settings;
+    AdService ads;
+    HttpService http;
 
     // Called after every frame (front ends hook diagnostics here).
     std::function<void(Engine&)> onFrameEnd;

@@ -1,0 +1,93 @@
+// The boundary to an HTTP client (curl on the desktop and phones, the
+// browser's fetch on the web): GET requests with limits, each answered once
+// with a result, and cancellation. A backend reports a result with Report(),
+// from whatever thread it finishes on; the engine hands results to the
+// game's requests at the frame's service point (see engine.h). Game code
+// talks to the engine's HttpService, never to a backend.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/services/report_queue.h"
+
+namespace topple {
+
+using HttpRequestId = uint64_t;
+
+enum class HttpBody {
+    Text,   // the body as UTF-8 text (the browser decodes it by its charset)
+    Bytes,  // the body exactly as sent
+};
+
+struct HttpLimits {
+    double connectTimeoutSeconds = 10;
+    double totalTimeoutSeconds = 30;
+    size_t maxBytes = 4 * 1024 * 1024;
+};
+
+struct HttpGet {
+    std::string url;
+    HttpBody body = HttpBody::Bytes;
+    HttpLimits limits;
+};
+
+enum class HttpError {
+    None,        // an answer came; see the status
+    NoNetwork,   // no connection, or the host is unknown
+    Timeout,     // the connect or the total timeout passed
+    TooLarge,    // the body grew past maxBytes
+    BadAddress,  // the url cannot be requested
+    Failed,      // any other failure of the transfer (TLS, reset, ...)
+};
+
+const char* HttpErrorName(HttpError error);
+
+struct HttpResult {
+    HttpError error = HttpError::None;
+    int status = 0;  // the HTTP status when error is None
+    std::vector<uint8_t> body;
+    std::string message;  // a line for the log when error is not None
+
+    // A 2xx answer.
+    bool ok() const { return error == HttpError::None && status >= 200 && status < 300; }
+    std::string text() const { return std::string(body.begin(), body.end()); }
+};
+
+class HttpBackend {
+public:
+    virtual ~HttpBackend() = default;
+    // Starts a request; the backend reports its result once, under `id`,
+    // unless it is cancelled first.
+    virtual void Get(HttpRequestId id, const HttpGet& request) = 0;
+    // The request is no longer wanted. A result reported anyway is dropped.
+    virtual void Cancel(HttpRequestId id) = 0;
+
+protected:
+    // Safe from any thread, at any time, even inside Get.
+    void Report(HttpRequestId id, HttpResult result) { reports_.Push({id, std::move(result)}); }
+
+private:
+    friend class HttpService;
+    struct Answer {
+        HttpRequestId id;
+        HttpResult result;
+    };
+    ReportQueue<Answer> reports_;
+};
+
+// No network: every request fails with NoNetwork at the next service point.
+class NullHttpBackend final : public HttpBackend {
+public:
+    void Get(HttpRequestId id, const HttpGet&) override {
+        HttpResult r;
+        r.error = HttpError::NoNetwork;
+        r.message = "this build has no network";
+        Report(id, std::move(r));
+    }
+    void Cancel(HttpRequestId) override {}
+};
+
+}  // namespace topple

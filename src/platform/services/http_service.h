@@ -1,0 +1,71 @@
+// The engine's side of the HTTP client. A GET gives the game an HttpRequest
+// handle; its result is handed over at the frame's service point (see
+// engine.h), never earlier, so a sequence may poll it frame by frame:
+//
+//     HttpRequest r = engine().http.GetText(url);
+//     while (!r.Ready()) co_await NextFrame();
+//     if (r.result().ok()) Use(r.result().text());
+//
+// Dropping the handle, or Cancel(), cancels the request and drops its result.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/services/http_backend.h"
+
+namespace topple {
+
+struct HttpSlot;
+
+class HttpRequest {
+public:
+    HttpRequest() = default;
+    HttpRequest(HttpRequest&& o) noexcept = default;
+    HttpRequest& operator=(HttpRequest&& o) noexcept;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+    ~HttpRequest() { Cancel(); }
+
+    // The result has arrived.
+    bool Ready() const;
+    // Made, not yet answered, not cancelled.
+    bool Pending() const;
+    // The result once Ready; an empty result before.
+    const HttpResult& result() const;
+    // No result will come for this request; Ready stays false. Nothing
+    // happens once it is Ready.
+    void Cancel();
+
+private:
+    friend class HttpService;
+    std::shared_ptr<HttpSlot> slot_;
+};
+
+class HttpService {
+public:
+    // Quiet (NullHttpBackend: no network) when empty.
+    explicit HttpService(std::unique_ptr<HttpBackend> backend);
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+
+    [[nodiscard]] HttpRequest GetText(const std::string& url, const HttpLimits& limits = {});
+    [[nodiscard]] HttpRequest GetBytes(const std::string& url, const HttpLimits& limits = {});
+    // Requests made and neither answered nor cancelled.
+    size_t pendingCount() const;
+
+    // The frame's service point; only the engine calls it. A body past its
+    // request's maxBytes arrives as TooLarge, whatever the backend said.
+    void DeliverResults();
+
+    struct Core;
+
+private:
+    HttpRequest Start(HttpGet get);
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace topple
