@@ -1,8 +1,7 @@
 #include "platform/behaviour.h"
 
-#include <cstdio>
-
 #include "platform/engine.h"
+#include "platform/errors.h"
 
 namespace topple {
 
@@ -34,13 +33,20 @@ size_t Behaviour::RunningSequences() const {
 }
 
 void Behaviour::Invoke(const std::string& method, float delay) {
+    if (!HasHandler(method)) {
+        ReportProgrammerError(std::string(ClassName()) + " has no method " + method + " to call later");
+        return;
+    }
     const Time& t = engine().time;
     delayed_.push_back({method, t.scaledTime + delay, t.frameCount + 1});
 }
 
 bool Behaviour::CallHandler(const std::string& method, std::optional<int> arg) {
     auto it = handlers_.find(method);
-    if (it == handlers_.end()) return false;
+    if (it == handlers_.end()) {
+        ReportProgrammerError(std::string(ClassName()) + " has no handler " + method);
+        return false;
+    }
     Handler h = it->second;  // the handler may re-register itself
     h(arg);
     return true;
@@ -72,8 +78,7 @@ void Behaviour::AdvanceSequences() {
         if (t.frameCount >= delayed_[i].notBefore && t.scaledTime + kTimeEpsilon >= delayed_[i].at) {
             const std::string method = delayed_[i].method;
             delayed_.erase(delayed_.begin() + static_cast<long>(i));
-            if (!CallHandler(method, std::nullopt))
-                std::fprintf(stderr, "topple: %s has no method %s to call\n", ClassName(), method.c_str());
+            CallHandler(method, std::nullopt);
         } else {
             ++i;
         }

@@ -38,7 +38,7 @@ public:
     size_t RunningSequences() const;
 
     // Call one of this behaviour's own registered methods after `delay`
-    // scaled seconds.
+    // scaled seconds. The method must be registered by then.
     void Invoke(const std::string& method, float delay);
 
     // Handlers callable by name: button handlers and delayed calls.
@@ -48,6 +48,8 @@ public:
         handlers_[method] = [h = std::move(h)](std::optional<int>) { h(); };
     }
     bool HasHandler(const std::string& method) const { return handlers_.count(method) != 0; }
+    // Calls a registered handler; calling one that is not registered is a
+    // programmer error (reported, false).
     bool CallHandler(const std::string& method, std::optional<int> arg);
 
     // Bind a button on `buttonObject` to one of this behaviour's handlers.
