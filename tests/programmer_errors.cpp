@@ -1,4 +1,4 @@
-// Part of every test executable: installs the hook that turns a programmer
+// Linked into every test executable: installs the hook that turns a programmer
 // error into a failure of the test that caused it.
 #include "programmer_errors.h"
 
