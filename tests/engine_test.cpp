@@ -152,6 +152,13 @@ TEST(Tweens, SameKindReplacesUnlessEveryArgumentIsIdentical) {
     EXPECT_NEAR(w.obj->Angle(), 180, 1e-3) << "started at " << at;
     EXPECT_EQ(w.engine.tweens.Count(), 0u);
 
+    // An easing compares as the curve it names: the default named is the default.
+    w.engine.tweens.RotateTo(*w.obj, 0, {1.f});
+    w.Frames(31);
+    w.engine.tweens.RotateTo(*w.obj, 0, {1.f, kDefaultEasing});
+    w.Frames(30);
+    EXPECT_FALSE(w.engine.tweens.IsRunning(*w.obj, TweenSystem::Kind::Rotate)) << "dropped, so over on time";
+
     // Kinds are independent: a move does not replace a rotation.
     w.engine.tweens.RotateTo(*w.obj, 90, {0.5f, "linear", 0});
     w.engine.tweens.MoveTo(*w.obj, {1, 2, 0}, {0.5f, "linear", 0});

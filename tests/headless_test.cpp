@@ -95,6 +95,17 @@ TEST(Headless, TapByNameHandlerAndArgument) {
     }
 }
 
+TEST(Headless, TapOnAButtonWhoseHandlerIsMissingIsAnErrorAnswer) {
+    Session s;
+    GameObject& stray = s.engine.CreateUIObject("Stray");
+    stray.image.emplace();
+    s.panel->BindButton(stray, "PushGoneBtn");
+    s.panel->BindButton(stray, "PushOkBtn");
+    const json a = s.Ask("tap Stray");  // must not reach the engine as a fault of the game
+    EXPECT_EQ(a["error"], "the button's handler Panel.PushGoneBtn is not registered");
+    EXPECT_TRUE(s.panel->calls.empty()) << "nothing of the press happens";
+}
+
 TEST(Headless, ListsShownButtonsAndTextsInSceneOrder) {
     Session s;
     const json b = s.Ask("buttons")["buttons"];

@@ -9,6 +9,7 @@
 
 #include "fight_world.h"
 #include "platform/fader.h"
+#include "programmer_errors.h"
 
 namespace topple::testing {
 namespace {
@@ -438,7 +439,10 @@ TEST(MatchRounds, TheBoutResultStartsOnlyWithItsWinnerNamed) {
         w.S().roundCount = 2;
         w.LoadAndFight();
         w.Passive();
+        std::optional<ExpectProgrammerError> refused;
+        if (!c.starts) refused.emplace("GetPoint2 needs the winner");
         ASSERT_TRUE(w.M().CallHandler("GetPoint2", c.winner));
+        refused.reset();
         EXPECT_EQ(w.S().roundCount == 0, c.starts) << c.winner.value_or(-1);
         EXPECT_EQ(w.S().player1Point == 0, c.starts) << c.winner.value_or(-1);
     }

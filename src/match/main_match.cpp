@@ -1,10 +1,10 @@
 #include "match/main_match.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
+#include "platform/errors.h"
 #include "platform/fader.h"
 #include "state/shared_state.h"
 
@@ -43,7 +43,7 @@ Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     // must not hand the bout to either side.
     RegisterHandler("GetPoint2", [this](std::optional<int> winner) {
         if (!winner || (*winner != 1 && *winner != 2)) {
-            std::fprintf(stderr, "topple: Main.GetPoint2 needs the winner, 1 or 2; ignored\n");
+            ReportProgrammerError("Main.GetPoint2 needs the winner, 1 or 2; ignored");
             return;
         }
         StartGetPoint2(*winner);

@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/object.h"
 #include "platform/sequence.h"
+#include "platform/time.h"
 
 namespace topple {
 
@@ -33,12 +35,18 @@ public:
     bool enabled = true;
 
     // Start a sequence; its first step has already run when this returns.
-    // `name` is the method name, kept for inspection.
+    // `name` is the method name, used to stop it and for inspection.
     void StartSequence(const std::string& name, Seq seq);
+    // Stops every running sequence of that name, with its children. Safe
+    // from inside a sequence: a sequence that stops itself (or one of the
+    // same name) runs on to its next wait and never resumes. A sequence in
+    // its first step is not running yet, so it does not stop itself.
+    void StopSequences(const std::string& name);
     size_t RunningSequences() const;
+    size_t RunningSequences(const std::string& name) const;
 
     // Call one of this behaviour's own registered methods after `delay`
-    // scaled seconds.
+    // scaled seconds. The method must be registered by then.
     void Invoke(const std::string& method, float delay);
 
     // Handlers callable by name: button handlers and delayed calls.
@@ -48,6 +56,8 @@ public:
         handlers_[method] = [h = std::move(h)](std::optional<int>) { h(); };
     }
     bool HasHandler(const std::string& method) const { return handlers_.count(method) != 0; }
+    // Calls a registered handler; calling one that is not registered is a
+    // programmer error (reported, false).
     bool CallHandler(const std::string& method, std::optional<int> arg);
 
     // Bind a button on `buttonObject` to one of this behaviour's handlers.
@@ -60,21 +70,25 @@ private:
     struct Running {
         std::string name;
         Seq seq;
-        double wakeAt = 0;
-        uint64_t notBefore = 0;
+        bool stopped = false;  // destroyed once nothing of it is running
     };
     struct Delayed {
         std::string method;
         double at;
         uint64_t notBefore;
     };
-    void Track(Running& r);
+    static void Track(Seq::Handle h, const Time& t);
+    static void Poll(Seq::Handle h, const Time& t, const Running& root);
     void AdvanceSequences();
+    void RemoveEndedSequences();
 
     GameObject* object_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
-    std::vector<Running> sequences_;
+    bool advancing_ = false;  // sequences of this behaviour are being resumed
+    // Held by pointer: a resumed sequence may start another, and the one
+    // running must stay where it is.
+    std::vector<std::unique_ptr<Running>> sequences_;
     std::vector<Delayed> delayed_;
     std::map<std::string, Handler> handlers_;
 };

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <string>
 
+#include "platform/errors.h"
 #include "platform/math.h"
 
 namespace topple {
@@ -101,14 +102,18 @@ constexpr Entry kTable[] = {
 
 }  // namespace
 
-EaseFn FindEasing(const std::string& name) {
-    static const std::unordered_map<std::string, EaseFn> byName = [] {
-        std::unordered_map<std::string, EaseFn> m;
-        for (const Entry& e : kTable) m.emplace(e.name, e.fn);
-        return m;
-    }();
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
+EaseFn FindEasing(std::string_view name) {
+    for (const Entry& e : kTable)
+        if (name == e.name) return e.fn;
+    return nullptr;
+}
+
+EaseFn DefaultEasing() { return OutExpo; }
+
+EaseFn ResolveEasing(std::string_view name) {
+    if (EaseFn f = FindEasing(name)) return f;
+    ReportProgrammerError("unknown easing \"" + std::string(name) + "\", using " + kDefaultEasing);
+    return DefaultEasing();
 }
 
 const char* const* EasingNames() {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/errors.h"
 
 namespace topple {
 
@@ -26,7 +27,7 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes
 
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
-        std::fprintf(stderr, "topple: there is no scene \"%s\"\n", name.c_str());
+        ReportProgrammerError("there is no scene \"" + name + "\"");
         return false;
     }
     pendingScene_ = name;
@@ -36,7 +37,7 @@ bool Engine::LoadScene(const std::string& name) {
 
 bool Engine::LoadSceneNow(const std::string& name) {
     if (!HasScene(name)) {
-        std::fprintf(stderr, "topple: there is no scene \"%s\"\n", name.c_str());
+        ReportProgrammerError("there is no scene \"" + name + "\"");
         return false;
     }
     loadPending_ = false;
@@ -234,8 +235,7 @@ bool Engine::PressButton(GameObject& o) {
     if (o.destroyed || !o.ActiveInHierarchy() || !o.button || !o.button->interactable) return false;
     const std::vector<ButtonListener> listeners = o.button->onClick;  // a handler may rebind
     for (const ButtonListener& l : listeners)
-        if (l.target && !l.target->gameObject().destroyed && !l.target->CallHandler(l.method, l.arg))
-            std::fprintf(stderr, "topple: %s has no handler %s\n", l.target->ClassName(), l.method.c_str());
+        if (l.target && !l.target->gameObject().destroyed) l.target->CallHandler(l.method, l.arg);
     return true;
 }
 

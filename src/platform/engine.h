@@ -67,7 +67,9 @@ public:
     // Scenes.
     void RegisterScene(const std::string& name, SceneBuilder build);
     bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
-    // Load a scene afresh at the start of the next frame.
+    // Load a scene afresh at the start of the next frame. An unknown name is
+    // a programmer error (reported, false); names from outside are checked
+    // with HasScene first.
     bool LoadScene(const std::string& name);
     // Load now (start-up, tests).
     bool LoadSceneNow(const std::string& name);
@@ -98,6 +100,7 @@ public:
     // Buttons.
     // Presses a button as a finger would: nothing happens (false) when the
     // object is hidden, has no button, or the button is not interactable.
+    // A listener naming a handler its target lacks is a programmer error.
     bool PressButton(GameObject& o);
     // The topmost active button under a canvas point, or nullptr.
     GameObject* ButtonAt(float canvasX, float canvasY) const;

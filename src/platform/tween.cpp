@@ -1,42 +1,33 @@
 #include "platform/tween.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/object.h"
 #include "platform/time.h"
 
 namespace topple {
 
-namespace {
-EaseFn ResolveEasing(const std::string& name) {
-    if (EaseFn f = FindEasing(name)) return f;
-    std::fprintf(stderr, "topple: unknown easing \"%s\", using %s\n", name.c_str(), kDefaultEasing);
-    return FindEasing(kDefaultEasing);
-}
-}  // namespace
-
 void TweenSystem::RotateTo(GameObject& o, float angle, const TweenArgs& args) {
-    Tween t{&o, Kind::Rotate, {angle, 0, 0}, {true, false, false}, args, ResolveEasing(args.easing), 0, false, {}, frame_};
+    Tween t{&o, Kind::Rotate, {angle, 0, 0}, {true, false, false}, args, 0, false, {}, frame_};
     Start(std::move(t));
 }
 
 void TweenSystem::MoveTo(GameObject& o, Vec3 p, const TweenArgs& args) {
-    Tween t{&o, Kind::Move, {p.x, p.y, p.z}, {true, true, true}, args, ResolveEasing(args.easing), 0, false, {}, frame_};
+    Tween t{&o, Kind::Move, {p.x, p.y, p.z}, {true, true, true}, args, 0, false, {}, frame_};
     Start(std::move(t));
 }
 
 void TweenSystem::ScaleTo(GameObject& o, std::optional<float> x, std::optional<float> y,
                           std::optional<float> z, const TweenArgs& args) {
     Tween t{&o, Kind::Scale, {x.value_or(0), y.value_or(0), z.value_or(0)},
-            {x.has_value(), y.has_value(), z.has_value()}, args, ResolveEasing(args.easing), 0, false, {}, frame_};
+            {x.has_value(), y.has_value(), z.has_value()}, args, 0, false, {}, frame_};
     Start(std::move(t));
 }
 
 bool TweenSystem::SameArgs(const Tween& a, const Tween& b) {
     for (int i = 0; i < 3; ++i)
         if (a.axes[i] != b.axes[i] || (a.axes[i] && a.target[i] != b.target[i])) return false;
-    return a.args.time == b.args.time && a.args.delay == b.args.delay && a.ease == b.ease;
+    return a.args.time == b.args.time && a.args.delay == b.args.delay && a.args.ease == b.args.ease;
 }
 
 void TweenSystem::Kill(size_t i) {
@@ -120,7 +111,7 @@ void TweenSystem::Advance(const Time& time) {
         }
         const double run = std::max(0.0, t.elapsed - t.args.delay);
         const bool done = t.args.time <= 0 || run + kEpsilon >= t.args.time;
-        Apply(t, done ? 1.f : t.ease(static_cast<float>(run / t.args.time)));
+        Apply(t, done ? 1.f : t.args.ease(static_cast<float>(run / t.args.time)));
         if (done) Kill(i);
     }
     if (alive_ < tweens_.size()) Compact();

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/easing.h"
@@ -26,9 +26,16 @@ namespace topple {
 class GameObject;
 struct Time;
 
+// The easing is named where the tween is written ("easeInSine") and looked
+// up once, here: an unknown name is reported and gives the default.
 struct TweenArgs {
+    TweenArgs() {}
+    TweenArgs(float time) : time(time) {}
+    TweenArgs(float time, std::string_view easing, float delay = 0)
+        : time(time), ease(ResolveEasing(easing)), delay(delay) {}
+
     float time = 1;
-    std::string easing = kDefaultEasing;  // "easetype" / "EaseType"
+    EaseFn ease = DefaultEasing();  // "easetype" / "EaseType"
     float delay = 0;
 };
 
@@ -62,7 +69,6 @@ private:
         float target[3];
         bool axes[3];
         TweenArgs args;
-        EaseFn ease;
         double elapsed = 0;
         bool begun = false;
         float from[3] = {0, 0, 0};

@@ -152,6 +152,11 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
             return ErrorAnswer(hidden.empty() ? "no button matches \"" + target + "\"" : "the button is hidden");
         if (shown.size() > 1) return ErrorAnswer("ambiguous");
         if (!shown[0]->button->interactable) return ErrorAnswer("the button is not interactable");
+        // A press must reach handlers that are there: the engine takes a
+        // missing one for a fault of the game's own wiring.
+        for (const ButtonListener& l : shown[0]->button->onClick)
+            if (l.target && !l.target->gameObject().destroyed && !l.target->HasHandler(l.method))
+                return ErrorAnswer("the button's handler " + Handler(l) + " is not registered");
         e.PressButton(*shown[0]);
         return OkAnswer();
     };
