@@ -11,6 +11,7 @@
 #include "match/match_core.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "programmer_errors.h"
 #include "state/shared_state.h"
 
 namespace topple::testing {
@@ -181,6 +182,20 @@ TEST(MatchKinds, TheJudgementHidesTheMarksClearsTheCountsAndThreeWinsTakeTheBout
     w.Frames(2 * 60);
     EXPECT_EQ(drill.boutWinner, 2);
     EXPECT_TRUE(w.Marked(2) && w.Marked(3)) << "seat 1's first two wins";
+}
+
+TEST(MatchKinds, AHandMissingItsRigSaysWhichPartAndStaysStill) {
+    DrillWorld w;  // loaded; nothing has started yet
+    w.Hand(1).body = nullptr;
+    {
+        ExpectProgrammerError expect("DrillHand has no body");
+        w.Frames(1);
+    }
+    w.UntilFighting();
+    w.Hand(1).script.Queue(HandAction::Attack);
+    w.Frames(30);
+    EXPECT_EQ(drill.count2, 0) << "the broken hand takes no presses";
+    EXPECT_FALSE(w.Hand(1).enabled);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ public:
     // Polls a download frame by frame, as a screen would.
     Seq Download(std::string url, std::string* got) {
         HttpRequest r = engine().http.GetText(url);
-        while (!r.Ready()) co_await NextFrame();
+        co_await Arrival(r);
         *got = r.result().text();
     }
 };

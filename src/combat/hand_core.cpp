@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/errors.h"
 
 namespace topple {
 
@@ -38,6 +39,15 @@ HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), in
 }
 
 void HandCore::Start() {
+    // A hand without its rig or its match cannot fight; it stays still.
+    const char* cls = ClassName();
+    const bool wired = RequireRef(match, cls, "match") & RequireRef(player, cls, "player") &
+                       RequireRef(foot, cls, "foot") & RequireRef(body, cls, "body") &
+                       RequireRef(zyouwan, cls, "zyouwan") & RequireRef(zenwan, cls, "zenwan");
+    if (!wired) {
+        enabled = false;
+        return;
+    }
     // A swing cut off by leaving a paused match must not stay active into
     // the next one: each round starts with this side's swing inactive.
     *kind_.links.attacking = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/errors.h"
 #include "platform/fader.h"
 
 namespace topple {
@@ -23,6 +24,8 @@ MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(count
 }
 
 void MatchCore::Start() {
+    RequireRef(hands[0], ClassName(), "hands[0]");
+    RequireRef(hands[1], ClassName(), "hands[1]");
     *counters_.roundCount += 1;
     *counters_.startFlag = false;
     StartSequence("RoundText", RoundText());

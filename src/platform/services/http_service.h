@@ -3,7 +3,7 @@
 // engine.h), never earlier, so a sequence may poll it frame by frame:
 //
 //     HttpRequest r = engine().http.GetText(url);
-//     while (!r.Ready()) co_await NextFrame();
+//     co_await Arrival(r);
 //     if (r.result().ok()) Use(r.result().text());
 //
 // Dropping the handle, or Cancel(), cancels the request and drops its result.
@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sequence.h"
 #include "platform/services/http_backend.h"
 
 namespace topple {
@@ -67,5 +68,12 @@ private:
     HttpRequest Start(HttpGet get);
     std::shared_ptr<Core> core_;
 };
+
+// Awaited by a sequence: resumes in the frame whose service point made the
+// request Ready (a cancelled request never resumes it). The request must
+// outlive the wait.
+inline WaitUntil Arrival(const HttpRequest& request) {
+    return WaitUntil([&request] { return request.Ready(); });
+}
 
 }  // namespace topple
