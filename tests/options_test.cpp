@@ -2,6 +2,7 @@
 // with code 2 before anything starts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,15 +147,43 @@ TEST(Options, TheEnvironmentsLanguageIsTakenOnlyIfItIsATag) {
     EXPECT_EQ(LanguageFromLocale(veryLong), "en");
 }
 
+// A settings file is read only if it is a regular file of reasonable size;
+// a pipe, a device or a folder is refused without waiting.
+TEST(Options, SettingsAreReadOnlyFromARegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("topple-options-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "fifo.json", big = dir / "big.json", good = dir / "good.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "{\"reviewUrl\": \"https://a.example/" << std::string(70000, 'x') << "\"}";
+    std::ofstream(good) << "{\"bannerAdUnitId\": \"00000000ffffffff\"}";
+    struct Case {
+        std::string path;
+        int status;
+    } cases[] = {
+        {good.string(), -1}, {fifo.string(), 2}, {big.string(), 2},
+        {dir.string(), 2},   {"/dev/zero", 2},   {(dir / "missing.json").string(), 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parse({"--settings", c.path}), c.status) << c.path;
+    Options o;
+    ASSERT_EQ(Parse({"--settings", good.string()}, o), -1);
+    EXPECT_EQ(o.settings.bannerAdUnitId, "00000000ffffffff");
+    fs::remove_all(dir);
+}
+
 // The real binary: each refusal is one line on stderr and exit code 2.
 TEST(OptionsProcess, EachRefusalIsOneLineOnStderrAndCodeTwo) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("topple-options-run-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path err = dir / "err.txt";
+    const fs::path settings = dir / "settings.json", err = dir / "err.txt";
+    std::ofstream(settings) << "{\"promotionBaseUrl\": \"http://promo.example/\", \"x\\n\\u001b[31m\": \"y\"}";
+    const fs::path badKey = dir / "key.json";
+    std::ofstream(badKey) << "{\"a\\nb\": \"y\"}";
     for (const std::string& args : std::vector<std::string>{"--seed ' -1'", "--seed +5", "--now 2024-1-1T1:1:1", "--lang ../../x",
                                    "--lang \"$(printf 'ja\\n\\033[31m')\"", "--seed \"$(printf '1\\n2')\"",
-                                   "\"$(printf -- '--x\\ny')\""}) {
+                                   "--settings " + settings.string(), "--settings " + badKey.string(),
+                                   "--settings /dev/zero", "\"$(printf -- '--x\\ny')\""}) {
         const std::string cmd = std::string(TOPPLE_BINARY) + " --headless " + args + " </dev/null >/dev/null 2>" +
                                 err.string();
         const int rc = std::system(cmd.c_str());
