@@ -1,10 +1,11 @@
 // Values from the headless protocol: `set` and `store-set` take only what
-// their type holds, and the game's arithmetic on every settable value stays
-// in range.
+// their type holds, the game's arithmetic on every settable value stays in
+// range, and a screenshot that cannot be written is an error.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +171,36 @@ TEST(HeadlessValues, ExtremeSharedValuesPlayThroughARound) {
         ASSERT_NE(w.engine->sceneLoads(), loads) << "the round ended";
         if (c.afterRound) c.afterRound(w);
     }
+}
+
+// A screenshot that cannot be written completely answers an error.
+TEST(HeadlessValues, AScreenshotThatCannotBeWrittenIsAnError) {
+    Engine engine{EngineOptions{}};
+    engine.RegisterScene("Blank", [](Engine& e) {
+        GameObject& o = e.CreateObject("Square");
+        o.sprite.emplace();
+        o.sprite->sprite = "white";
+    });
+    engine.LoadSceneNow("Blank");
+    HeadlessSession s(engine);
+    const std::string good = std::filesystem::temp_directory_path() / ("topple-shot-" + std::to_string(::getpid()) + ".png");
+    struct Case {
+        std::string path;
+        bool ok;
+    } cases[] = {
+        {good, true},
+        {"/dev/full", false},                         // the disk is full
+        {"/no/such/folder/shot.png", false},          // a missing folder
+        {"/proc/version", false},                     // a place that takes no writes
+        {std::filesystem::temp_directory_path().string(), false},  // a folder
+    };
+    for (const Case& c : cases) {
+        const json a = Ask(s, "screenshot " + c.path);
+        EXPECT_EQ(a["ok"], c.ok) << c.path << " -> " << a.dump();
+        if (!c.ok) EXPECT_TRUE(a["error"].is_string()) << c.path;
+    }
+    EXPECT_GT(std::filesystem::file_size(good), 100u);
+    std::filesystem::remove(good);
 }
 
 }  // namespace
