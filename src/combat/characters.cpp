@@ -97,6 +97,8 @@ const FighterSpriteSet& StandardFighterSprites() {
 }
 
 int StoryOpponent(int stage, int human) {
+    // A stage before the first counts as the first, one past the last as the last.
+    stage = std::clamp(stage, 1, kCharacterCount);
     const int k = human < stage ? stage : stage - 1;
     // Stage 9 exists only for the moment after the extra stage is won; a
     // scene built then still needs a drawable opponent.

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/errors.h"
+#include "platform/math.h"
 
 namespace topple {
 
@@ -106,7 +107,7 @@ void HandCore::PushAtkBtn() {
     if (r.guardedPresses && (doing_ || damaging_ || !Live())) return;
     doing_ = true;
     StartSequence("Attack", Attack());
-    if (r.countAttacks) ++*kind_.links.judgeCount;
+    if (r.countAttacks) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
     RotateBody(kind_.side.leanSign * t_.atkBody, r.leanTime, r.leanEasing);
     if (match) match->ActionTaken(kind_.seat, HandAction::Attack);
@@ -116,7 +117,7 @@ void HandCore::PushAvoidBtn() {
     const HandRules& r = kind_.rules;
     if (r.guardedPresses && (doing_ || damaging_ || !Live())) return;
     doing_ = true;
-    if (r.countDodges) ++*kind_.links.judgeCount;
+    if (r.countDodges) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
     StartSequence("Avoid", Avoid());
     if (match) match->ActionTaken(kind_.seat, HandAction::Dodge);

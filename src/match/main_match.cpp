@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/fader.h"
+#include "platform/math.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -90,14 +91,14 @@ void Main::Music() {
 
 void Main::FightFrame(float frameTime) {
     MainState& m = Shared().Main;
-    m.timeScore -= frameTime * timeDecline;  // not clamped: may fall below 0
+    m.timeScore = SaturatingAdd(m.timeScore, -(frameTime * timeDecline));  // may fall below 0
 }
 
 void Main::ActionTaken(int seat, HandAction) {
     // Every press of the human costs technique score.
     if (seat != 0) return;
     MainState& m = Shared().Main;
-    m.teqScore -= m.teqDecline;
+    m.teqScore = SaturatingAdd(m.teqScore, -m.teqDecline);
 }
 
 void Main::RoundWon(int winnerSeat) {
@@ -106,12 +107,12 @@ void Main::RoundWon(int winnerSeat) {
     if (winnerSeat != 0) return;
     MainState& m = Shared().Main;
     if (m.timeScore >= 0) {
-        m.stageTimeScore += m.timeScore;
-        m.score += m.timeScore;
+        m.stageTimeScore = SaturatingAdd(m.stageTimeScore, m.timeScore);
+        m.score = SaturatingAdd(m.score, m.timeScore);
     }
     if (m.teqScore >= 0) {
-        m.stageTeqScore += m.teqScore;
-        m.score += m.teqScore;
+        m.stageTeqScore = SaturatingAdd(m.stageTeqScore, m.teqScore);
+        m.score = SaturatingAdd(m.score, m.teqScore);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/fader.h"
+#include "platform/math.h"
 
 namespace topple {
 
@@ -26,7 +27,7 @@ MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(count
 void MatchCore::Start() {
     RequireRef(hands[0], ClassName(), "hands[0]");
     RequireRef(hands[1], ClassName(), "hands[1]");
-    *counters_.roundCount += 1;
+    *counters_.roundCount = SaturatingAdd(*counters_.roundCount, 1);
     *counters_.startFlag = false;
     StartSequence("RoundText", RoundText());
     RoundStart();
@@ -126,7 +127,7 @@ Seq MatchCore::Lose(int seat, bool timeUpKey) {
     const int winner = 1 - seat;
     RoundWon(winner);
     int& points = winner == 0 ? *counters_.player1Point : *counters_.player2Point;
-    ++points;
+    points = SaturatingAdd(points, 1);
     if (!timeUpKey) co_await Wait(1.5f);  // the toppling plays
     GameObject* banner = winnerText[static_cast<size_t>(winner)];
     if (banner) {
@@ -138,7 +139,7 @@ Seq MatchCore::Lose(int seat, bool timeUpKey) {
         if (i < winWrap.size() && winWrap[i] && winWrap[i]->image) winWrap[i]->image->sprite = winIcon;
     }
     co_await Wait(2.f);
-    if (points == rules_.winsForBout) {
+    if (points >= rules_.winsForBout) {
         if (banner) banner->SetActive(false);
         StartBoutResult(winner + 1);
     } else {

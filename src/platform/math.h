@@ -2,6 +2,9 @@
 // screen axis, counter-clockwise positive.
 #pragma once
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace topple {
@@ -27,6 +30,19 @@ inline float ShortestDelta(float from, float to) {
     if (d > 180.f) d -= 360.f;
     if (d <= -180.f) d += 360.f;
     return d;
+}
+
+// Counters and scores that tests and saves may set to any value of their
+// type: sums stop at the ends of the type instead of wrapping (ints) or
+// running off to infinity (floats).
+constexpr int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+inline float SaturatingAdd(float a, float b) {
+    const float sum = a + b;  // in float, as the unchecked sum was
+    if (std::isnan(sum)) return 0.f;
+    return std::clamp(sum, -FLT_MAX, FLT_MAX);
 }
 
 }  // namespace topple

@@ -1,23 +1,57 @@
 #include "platform/settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
+#include "platform/links.h"
+#include "platform/text_checks.h"
+
 namespace topple {
 
+namespace {
+bool IsKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+template <class Pred>
+bool AllOf(const std::string& v, size_t length, Pred ok) {
+    return v.size() == length && std::all_of(v.begin(), v.end(), ok);
+}
+const char* Requirement(SettingFormat f) {
+    switch (f) {
+        case SettingFormat::SdkKey: return "86 letters, digits, '-' or '_'";
+        case SettingFormat::AdUnitId: return "16 lower-case hex digits";
+        case SettingFormat::ServerUrl: return "an https address, or http to this machine (127.0.0.1, [::1], localhost)";
+        case SettingFormat::StorePageUrl: return "an https, itms-apps:// or market:// address";
+    }
+    return "";
+}
+}  // namespace
+
 const std::vector<SettingInfo>& SettingKeys() {
+    using F = SettingFormat;
     static const std::vector<SettingInfo> keys = {
-        {"adSdkKey", &Settings::adSdkKey, "key of the ad-mediation SDK (86 letters, digits, '-' or '_')"},
-        {"bannerAdUnitId", &Settings::bannerAdUnitId, "ad unit id of the banner (16 lower-case hex digits)"},
-        {"mrecAdUnitId", &Settings::mrecAdUnitId, "ad unit id of the medium rectangle"},
-        {"interstitialAdUnitId", &Settings::interstitialAdUnitId, "ad unit id of the interstitial"},
-        {"rewardedAdUnitId", &Settings::rewardedAdUnitId, "ad unit id of the rewarded video"},
-        {"promotionBaseUrl", &Settings::promotionBaseUrl, "base address of the promotion server (http or https)"},
-        {"reviewUrl", &Settings::reviewUrl, "store page opened by the review button (http or https)"},
+        {"adSdkKey", &Settings::adSdkKey, F::SdkKey, "key of the ad-mediation SDK"},
+        {"bannerAdUnitId", &Settings::bannerAdUnitId, F::AdUnitId, "ad unit id of the banner"},
+        {"mrecAdUnitId", &Settings::mrecAdUnitId, F::AdUnitId, "ad unit id of the medium rectangle"},
+        {"interstitialAdUnitId", &Settings::interstitialAdUnitId, F::AdUnitId, "ad unit id of the interstitial"},
+        {"rewardedAdUnitId", &Settings::rewardedAdUnitId, F::AdUnitId, "ad unit id of the rewarded video"},
+        {"promotionBaseUrl", &Settings::promotionBaseUrl, F::ServerUrl, "base address of the promotion server"},
+        {"reviewUrl", &Settings::reviewUrl, F::StorePageUrl, "store page opened by the review button"},
     };
     return keys;
+}
+
+bool SettingValueFits(SettingFormat format, const std::string& v) {
+    switch (format) {
+        case SettingFormat::SdkKey: return AllOf(v, 86, IsKeyChar);
+        case SettingFormat::AdUnitId: return AllOf(v, 16, IsLowerHex);
+        case SettingFormat::ServerUrl: return IsSafeLink(v, LinkRule::HttpsOrLoopbackHttp);
+        case SettingFormat::StorePageUrl: return IsSafeLink(v, LinkRule::HttpsOrAppStore);
+    }
+    return false;
 }
 
 bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
@@ -28,22 +62,21 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
     }
     Settings s = out;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string key = EscapeForMessage(it.key());
         const SettingInfo* info = nullptr;
         for (const auto& k : SettingKeys())
             if (it.key() == k.key) info = &k;
         if (!info) {
-            error = "has an unknown setting \"" + it.key() + "\"";
+            error = "has an unknown setting \"" + key + "\"";
             return false;
         }
         if (!it.value().is_string()) {
-            error = "setting \"" + it.key() + "\" must be a string";
+            error = "setting \"" + key + "\" must be a string";
             return false;
         }
         const std::string v = it.value().get<std::string>();
-        const std::string key = it.key();
-        if ((key == "promotionBaseUrl" || key == "reviewUrl") && v.rfind("http://", 0) != 0 &&
-            v.rfind("https://", 0) != 0) {
-            error = "setting \"" + key + "\" must be an http or https address";
+        if (!SettingValueFits(info->format, v)) {
+            error = "setting \"" + key + "\" must be " + Requirement(info->format);
             return false;
         }
         s.*(info->field) = v;
@@ -53,14 +86,9 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
 }
 
 bool LoadSettings(const std::string& path, Settings& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseSettings(ss.str(), out, error);
+    std::string text;
+    if (!ReadRegularFile(path, kMaxSettingsBytes, text, error)) return false;
+    return ParseSettings(text, out, error);
 }
 
 }  // namespace topple

@@ -18,16 +18,31 @@ struct Settings {
     std::string reviewUrl = "https://apps.topple.example/review";
 };
 
+// What a setting's value must look like.
+enum class SettingFormat {
+    SdkKey,       // 86 letters, digits, '-' or '_'
+    AdUnitId,     // 16 lower-case hex digits
+    ServerUrl,    // https, or http to this machine only
+    StorePageUrl  // https, itms-apps:// or market://
+};
+
 struct SettingInfo {
     const char* key;
     std::string Settings::*field;
+    SettingFormat format;
     const char* meaning;
 };
 const std::vector<SettingInfo>& SettingKeys();
 
+bool SettingValueFits(SettingFormat format, const std::string& value);
+
+// The largest settings file read.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
 // Reads a settings file over the defaults. False, with a one-line reason,
-// when the file cannot be read, is not a JSON object, has an unknown key or
-// a value that is not a string.
+// when the file is not a regular file of at most kMaxSettingsBytes, cannot
+// be read, is not a JSON object, has an unknown key, a value that is not a
+// string or a value not in its key's format.
 bool LoadSettings(const std::string& path, Settings& out, std::string& error);
 bool ParseSettings(const std::string& text, Settings& out, std::string& error);
 

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text_checks.h"
+
 namespace topple {
 
 namespace {
@@ -102,7 +104,7 @@ bool DecodeStore(const std::string& text, StoreMap& out, std::string& error) {
         if (val.is_number_integer()) {
             const auto n = val.get<int64_t>();
             if (n < INT32_MIN || n > INT32_MAX) {
-                error = "value of \"" + it.key() + "\" is out of range";
+                error = "value of \"" + EscapeForMessage(it.key()) + "\" is out of range";
                 return false;
             }
             result[it.key()] = static_cast<int>(n);
@@ -111,7 +113,7 @@ bool DecodeStore(const std::string& text, StoreMap& out, std::string& error) {
         } else if (val.is_string()) {
             result[it.key()] = val.get<std::string>();
         } else {
-            error = "value of \"" + it.key() + "\" is neither a number nor a text";
+            error = "value of \"" + EscapeForMessage(it.key()) + "\" is neither a number nor a text";
             return false;
         }
     }

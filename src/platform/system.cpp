@@ -1,6 +1,5 @@
 #include "platform/system.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace topple {
@@ -50,16 +49,28 @@ LocalDateTime FromEpochSeconds(int64_t s) {
 }
 
 bool ParseIsoLocal(const std::string& text, LocalDateTime& out) {
+    // Exactly "YYYY-MM-DDTHH:MM:SS": digits where the pattern has them, its
+    // separators elsewhere, nothing before or after.
+    static const char kPattern[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof kPattern - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i]) return false;
+    }
+    auto number = [&](size_t at, size_t len) {
+        int n = 0;
+        for (size_t i = at; i < at + len; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
     LocalDateTime t;
-    char sep = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &sep, &t.hour, &t.minute,
-                    &t.second, &consumed) != 7 ||
-        static_cast<size_t>(consumed) != text.size() || (sep != 'T' && sep != ' '))
-        return false;
-    if (t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
-        t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 ||
-        t.minute < 0 || t.second < 0)
+    t.year = number(0, 4);
+    t.month = number(5, 2);
+    t.day = number(8, 2);
+    t.hour = number(11, 2);
+    t.minute = number(14, 2);
+    t.second = number(17, 2);
+    if (t.year < 1970 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
+        t.hour > 23 || t.minute > 59 || t.second > 59)
         return false;
     out = t;
     return true;

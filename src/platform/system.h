@@ -16,7 +16,8 @@ struct LocalDateTime {
 // Seconds since 1970-01-01T00:00:00 of a local wall-clock time (no zone).
 int64_t ToEpochSeconds(const LocalDateTime& t);
 LocalDateTime FromEpochSeconds(int64_t s);
-// "YYYY-MM-DDTHH:MM:SS"; false if the text is not such a date.
+// Exactly "YYYY-MM-DDTHH:MM:SS" (year 1970 to 9999), a real date and time
+// of day; false otherwise.
 bool ParseIsoLocal(const std::string& text, LocalDateTime& out);
 LocalDateTime CurrentLocalTime();  // the real clock
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -79,7 +80,8 @@ void PreLoad::Start() {
     // A time that cannot be read (another culture wrote it) counts as no time away.
     if (ParseCultureDateTime(last, ja, then)) {
         const float away = static_cast<float>(ToEpochSeconds(now) - ToEpochSeconds(then));
-        Shared().GetCoinManager.keikaTime -= away;
+        float& keika = Shared().GetCoinManager.keikaTime;
+        keika = SaturatingAdd(keika, -away);
     }
     e.LoadScene(e.HasScene("Title") ? "Title" : "Main");
 }

@@ -1,9 +1,9 @@
 #include "frontends/common/options.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/text_checks.h"
 
 namespace topple {
 
@@ -18,13 +18,21 @@ int Bad(const std::string& line) {
 }
 }  // namespace
 
+std::string LanguageFromLocale(const std::string& value) {
+    // "ja_JP.UTF-8@x", and for LANGUAGE a list "ja:en": the tag is the part
+    // before the codeset, the modifier or the next entry.
+    const std::string tag = value.substr(0, value.find_first_of(".:@"));
+    if (!IsLanguageTag(tag)) return "en";
+    return tag.substr(0, tag.find_first_of("_-"));
+}
+
 std::string SystemLanguage() {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (!v || !*v) continue;
         std::string s(v);
         if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
-        return s.substr(0, s.find_first_of("_.:@-"));
+        return LanguageFromLocale(s);
     }
     return "en";
 }
@@ -51,7 +59,7 @@ int ParseOptions(int argc, char** argv, Options& out) {
             return true;
         };
         std::string v;
-        if (inlineValue && (a == "--headless" || a == "--help")) return Bad(a + " takes no value");
+        if (inlineValue && (a == "--headless" || a == "--help")) return Bad(EscapeForMessage(a) + " takes no value");
         if (a == "--headless") {
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -61,15 +69,16 @@ int ParseOptions(int argc, char** argv, Options& out) {
             if (!value(v) || v.empty()) return Bad("--store needs a file name");
             out.storePath = v;
         } else if (a == "--lang") {
-            if (!value(v) || v.empty()) return Bad("--lang needs a language code such as en or ja");
+            if (!value(v) || !IsLanguageTag(v))
+                return Bad("--lang needs a language code such as en, ja or ja-JP (1 to 35 letters, digits, - or _)");
             out.language = v;
             out.languageGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return Bad("--seed needs a number");
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end || errno || v[0] == '-') return Bad("--seed needs a whole number, not \"" + v + "\"");
+            uint64_t n = 0;
+            if (!ParseDecimal(v, UINT64_MAX, n))
+                return Bad("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not \"" +
+                           EscapeForMessage(v) + "\"");
             out.seed = n;
             out.seedGiven = true;
         } else if (a == "--now") {
@@ -80,9 +89,10 @@ int ParseOptions(int argc, char** argv, Options& out) {
             if (!value(v)) return Bad("--settings needs a file name");
             out.settingsPath = v;
             std::string error;
-            if (!LoadSettings(v, out.settings, error)) return Bad("settings file " + v + " " + error);
+            if (!LoadSettings(v, out.settings, error))
+                return Bad("settings file " + EscapeForMessage(v) + " " + error);
         } else {
-            return Bad("unknown option \"" + a + "\"");
+            return Bad("unknown option \"" + EscapeForMessage(a) + "\"");
         }
     }
     if (out.language.empty()) out.language = SystemLanguage();

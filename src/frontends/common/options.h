@@ -28,7 +28,10 @@ struct Options {
 int ParseOptions(int argc, char** argv, Options& out);
 
 // The system language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG), as a two-letter code; "en" when nothing is set.
+// LANG), as its language code ("ja" of "ja_JP.UTF-8"); "en" when nothing is
+// set or the first value set is not a language tag (see IsLanguageTag).
 std::string SystemLanguage();
+// The language code of one such value.
+std::string LanguageFromLocale(const std::string& value);
 
 }  // namespace topple

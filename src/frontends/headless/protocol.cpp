@@ -1,6 +1,8 @@
 #include "frontends/headless/protocol.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -47,6 +49,27 @@ bool ParseReal(const std::string& s, double& out) {
     errno = 0;
     out = std::strtod(s.c_str(), &end);
     return !*end && !errno && std::isfinite(out);
+}
+
+// A JSON integer that fits an int32 (nlohmann keeps large positive ones as
+// unsigned, which must not be read back as signed).
+bool JsonInt32(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+    } else if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
+        return false;
+    }
+    out = static_cast<int>(v.get<int64_t>());
+    return true;
+}
+
+// A JSON number that a float holds without becoming infinite.
+bool JsonFloatValue(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // one day of play per command
@@ -215,12 +238,10 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
                 if (!v.is_boolean()) return ErrorAnswer(var.name + " takes true or false");
                 **b = v.get<bool>();
             } else if (auto* i = std::get_if<int*>(&var.ptr)) {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-                    return ErrorAnswer(var.name + " takes an int");
-                **i = v.get<int>();
+                if (!JsonInt32(v, **i)) return ErrorAnswer(var.name + " takes an int from -2147483648 to 2147483647");
             } else {
-                if (!v.is_number()) return ErrorAnswer(var.name + " takes a number");
-                *std::get<float*>(var.ptr) = v.get<float>();
+                if (!JsonFloatValue(v, *std::get<float*>(var.ptr)))
+                    return ErrorAnswer(var.name + " takes a finite number within the range of a float");
             }
             return OkAnswer();
         }
@@ -240,11 +261,14 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         const std::string valueText = rest.substr(rest.find_first_not_of(' ', a[0].size()));
         json v = json::parse(valueText, nullptr, false);
         if (v.is_discarded()) return ErrorAnswer("the value must be a JSON integer, number or string");
+        int i = 0;
+        float f = 0;
         if (v.is_number_integer()) {
-            if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return ErrorAnswer("the int is out of range");
-            e.store.SetInt(a[0], v.get<int>());
+            if (!JsonInt32(v, i)) return ErrorAnswer("the int is out of range");
+            e.store.SetInt(a[0], i);
         } else if (v.is_number_float()) {
-            e.store.SetFloat(a[0], v.get<float>());
+            if (!JsonFloatValue(v, f)) return ErrorAnswer("the number is out of the range of a float");
+            e.store.SetFloat(a[0], f);
         } else if (v.is_string()) {
             e.store.SetString(a[0], v.get<std::string>());
         } else {

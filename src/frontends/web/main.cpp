@@ -15,6 +15,7 @@
 #include "platform/app/sdl_app.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/store_web.h"
+#include "platform/text_checks.h"
 #include "presentation/sound_bank.h"
 
 namespace {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
         // The browser's language is the device's system language here.
         char lang[16] = {};
         EM_ASM({ stringToUTF8((navigator.language || 'en').split('-')[0], $0, 16); }, lang);
-        options.language = lang[0] ? lang : "en";
+        options.language = topple::IsLanguageTag(lang) ? lang : "en";
     }
     static WebGame game;
     g_game = &game;

@@ -1,14 +1,19 @@
 #include "platform/render/screenshot.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
+#include "platform/text_checks.h"
 
 namespace topple {
 
@@ -58,10 +63,39 @@ bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>
 bool WritePng(const std::string& path, const DrawList& list, int w, int h, std::string* error) {
     std::vector<unsigned char> rgba;
     if (!RenderToRgba(list, w, h, rgba, error)) return false;
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        return Fail(error, "cannot write " + path);
+    std::vector<unsigned char> png;
+    auto collect = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(collect, &png, w, h, 4, rgba.data(), w * 4) || png.empty())
+        return Fail(error, "cannot encode the picture");
+    return WriteWholeFile(path, png.data(), png.size(), error);
+}
+
+bool WriteWholeFile(const std::string& path, const unsigned char* data, size_t size, std::string* error) {
+    const std::string shown = EscapeForMessage(path);
+    // Non-blocking, so a pipe with no reader is an error, not a wait.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot write " + shown + ": " + std::strerror(errno));
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t done = 0;
+    int writeErrno = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            writeErrno = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
     }
-    return true;
+    if (::close(fd) != 0 && !writeErrno && errno != EINTR) writeErrno = errno;
+    if (!writeErrno) return true;
+    if (regular) ::unlink(path.c_str());  // no half picture left behind
+    return Fail(error, "cannot write " + shown + ": " + std::strerror(writeErrno));
 }
 
 }  // namespace topple

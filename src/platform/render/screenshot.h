@@ -19,7 +19,13 @@ constexpr int kScreenshotHeight = 1280;
 bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>& rgba,
                   std::string* error = nullptr);
 
+// False with a message if the picture cannot be drawn, or the file cannot
+// be written completely (a missing folder, a full disk, no permission).
 bool WritePng(const std::string& path, const DrawList& list, int w = kScreenshotWidth,
               int h = kScreenshotHeight, std::string* error = nullptr);
+
+// Writes `size` bytes to `path`, every write and the close checked; a
+// regular file left incomplete is removed.
+bool WriteWholeFile(const std::string& path, const unsigned char* data, size_t size, std::string* error = nullptr);
 
 }  // namespace topple
