@@ -17,4 +17,24 @@ void AdsManager::HideBanner() { engine().ads.HideBanner(engine().settings.banner
 void AdsManager::ShowRectangle() { engine().ads.ShowMrec(engine().settings.mrecAdUnitId); }
 void AdsManager::HideRectangle() { engine().ads.HideMrec(engine().settings.mrecAdUnitId); }
 
+void AdsManager::ShowInterstitial() {
+    const std::string& unit = engine().settings.interstitialAdUnitId;
+    if (engine().ads.IsInterstitialReady(unit)) engine().ads.ShowInterstitial(unit);
+}
+
+void AdsManager::ShowRewardedAd(std::function<void()> cb) {
+    callback = std::move(cb);
+    const std::string& unit = engine().settings.rewardedAdUnitId;
+    if (engine().ads.IsRewardedReady(unit)) engine().ads.ShowRewarded(unit);
+}
+
+bool AdsManager::RewardAdIsReady() const { return engine().ads.IsRewardedReady(engine().settings.rewardedAdUnitId); }
+
+void AdsManager::OnRewarded() {
+    if (!callback) return;
+    std::function<void()> once = std::move(callback);
+    callback = nullptr;
+    once();
+}
+
 }  // namespace topple

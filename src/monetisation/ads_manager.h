@@ -4,6 +4,8 @@
 // medium rectangle, with the ad unit ids of the build's settings.
 #pragma once
 
+#include <functional>
+
 #include "platform/behaviour.h"
 
 namespace topple {
@@ -18,6 +20,18 @@ public:
     void HideBanner();
     void ShowRectangle();
     void HideRectangle();
+    // Shows an interstitial if one is loaded; nothing otherwise.
+    void ShowInterstitial();
+    // Remembers `callback` (replacing one remembered before), then shows a
+    // rewarded video if one is loaded. The callback runs once, when the
+    // video reports its reward.
+    void ShowRewardedAd(std::function<void()> callback);
+    bool RewardAdIsReady() const;
+    // The rewarded video paid out: runs the remembered callback once.
+    void OnRewarded();
+
+private:
+    std::function<void()> callback;
 };
 
 }  // namespace topple
