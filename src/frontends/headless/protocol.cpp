@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -25,10 +27,32 @@ std::string ErrorAnswer(const std::string& message) {
 
 namespace {
 
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 std::string Ok(const json& extra) {
     json j = {{"ok", true}};
     for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return Dump(j);
+}
+
+// Saves the store now and answers once it is written, or why it was not.
+std::string SaveAnswer(Store& store, bool& saved) {
+    saved = store.Save();
+    if (saved) return R"({"ok":true,"saved":true})";
+    return Dump(json{{"ok", false}, {"saved", false}, {"error", store.saveError()}});
+}
+
+// A JSON integer that fits an int (an unsigned one too: 2^64 - 1 is no -1).
+std::optional<int> JsonInt(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<uint64_t>();
+        if (n > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto n = v.get<int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<int>(n);
 }
 
 json JsonFloat(float f) { return FloatForJson(f); }
@@ -210,9 +234,9 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
                 if (!v.is_boolean()) return ErrorAnswer(var.name + " takes true or false");
                 **b = v.get<bool>();
             } else if (auto* i = std::get_if<int*>(&var.ptr)) {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-                    return ErrorAnswer(var.name + " takes an int");
-                **i = v.get<int>();
+                const std::optional<int> n = JsonInt(v);
+                if (!n) return ErrorAnswer(var.name + " takes an int");
+                **i = *n;
             } else {
                 if (!v.is_number()) return ErrorAnswer(var.name + " takes a number");
                 *std::get<float*>(var.ptr) = v.get<float>();
@@ -230,16 +254,24 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         }
         return Ok({{"store", s}});
     };
+    commands_["save"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("save takes no arguments");
+        bool saved = false;
+        return SaveAnswer(e.store, saved);
+    };
     commands_["store-set"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
         if (a.size() < 2) return ErrorAnswer("store-set needs a key and a value");
         const std::string valueText = rest.substr(rest.find_first_not_of(' ', a[0].size()));
         json v = json::parse(valueText, nullptr, false);
         if (v.is_discarded()) return ErrorAnswer("the value must be a JSON integer, number or string");
         if (v.is_number_integer()) {
-            if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return ErrorAnswer("the int is out of range");
-            e.store.SetInt(a[0], v.get<int>());
+            const std::optional<int> n = JsonInt(v);
+            if (!n) return ErrorAnswer("the int is out of range");
+            e.store.SetInt(a[0], *n);
         } else if (v.is_number_float()) {
-            e.store.SetFloat(a[0], v.get<float>());
+            const std::optional<float> f = StoreFloat(v.get<double>());
+            if (!f) return ErrorAnswer("the number is out of range for a float");
+            e.store.SetFloat(a[0], *f);
         } else if (v.is_string()) {
             e.store.SetString(a[0], v.get<std::string>());
         } else {
@@ -285,7 +317,7 @@ std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
     }
     if (name == "quit") {
         quit = true;
-        return OkAnswer();
+        return SaveAnswer(engine_.store, quitSaved_);
     }
     auto it = commands_.find(name);
     if (it == commands_.end()) return ErrorAnswer("unknown command \"" + name + "\"");
