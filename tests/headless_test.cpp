@@ -159,6 +159,9 @@ TEST(Headless, SetAndStoreTakeTypedValues) {
     bool quit = false;
     const std::string raw = s.session.Handle("store", quit);
     EXPECT_NE(raw.find("\"BESTSCORE\":10.0"), std::string::npos) << "floats keep their point: " << raw;
+    EXPECT_EQ(s.Ask("store-set NAME \"基本 \\\"q\\\"\"")["ok"], true);
+    EXPECT_EQ(s.Ask("store")["store"], json({{"BESTSCORE", 10.0}, {"COIN", 150}, {"LASTTIME", "1/2/2026 3:04:05 PM"},
+                                             {"NAME", "基本 \"q\""}}));
     EXPECT_EQ(s.Ask("store-delete COIN")["ok"], true);
     EXPECT_FALSE(s.Ask("store")["store"].contains("COIN"));
 }

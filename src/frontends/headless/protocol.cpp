@@ -246,13 +246,21 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         return ErrorAnswer("there is no shared value \"" + a[0] + "\"");
     };
     commands_["store"] = [&e](const std::vector<std::string>&, const std::string&) {
-        json s = json::object();
+        // Written out key by key: an ordered JSON object would look every
+        // new key up among all the keys before it.
+        std::string out = R"({"ok":true,"store":{)";
+        bool first = true;
         for (const auto& [k, v] : e.store.values()) {
-            if (const int* i = std::get_if<int>(&v)) s[k] = *i;
-            else if (const float* f = std::get_if<float>(&v)) s[k] = JsonFloat(*f);
-            else s[k] = std::get<std::string>(v);
+            if (!first) out += ',';
+            first = false;
+            out += Dump(json(k));
+            out += ':';
+            if (const int* i = std::get_if<int>(&v)) out += std::to_string(*i);
+            else if (const float* f = std::get_if<float>(&v)) out += Dump(JsonFloat(*f));
+            else out += Dump(json(std::get<std::string>(v)));
         }
-        return Ok({{"store", s}});
+        out += "}}";
+        return out;
     };
     commands_["save"] = [&e](const std::vector<std::string>& a, const std::string&) {
         if (!a.empty()) return ErrorAnswer("save takes no arguments");
