@@ -1,6 +1,7 @@
 #include "platform/store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -189,7 +190,7 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
 
 // A save's temporary file: FILE.tmp-<process id>-<count>.
 std::string TempName(const std::string& target) {
-    static unsigned long counter = 0;
+    static std::atomic<unsigned long> counter{0};
     return target + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(counter++);
 }
 
