@@ -1,12 +1,18 @@
 // The headless protocol: one command in, exactly one line of JSON out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,11 +36,17 @@ public:
     }
 };
 
+EngineOptions WithStore(std::unique_ptr<StoreBackend> store) {
+    EngineOptions options;
+    options.store = std::move(store);
+    return options;
+}
+
 struct Session {
-    Engine engine{EngineOptions{}};
+    Engine engine;
     Panel* panel = nullptr;
     HeadlessSession session{engine};
-    Session() {
+    explicit Session(std::unique_ptr<StoreBackend> store = nullptr) : engine(WithStore(std::move(store))) {
         ResetSharedState();
         engine.RegisterScene("Menu", [this](Engine& e) {
             GameObject& root = e.CreateUIObject("Menu");
@@ -149,12 +161,18 @@ TEST(Headless, SetAndStoreTakeTypedValues) {
     EXPECT_EQ(s.Ask("store-set COIN 150")["ok"], true);
     EXPECT_EQ(s.Ask("store-set BESTSCORE 10.0")["ok"], true);
     EXPECT_EQ(s.Ask("store-set LASTTIME \"1/2/2026 3:04:05 PM\"")["ok"], true);
-    EXPECT_EQ(s.Ask("store-set X true")["ok"], false);
+    for (const char* bad : {"store-set X true", "store-set X 2147483648", "store-set X 18446744073709551615",
+                            "store-set X -2147483649", "store-set X 1e39", "set Main.stageCount 18446744073709551615"})
+        EXPECT_EQ(s.Ask(bad)["ok"], false) << bad;
+    EXPECT_FALSE(s.engine.store.HasKey("X"));
     EXPECT_EQ(s.engine.store.GetInt("COIN", 0), 150);
     EXPECT_FLOAT_EQ(s.engine.store.GetFloat("BESTSCORE", 0), 10.f);
     bool quit = false;
     const std::string raw = s.session.Handle("store", quit);
     EXPECT_NE(raw.find("\"BESTSCORE\":10.0"), std::string::npos) << "floats keep their point: " << raw;
+    EXPECT_EQ(s.Ask("store-set NAME \"基本 \\\"q\\\"\"")["ok"], true);
+    EXPECT_EQ(s.Ask("store")["store"], json({{"BESTSCORE", 10.0}, {"COIN", 150}, {"LASTTIME", "1/2/2026 3:04:05 PM"},
+                                             {"NAME", "基本 \"q\""}}));
     EXPECT_EQ(s.Ask("store-delete COIN")["ok"], true);
     EXPECT_FALSE(s.Ask("store")["store"].contains("COIN"));
 }
@@ -185,6 +203,44 @@ TEST(Headless, ObjectDescribesTransformSpriteAndText) {
     EXPECT_NEAR(a["angle"].get<double>(), 345, 1e-4);
     EXPECT_EQ(a["position"], json({1.0, 2.0, 0.0}));
     EXPECT_EQ(s.Ask("object Hidden")["object"]["active"], false);
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+// `save` and `quit` answer once the store is written, or say why nothing was.
+TEST(Headless, SaveAndQuitAnswerWhetherTheStoreWasWritten) {
+    struct Case {
+        const char* command;
+        bool diskFull;
+    } cases[] = {{"save", false}, {"quit", false}, {"save", true}, {"quit", true}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.command) + (c.diskFull ? " on a full disk" : "");
+        const std::string path =
+            std::filesystem::temp_directory_path() / ("topple-save-" + std::to_string(::getpid()) + ".json");
+        std::filesystem::remove(path);
+        Session s(std::make_unique<FileStoreBackend>(path));
+        s.Ask("store-set COIN 7");
+        if (c.diskFull) storeWriteFunction = FullDisk;
+        bool quit = false;
+        const json a = json::parse(s.session.Handle(c.command, quit));
+        storeWriteFunction = ::write;
+        EXPECT_EQ(quit, std::string(c.command) == "quit") << what;
+        if (quit) EXPECT_EQ(s.session.quitSaved(), !c.diskFull) << what;
+        if (c.diskFull) {
+            EXPECT_EQ(a["ok"], false) << what;
+            EXPECT_EQ(a["saved"], false) << what;
+            EXPECT_NE(a["error"].get<std::string>().find(std::strerror(ENOSPC)), std::string::npos) << a.dump();
+            EXPECT_FALSE(std::filesystem::exists(path)) << what;
+        } else {
+            EXPECT_EQ(a, json({{"ok", true}, {"saved", true}})) << what;
+            EXPECT_EQ(Store(std::make_unique<FileStoreBackend>(path)).GetInt("COIN", 0), 7) << what;
+        }
+        EXPECT_EQ(s.Ask("save extra")["ok"], false);
+        std::filesystem::remove(path);
+    }
 }
 
 // Play-testing a fight: the computer can be held, and a hand tells whether
@@ -223,21 +279,55 @@ TEST(Headless, TheComputerCanBeHeldAndAHandReportsItsAction) {
 // end with code 2; the store is saved at the end of input.
 struct ToppleRun {
     int status;
-    std::string out;
+    std::string out, err;
+    std::string LastLine() const {
+        const auto end = out.find_last_not_of('\n');
+        if (end == std::string::npos) return "";
+        const auto start = out.find_last_of('\n', end);
+        return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    }
 };
 
-ToppleRun RunTopple(const std::string& args, const std::string& input) {
+std::string Slurp(const std::filesystem::path& p) {
+    std::stringstream ss;
+    ss << std::ifstream(p).rdbuf();
+    return ss.str();
+}
+
+// `prefix` goes before the binary: environment settings, or setpriv.
+ToppleRun RunTopple(const std::string& args, const std::string& input, const std::string& prefix = "") {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("topple-headless-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path in = dir / "in.txt", out = dir / "out.txt";
+    const fs::path in = dir / "in.txt", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << input;
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + TOPPLE_BINARY + " " + args + " < " + in.string() +
-                            " > " + out.string() + " 2>/dev/null";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + prefix + TOPPLE_BINARY + " " + args + " < " + in.string() +
+                            " > " + out.string() + " 2> " + err.string();
     const int rc = std::system(cmd.c_str());
-    std::stringstream ss;
-    ss << std::ifstream(out).rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ss.str()};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+}
+
+// A folder under /tmp that every user may enter and write.
+struct OpenTempDir {
+    std::filesystem::path path;
+    OpenTempDir() {
+        char tmpl[] = "/tmp/topple-run-XXXXXX";
+        path = ::mkdtemp(tmpl);
+        std::filesystem::permissions(path, std::filesystem::perms::all);
+    }
+    ~OpenTempDir() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(path, ec))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) names.insert(e.path().string());
+    return names;
 }
 
 TEST(HeadlessProcess, BadCommandLinesEndWithCodeTwo) {
@@ -274,9 +364,108 @@ TEST(HeadlessProcess, SettingsFileMustBeAKnownJsonObject) {
                  {"{\"reviewUrl\": \"file:///etc/passwd\"}", 2}, {"{\"adSdkKey\": 5}", 2}};
     for (const Case& c : cases) {
         std::ofstream(path) << c.content;
-        EXPECT_EQ(RunTopple("--headless --store /dev/null/x --settings " + path, "quit\n").status, c.status) << c.content;
+        EXPECT_EQ(RunTopple("--headless --store " + path + ".store --settings " + path, "quit\n").status, c.status) << c.content;
     }
     std::filesystem::remove(path);
+    std::filesystem::remove(path + ".store");
+}
+
+// `quit` and the end of input save first; the process ends with status 1
+// when nothing was written, and says why.
+TEST(HeadlessProcess, AFailedLastSaveEndsWithStatusOne) {
+    OpenTempDir dir;
+    std::ofstream(dir.File("plain")) << "a file, not a folder";
+    std::filesystem::create_directory(dir.File("folder"));
+    std::ofstream(dir.File("folder/inside")) << "kept";
+    struct Case {
+        const char* what;
+        const char* store;
+        const char* input;
+        int status;
+        const char* reason;  // in the answer to quit and on stderr
+    } cases[] = {
+        {"quit", "a.json", "store-set COIN 7\nquit\n", 0, nullptr},
+        {"end of input", "b.json", "store-set COIN 7\n", 0, nullptr},
+        {"quit, a folder that cannot be made", "plain/store.json", "store-set COIN 7\nquit\n", 1, "Not a directory"},
+        {"end of input, a folder that cannot be made", "plain/store.json", "store-set COIN 7\n", 1, "Not a directory"},
+        {"quit, a store that is a folder", "folder", "store-set COIN 7\nquit\n", 1, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        const auto before = Listing(dir.path);
+        const ToppleRun r = RunTopple("--headless --seed 1 --store " + dir.File(c.store), c.input);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        const json last = json::parse(r.LastLine(), nullptr, false);
+        if (std::string(c.input).find("quit") != std::string::npos) {
+            EXPECT_EQ(last["ok"], c.status == 0) << c.what << ": " << r.out;
+            EXPECT_EQ(last["saved"], c.status == 0) << c.what << ": " << r.out;
+            if (c.reason) EXPECT_NE(last.value("error", "").find(c.reason), std::string::npos) << c.what << ": " << r.out;
+        }
+        if (c.reason) {
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_EQ(Listing(dir.path), before) << c.what;
+        } else {
+            EXPECT_EQ(Store(std::make_unique<FileStoreBackend>(dir.File(c.store))).GetInt("COIN", 0), 7) << c.what;
+        }
+    }
+    EXPECT_EQ(Slurp(dir.File("folder/inside")), "kept");
+}
+
+// The desktop game quits after TOPPLE_BENCH_FRAMES frames as a player would.
+TEST(HeadlessProcess, TheDesktopGameEndsWithStatusOneWhenItsLastSaveFails) {
+    OpenTempDir dir;
+    std::ofstream(dir.File("plain")) << "a file, not a folder";
+    const std::string window = "SDL_VIDEODRIVER=dummy TOPPLE_BENCH_FRAMES=2 ";
+    const ToppleRun good = RunTopple("--seed 1 --store " + dir.File("store.json"), "", window);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("store.json")));
+    const ToppleRun bad = RunTopple("--seed 1 --store " + dir.File("plain/store.json"), "", window);
+    EXPECT_EQ(bad.status, 1) << bad.err;
+    EXPECT_NE(bad.err.find("Not a directory"), std::string::npos) << bad.err;
+}
+
+// Files a player may not read or write are kept as they are. Tests run as
+// root, which ignores permissions: the game runs as an ordinary user here.
+TEST(HeadlessProcess, FilesThePlayerMayNotTouchAreKept) {
+    std::string asPlayer;
+    if (::geteuid() == 0) {
+        asPlayer = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((asPlayer + "true 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "setpriv cannot run a command as an ordinary user on this machine";
+    }
+    OpenTempDir dir;
+    const std::string saved = "{\"topple-store\": 1, \"values\": {\"COIN\": 5}}";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* store;
+        fs::perms fileMode, folderMode;
+        bool loads;  // the values are read, only the save fails
+    } cases[] = {
+        {"a store the player may not read", "unreadable/store.json", fs::perms::none, fs::perms::all, false},
+        {"a folder the player may not write", "readonly/store.json", fs::perms(0644), fs::perms(0555), true},
+        {"a folder the player may not enter", "closed/store.json", fs::perms(0644), fs::perms::none, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir.File(c.store);
+        fs::create_directory(file.parent_path());
+        std::ofstream(file) << saved;
+        fs::permissions(file, c.fileMode);
+        fs::permissions(file.parent_path(), c.folderMode);
+        const auto before = Listing(dir.path);
+        const ToppleRun r = RunTopple("--headless --seed 1 --store " + file.string(), "store\nstore-set COIN 9\nquit\n", asPlayer);
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
+        std::istringstream lines(r.out);
+        std::string first;
+        std::getline(lines, first);
+        EXPECT_EQ(json::parse(first, nullptr, false)["store"].contains("COIN"), c.loads) << c.what << ": " << first;
+        const json last = json::parse(r.LastLine(), nullptr, false);
+        EXPECT_EQ(last["saved"], false) << c.what << ": " << r.out;
+        EXPECT_NE(last.value("error", "").find(std::strerror(EACCES)), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_NE(r.err.find(std::strerror(EACCES)), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(Listing(dir.path), before) << c.what;
+        EXPECT_EQ(Slurp(file), saved) << c.what;
+        EXPECT_EQ(fs::status(file).permissions(), c.fileMode) << c.what;
+    }
 }
 
 }  // namespace

@@ -42,10 +42,15 @@ HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), in
 void HandCore::Start() {
     // A hand without its rig or its match cannot fight; it stays still.
     const char* cls = ClassName();
-    const bool wired = RequireRef(match, cls, "match") & RequireRef(player, cls, "player") &
-                       RequireRef(foot, cls, "foot") & RequireRef(body, cls, "body") &
-                       RequireRef(zyouwan, cls, "zyouwan") & RequireRef(zenwan, cls, "zenwan");
-    if (!wired) {
+    // Every missing reference is reported, not only the first.
+    int missing = 0;
+    missing += !RequireRef(match, cls, "match");
+    missing += !RequireRef(player, cls, "player");
+    missing += !RequireRef(foot, cls, "foot");
+    missing += !RequireRef(body, cls, "body");
+    missing += !RequireRef(zyouwan, cls, "zyouwan");
+    missing += !RequireRef(zenwan, cls, "zenwan");
+    if (missing) {
         enabled = false;
         return;
     }

@@ -18,6 +18,13 @@ EM_JS(char*, topple_storage_get, (const char* key), {
         return -1;
     }
 });
+EM_JS(int, topple_storage_has, (const char* key), {
+    try {
+        return window.localStorage.getItem(UTF8ToString(key)) === null ? 0 : 1;
+    } catch (e) {
+        return -1;
+    }
+});
 EM_JS(int, topple_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -32,10 +39,11 @@ namespace topple {
 
 void LocalStorageStoreBackend::Load(StoreMap& out, std::string& warning) {
     out.clear();
+    leftAlone_.clear();
     char* text = topple_storage_get(key_.c_str());
     if (text == reinterpret_cast<char*>(-1)) {
-        refused_ = true;
-        warning = "the browser refuses storage; progress will not be kept";
+        leftAlone_ = "the browser refuses storage";
+        warning = leftAlone_ + "; progress will not be kept";
         return;
     }
     if (!text) return;
@@ -43,18 +51,41 @@ void LocalStorageStoreBackend::Load(StoreMap& out, std::string& warning) {
     const std::string data(text);
     std::free(text);
     if (DecodeStore(data, out, error)) return;
-    // Keep the unreadable value aside rather than overwrite it.
-    topple_storage_set((key_ + ".unreadable").c_str(), data.c_str());
-    warning = "the saved progress was unreadable (" + error + "); it was kept as " + key_ +
-              ".unreadable and the game starts from the defaults";
     out.clear();
+    // Keep the unreadable value aside under a key no earlier copy has.
+    std::string aside;
+    for (unsigned long long n = 0;; ++n) {
+        aside = key_ + ".unreadable" + (n ? "-" + std::to_string(n) : "");
+        const int has = topple_storage_has(aside.c_str());
+        if (has == 0) break;
+        if (has < 0) {
+            aside.clear();
+            break;
+        }
+    }
+    if (!aside.empty() && topple_storage_set(aside.c_str(), data.c_str())) {
+        warning = "the saved progress was unreadable (" + error + "); it was kept as " + aside +
+                  " and the game starts from the defaults";
+        return;
+    }
+    // Saving now would write over the only copy.
+    leftAlone_ = "the saved progress was unreadable (" + error + ") and the browser refused to keep a copy";
+    warning = leftAlone_ + "; the game starts from the defaults and progress will not be kept";
 }
 
 bool LocalStorageStoreBackend::Save(const StoreMap& values, std::string& error) {
-    if (topple_storage_set(key_.c_str(), EncodeStore(values).c_str())) return true;
-    if (refused_) return true;  // already said once; the game plays on without saving
-    refused_ = true;
-    error = "the browser refuses storage; progress will not be kept";
+    if (!leftAlone_.empty()) {
+        error = leftAlone_ + "; progress is not kept";
+        return false;
+    }
+    const std::string text = EncodeStore(values);
+    if (text.size() > kStoreSizeLimit) {
+        error = "the progress would take " + std::to_string(text.size()) + " bytes, over the size limit of " +
+                std::to_string(kStoreSizeLimit);
+        return false;
+    }
+    if (topple_storage_set(key_.c_str(), text.c_str())) return true;
+    error = "the browser refused to keep the progress (storage switched off or full)";
     return false;
 }
 

@@ -1,6 +1,9 @@
 // The store in the browser's local storage (web build). Where the browser
-// refuses storage (a private window, storage switched off) the game still
-// plays: nothing is kept, and the first failed save says so once.
+// refuses storage (a private window, storage switched off, no room left)
+// the game still plays in memory, and every save that is not kept says so.
+// Progress that could not be read is kept under a fresh key
+// (KEY.unreadable, KEY.unreadable-N), never over an earlier copy; where
+// even that is refused, nothing is saved over it.
 #pragma once
 
 #include "platform/store.h"
@@ -15,7 +18,8 @@ public:
 
 private:
     std::string key_;
-    [[maybe_unused]] bool refused_ = false;  // web build: storage was refused, said once
+    // Web build: why the stored progress must not be written over, if so.
+    [[maybe_unused]] std::string leftAlone_;
 };
 
 }  // namespace topple

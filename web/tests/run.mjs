@@ -385,6 +385,43 @@ const gameCases = [
       await gameFramesLater(t.page, 10);
       assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 1, 'a tap pressed more than once');
       assert.deepEqual((await ask(t.page, 'store-set COIN 5')).ok, true, 'the store still answers in memory');
+      for (const attempt of [1, 2]) {
+        const a = await ask(t.page, 'save');
+        assert.equal(a.saved, false, `save ${attempt} is reported as kept: ${JSON.stringify(a)}`);
+      }
+    },
+  },
+  {
+    name: 'a browser that will not keep more says so at every save',
+    async run(t) {
+      await t.context.addInitScript(() => {
+        Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+      });
+      await t.open({ seed: 4 });
+      assert.equal((await ask(t.page, 'store-set COIN 5')).ok, true);
+      for (const attempt of [1, 2, 3]) {
+        const a = await ask(t.page, 'save');
+        assert.equal(a.ok, false, `save ${attempt}: ${JSON.stringify(a)}`);
+        assert.equal(a.saved, false, `save ${attempt}: ${JSON.stringify(a)}`);
+        assert.match(a.error, /refused/);
+      }
+    },
+  },
+  {
+    name: 'unreadable progress is kept under a fresh key, never over an earlier copy',
+    async run(t) {
+      await t.context.addInitScript(() => {
+        if (sessionStorage.getItem('prepared')) return;
+        sessionStorage.setItem('prepared', '1');
+        localStorage.setItem('topple-store', 'not progress at all');
+        localStorage.setItem('topple-store.unreadable', 'an earlier copy');
+      });
+      await t.open({ seed: 5 });
+      const kept = await t.page.evaluate(() => [localStorage.getItem('topple-store.unreadable'),
+        localStorage.getItem('topple-store.unreadable-1')]);
+      assert.deepEqual(kept, ['an earlier copy', 'not progress at all']);
+      assert.deepEqual((await ask(t.page, 'save')), { ok: true, saved: true });
+      assert.match(await t.page.evaluate(() => localStorage.getItem('topple-store')), /"topple-store": 1/);
     },
   },
 ];

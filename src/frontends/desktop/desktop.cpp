@@ -18,7 +18,8 @@
 namespace {
 
 // TOPPLE_BENCH_FRAMES=N: after N presented frames, print the start-up time,
-// CPU time per frame and peak memory on stderr and quit (scripts/bench-desktop).
+// CPU time per frame and peak memory on stderr and quit as a player would
+// (scripts/bench-desktop).
 struct BenchReport {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     long frames = 0;
@@ -69,9 +70,10 @@ int RunDesktop(const topple::Options& options) {
                      "peak memory %ld KB\n",
                      app.rendererName().c_str(), bench.firstFrameMs, cpu * 1000 / static_cast<double>(benchFrames - 1), benchFrames - 1,
                      BenchReport::PeakKb());
-        return 0;
+    } else {
+        app.Run(*engine);
     }
-    app.Run(*engine);
-    engine->store.Save();
-    return 0;
+    // A last save that was not written ends with status 1; the store's
+    // warning on stderr says why.
+    return engine->store.Save() ? 0 : 1;
 }

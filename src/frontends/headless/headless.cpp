@@ -20,6 +20,8 @@ int RunHeadless(const topple::Options& options) {
     session.prepareScreenshots = [&options](std::string& error) {
         return topple::LoadGameFonts(options.argv0.c_str(), TOPPLE_SOURCE_DIR, error);
     };
+    // The process ends with status 1 when its last save was not written
+    // (the store's warning on stderr says why).
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -28,8 +30,7 @@ int RunHeadless(const topple::Options& options) {
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-        if (quit) break;
+        if (quit) return session.quitSaved() ? 0 : 1;
     }
-    engine->store.Save();
-    return 0;
+    return engine->store.Save() ? 0 : 1;
 }

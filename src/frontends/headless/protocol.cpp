@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,10 +29,19 @@ std::string ErrorAnswer(const std::string& message) {
 
 namespace {
 
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 std::string Ok(const json& extra) {
     json j = {{"ok", true}};
     for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return Dump(j);
+}
+
+// Saves the store now and answers once it is written, or why it was not.
+std::string SaveAnswer(Store& store, bool& saved) {
+    saved = store.Save();
+    if (saved) return R"({"ok":true,"saved":true})";
+    return Dump(json{{"ok", false}, {"saved", false}, {"error", store.saveError()}});
 }
 
 json JsonFloat(float f) { return FloatForJson(f); }
@@ -248,13 +259,26 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         return ErrorAnswer("there is no shared value \"" + a[0] + "\"");
     };
     commands_["store"] = [&e](const std::vector<std::string>&, const std::string&) {
-        json s = json::object();
+        // Written out key by key: an ordered JSON object would look every
+        // new key up among all the keys before it.
+        std::string out = R"({"ok":true,"store":{)";
+        bool first = true;
         for (const auto& [k, v] : e.store.values()) {
-            if (const int* i = std::get_if<int>(&v)) s[k] = *i;
-            else if (const float* f = std::get_if<float>(&v)) s[k] = JsonFloat(*f);
-            else s[k] = std::get<std::string>(v);
+            if (!first) out += ',';
+            first = false;
+            out += Dump(json(k));
+            out += ':';
+            if (const int* i = std::get_if<int>(&v)) out += std::to_string(*i);
+            else if (const float* f = std::get_if<float>(&v)) out += Dump(JsonFloat(*f));
+            else out += Dump(json(std::get<std::string>(v)));
         }
-        return Ok({{"store", s}});
+        out += "}}";
+        return out;
+    };
+    commands_["save"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("save takes no arguments");
+        bool saved = false;
+        return SaveAnswer(e.store, saved);
     };
     commands_["store-set"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
         if (a.size() < 2) return ErrorAnswer("store-set needs a key and a value");
@@ -314,7 +338,7 @@ std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
     }
     if (name == "quit") {
         quit = true;
-        return OkAnswer();
+        return SaveAnswer(engine_.store, quitSaved_);
     }
     auto it = commands_.find(name);
     if (it == commands_.end()) return ErrorAnswer("unknown command \"" + name + "\"");

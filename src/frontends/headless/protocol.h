@@ -13,8 +13,11 @@ namespace topple {
 class HeadlessSession {
 public:
     explicit HeadlessSession(Engine& engine);
-    // Answers one command line; sets `quit` on "quit".
+    // Answers one command line; sets `quit` on "quit", which saves the
+    // store first and answers whether it was written.
     std::string Handle(const std::string& line, bool& quit);
+    // After "quit": whether its save was written.
+    bool quitSaved() const { return quitSaved_; }
 
     using Command = std::function<std::string(const std::vector<std::string>& args, const std::string& rest)>;
     // Later parts of the game add their own commands (ads ...).
@@ -26,6 +29,7 @@ private:
     Engine& engine_;
     std::map<std::string, Command> commands_;
     bool screenshotsReady_ = false;
+    bool quitSaved_ = false;
 };
 
 std::string OkAnswer();
