@@ -121,6 +121,9 @@ TEST(LastTime, TimeAwayIsNeverNegativeAndUnreadableMeansNone) {
         {"", kJa, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(TimeAwaySeconds(c.text, c.culture, now), c.away) << c.text;
+    // A clock past the dates a text holds counts from the last of them, as it was written.
+    EXPECT_EQ(TimeAwaySeconds("12/31/9999 11:59:59 PM", kEn, INT64_MAX), 0.f);
+    EXPECT_EQ(TimeAwaySeconds("9999/12/31 23:59:58", kJa, INT64_MAX), 1.f);
 }
 
 // A fresh game process at `now` whose store holds `stored`, up to the title.

@@ -1,5 +1,6 @@
 #include "state/preload.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -12,12 +13,16 @@ namespace topple {
 float TimeAwaySeconds(const std::string& lastTime, DateCulture culture, int64_t now) {
     LocalDateTime then;
     if (!ParseCultureDateTime(lastTime, culture, then)) return 0;
-    const int64_t away = now - ToEpochSeconds(then);
+    // As the clock was written: a text holds no time past its covered dates.
+    const int64_t away = std::clamp(now, kEarliestCultureSeconds, kLatestCultureSeconds) - ToEpochSeconds(then);
     return away > 0 ? static_cast<float>(away) : 0.f;
 }
 
 namespace {
-int64_t LocalNow(const Engine& e) { return static_cast<int64_t>(std::floor(e.LocalNowSeconds())); }
+int64_t LocalNow(const Engine& e) {
+    // Whole seconds, as the texts hold them; kept well inside int64_t.
+    return static_cast<int64_t>(std::floor(std::clamp(e.LocalNowSeconds(), -9e18, 9e18)));
+}
 
 GameObject& MusicObject(Engine& e, const char* name) {
     GameObject& o = e.CreateObject(name);
