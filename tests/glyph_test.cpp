@@ -9,16 +9,18 @@
 #include "match/main_scene.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
+#include "presentation/save_notice.h"
 
 namespace topple {
 namespace {
 
 std::vector<std::string> EveryGameText() {
     std::vector<std::string> all;
-    for (const auto& [english, japanese] : MainSceneTexts()) {
-        all.push_back(english);
-        all.push_back(japanese);
-    }
+    for (const SceneTexts* table : {&MainSceneTexts(), &SaveNoticeTexts()})
+        for (const auto& [english, japanese] : *table) {
+            all.push_back(english);
+            all.push_back(japanese);
+        }
     // Texts the code writes: the round banner, the timer, the fighters' names.
     for (int r = 1; r <= 3; ++r) all.push_back("Round" + std::to_string(r));
     for (int s = 0; s <= 30; ++s) all.push_back(std::to_string(s));

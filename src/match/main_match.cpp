@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "state/save_data.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -122,9 +123,7 @@ void Main::GiveUp() {
     m.score = 0;
     m.stageCount = 1;
     Shared().PlayerSelect.selectedPlayer = 0;
-    e.store.DeleteKey("STAGECOUNT");
-    e.store.DeleteKey("STAGESCORE");
-    e.store.DeleteKey("SELECTPLAYER");
+    SaveData::DeleteRun(e.store);
     ResetBout();
     SceneFader::Get(e).TransScene("Title", 0.3f);
 }

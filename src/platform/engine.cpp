@@ -262,7 +262,7 @@ GameObject* Engine::ButtonAt(float cx, float cy) const {
     const std::vector<GameObject*> ui = UiInDrawOrder();
     for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
         GameObject* o = *it;
-        const bool blocks = o->button || (o->image && o->image->color.a > 0.f);
+        const bool blocks = o->button || (o->image && o->image->raycastTarget && o->image->color.a > 0.f);
         if (!blocks) continue;
         const Affine m = o->WorldMatrix();
         const float det = m.a * m.d - m.b * m.c;

@@ -38,6 +38,8 @@ struct UIImage {
     std::string sprite;
     Color color;
     bool raw = false;
+    // false: touches pass through it to what lies beneath.
+    bool raycastTarget = true;
 };
 
 struct ButtonListener {

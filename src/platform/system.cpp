@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace topple {
@@ -71,6 +73,104 @@ bool ParseIsoLocal(const std::string& text, LocalDateTime& out) {
     t.second = number(17, 2);
     if (t.year < 1970 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
         t.hour > 23 || t.minute > 59 || t.second > 59)
+        return false;
+    out = t;
+    return true;
+}
+
+namespace {
+
+const char* CulturePattern(DateCulture culture) {
+    return culture == DateCulture::Japanese ? "yyyy/MM/dd H:mm:ss" : "M/d/yyyy h:mm:ss tt";
+}
+
+// What a culture pattern read: its letters are y (year), M (month), d (day),
+// H (hour 0-23), h (hour 1-12), m (minute), s (second) and tt (AM/PM);
+// anything else stands for itself.
+struct PatternFields {
+    int year = -1, month = -1, day = -1, hour24 = -1, hour12 = -1, minute = -1, second = -1;
+    int pm = -1;  // 0 AM, 1 PM
+};
+
+bool ReadPattern(const std::string& text, const char* pattern, PatternFields& f) {
+    size_t at = 0;
+    for (const char* p = pattern; *p;) {
+        const char letter = *p;
+        size_t run = 0;
+        while (p[run] == letter) ++run;
+        int* field = nullptr;
+        switch (letter) {
+            case 'y': field = &f.year; break;
+            case 'M': field = &f.month; break;
+            case 'd': field = &f.day; break;
+            case 'H': field = &f.hour24; break;
+            case 'h': field = &f.hour12; break;
+            case 'm': field = &f.minute; break;
+            case 's': field = &f.second; break;
+            default: break;
+        }
+        if (letter == 't') {
+            if (text.compare(at, 2, "AM") == 0)
+                f.pm = 0;
+            else if (text.compare(at, 2, "PM") == 0)
+                f.pm = 1;
+            else
+                return false;
+            at += 2;
+        } else if (field) {
+            // One letter: one or two digits; more letters: exactly that many.
+            const size_t least = run == 1 ? 1 : run, most = run == 1 ? 2 : run;
+            size_t digits = 0;
+            int n = 0;
+            while (digits < most && at + digits < text.size() && text[at + digits] >= '0' && text[at + digits] <= '9')
+                n = n * 10 + (text[at + digits++] - '0');
+            if (digits < least) return false;
+            if (at + digits < text.size() && text[at + digits] >= '0' && text[at + digits] <= '9') return false;
+            *field = n;
+            at += digits;
+        } else {
+            for (size_t i = 0; i < run; ++i, ++at)
+                if (at >= text.size() || text[at] != letter) return false;
+        }
+        p += run;
+    }
+    return at == text.size();
+}
+
+}  // namespace
+
+std::string FormatCultureDateTime(int64_t localSeconds, DateCulture culture) {
+    const LocalDateTime t =
+        FromEpochSeconds(std::clamp(localSeconds, kEarliestCultureSeconds, kLatestCultureSeconds));
+    char buf[64];
+    if (culture == DateCulture::Japanese) {
+        std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                      t.second);
+    } else {
+        const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+        std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, h12, t.minute, t.second,
+                      t.hour < 12 ? "AM" : "PM");
+    }
+    return buf;
+}
+
+bool ParseCultureDateTime(const std::string& text, DateCulture culture, LocalDateTime& out) {
+    PatternFields f;
+    if (!ReadPattern(text, CulturePattern(culture), f)) return false;
+    LocalDateTime t;
+    t.year = f.year;
+    t.month = f.month;
+    t.day = f.day;
+    t.minute = f.minute;
+    t.second = f.second;
+    if (culture == DateCulture::Japanese) {
+        t.hour = f.hour24;
+    } else {
+        if (f.hour12 < 1 || f.hour12 > 12) return false;
+        t.hour = f.hour12 % 12 + (f.pm == 1 ? 12 : 0);
+    }
+    if (t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59)
         return false;
     out = t;
     return true;

@@ -21,6 +21,27 @@ LocalDateTime FromEpochSeconds(int64_t s);
 bool ParseIsoLocal(const std::string& text, LocalDateTime& out);
 LocalDateTime CurrentLocalTime();  // the real clock
 
+// The dates the culture texts cover: 1970-01-01 00:00:00 to
+// 9999-12-31 23:59:59, local.
+constexpr int64_t kEarliestCultureSeconds = 0;
+constexpr int64_t kLatestCultureSeconds = 253402300799;
+
+// The device culture's date-and-time conventions. The game knows two:
+// Japanese for a Japanese system language, English for every other.
+enum class DateCulture { English, Japanese };
+
+// The culture's general date-and-time text: its short date pattern, a space
+// and its long time pattern. English "M/d/yyyy h:mm:ss tt"
+// ("12/23/2026 3:14:34 PM"), Japanese "yyyy/MM/dd H:mm:ss"
+// ("2026/12/23 15:14:34"). A time outside the covered dates is written as
+// the nearest covered one, so every text written reads back.
+std::string FormatCultureDateTime(int64_t localSeconds, DateCulture culture);
+// Reads exactly that pattern: digits only (a one-letter field takes one or
+// two digits, a longer one exactly as many as it has letters), single
+// spaces, "AM" or "PM" in English, nothing before or after, and a real date
+// and time within the covered dates. false otherwise, `out` untouched.
+bool ParseCultureDateTime(const std::string& text, DateCulture culture, LocalDateTime& out);
+
 struct SafeArea {
     // In screen pixels, from the bottom-left corner.
     float x = 0, y = 0, width = 0, height = 0;
@@ -30,6 +51,7 @@ struct SystemServices {
     // The device's system language as an ISO code ("en", "ja", "fr" ...).
     std::string language = "en";
     bool IsJapanese() const { return language == "ja" || language.rfind("ja_", 0) == 0 || language.rfind("ja-", 0) == 0; }
+    DateCulture dateCulture() const { return IsJapanese() ? DateCulture::Japanese : DateCulture::English; }
     // Local clock at process start, in seconds (see ToEpochSeconds).
     int64_t startLocalSeconds = 0;
     int screenWidth = 1080, screenHeight = 1920;

@@ -1,53 +1,27 @@
 #include "state/preload.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/engine.h"
 #include "platform/math.h"
+#include "state/save_data.h"
 #include "state/shared_state.h"
 
 namespace topple {
 
-std::string FormatCultureDateTime(const LocalDateTime& t, bool japanese) {
-    char buf[64];
-    if (japanese) {
-        std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                      t.second);
-    } else {
-        const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-        std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, h12, t.minute, t.second,
-                      t.hour < 12 ? "AM" : "PM");
-    }
-    return buf;
-}
-
-bool ParseCultureDateTime(const std::string& text, bool japanese, LocalDateTime& out) {
-    LocalDateTime t;
-    int n = 0;
-    if (japanese) {
-        if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                        &n) != 6 || static_cast<size_t>(n) != text.size())
-            return false;
-    } else {
-        char ampm[3] = {};
-        if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d %2s%n", &t.month, &t.day, &t.year, &t.hour, &t.minute,
-                        &t.second, ampm, &n) != 7 || static_cast<size_t>(n) != text.size())
-            return false;
-        const std::string p = ampm;
-        if ((p != "AM" && p != "PM") || t.hour < 1 || t.hour > 12) return false;
-        t.hour = t.hour % 12 + (p == "PM" ? 12 : 0);
-    }
-    // Validate through the strict ISO reader.
-    char iso[32];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return ParseIsoLocal(iso, out);
+float TimeAwaySeconds(const std::string& lastTime, DateCulture culture, int64_t now) {
+    LocalDateTime then;
+    if (!ParseCultureDateTime(lastTime, culture, then)) return 0;
+    // As the clock was written: a text holds no time past its covered dates.
+    const int64_t away = std::clamp(now, kEarliestCultureSeconds, kLatestCultureSeconds) - ToEpochSeconds(then);
+    return away > 0 ? static_cast<float>(away) : 0.f;
 }
 
 namespace {
-LocalDateTime LocalNow(const Engine& e) {
-    return FromEpochSeconds(static_cast<int64_t>(std::floor(e.LocalNowSeconds())));
+int64_t LocalNow(const Engine& e) {
+    // Whole seconds, as the texts hold them; kept well inside int64_t.
+    return static_cast<int64_t>(std::floor(std::clamp(e.LocalNowSeconds(), -9e18, 9e18)));
 }
 
 GameObject& MusicObject(Engine& e, const char* name) {
@@ -73,23 +47,18 @@ void PreLoad::Awake() {
 
 void PreLoad::Start() {
     Engine& e = engine();
-    const bool ja = e.system.IsJapanese();
-    const LocalDateTime now = LocalNow(e);
-    const std::string last = e.store.GetString("LASTTIME", FormatCultureDateTime(now, ja));
-    LocalDateTime then;
-    // A time that cannot be read (another culture wrote it) counts as no time away.
-    if (ParseCultureDateTime(last, ja, then)) {
-        const float away = static_cast<float>(ToEpochSeconds(now) - ToEpochSeconds(then));
-        float& keika = Shared().GetCoinManager.keikaTime;
-        keika = SaturatingAdd(keika, -away);
-    }
+    const DateCulture culture = e.system.dateCulture();
+    const int64_t now = LocalNow(e);
+    const std::string last = SaveData::LastTime(e.store, FormatCultureDateTime(now, culture));
+    float& keika = Shared().GetCoinManager.keikaTime;
+    keika = SaturatingAdd(keika, -TimeAwaySeconds(last, culture, now));
     e.LoadScene(e.HasScene("Title") ? "Title" : "Main");
 }
 
 void PreLoad::OnApplicationPause(bool paused) {
     if (!paused) return;
     Engine& e = engine();
-    e.store.SetString("LASTTIME", FormatCultureDateTime(LocalNow(e), e.system.IsJapanese()));
+    SaveData::SetLastTime(e.store, FormatCultureDateTime(LocalNow(e), e.system.dateCulture()));
 }
 
 void RegisterPreLoadScene(Engine& engine) {

@@ -19,11 +19,11 @@ public:
     void OnApplicationPause(bool paused) override;
 };
 
-// The device culture's general date-and-time text (short date, a space,
-// long time): "12/23/2026 3:14:34 PM" in English, "2026/12/23 15:14:34" in
-// Japanese.
-std::string FormatCultureDateTime(const LocalDateTime& t, bool japanese);
-bool ParseCultureDateTime(const std::string& text, bool japanese, LocalDateTime& out);
+// Seconds from the "LASTTIME" text `lastTime` to the local time `now`
+// (whole seconds, as the text has them). A text the culture cannot read
+// counts as no time away, and so does a time after `now` (the clock was set
+// back): the free-coin wait is shortened by the time away, never lengthened.
+float TimeAwaySeconds(const std::string& lastTime, DateCulture culture, int64_t now);
 
 // Registers the start-up scene "PreLoad".
 void RegisterPreLoadScene(Engine& engine);

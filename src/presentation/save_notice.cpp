@@ -1,0 +1,49 @@
+#include "presentation/save_notice.h"
+
+#include "platform/engine.h"
+
+namespace topple {
+
+namespace {
+constexpr char kNotSaved[] = "Progress could not be saved.";
+constexpr int kCanvasOrder = 1100;  // above the scene fader
+}  // namespace
+
+const SceneTexts& SaveNoticeTexts() {
+    static const SceneTexts texts = {
+        {kNotSaved, "進行状況を保存できませんでした"},
+    };
+    return texts;
+}
+
+SaveNotice& SaveNotice::Get(Engine& engine) {
+    if (GameObject* o = engine.FindIncludingInactive("SaveNotice"))
+        if (auto* n = o->GetBehaviour<SaveNotice>()) return *n;
+    SceneKit kit(engine, SaveNoticeTexts());
+    GameObject& root = engine.CreateUIObject("SaveNotice");
+    root.canvasOrder = kCanvasOrder;
+    engine.DontDestroyOnLoad(root);
+    GameObject& panel = kit.Ui("SaveNoticePanel", &root, 0, 440, 640, 96);
+    panel.image.emplace();
+    panel.image->raw = true;
+    panel.image->color = {0.1f, 0.1f, 0.12f, 0.88f};
+    panel.image->raycastTarget = false;
+    kit.Text("SaveNoticeText", &panel, kit.T(kNotSaved), 0, 0, 600, 80, 34);
+    panel.SetActive(false);
+    SaveNotice& n = root.AddBehaviour<SaveNotice>();
+    n.panel_ = &panel;
+    return n;
+}
+
+void SaveNotice::Raise() {
+    if (raised_ || !panel_) return;
+    raised_ = true;
+    hideAt_ = engine().time.realtimeSinceStartup + kShowSeconds;
+    panel_->SetActive(true);
+}
+
+void SaveNotice::Update() {
+    if (panel_ && panel_->activeSelf() && engine().time.realtimeSinceStartup >= hideAt_) panel_->SetActive(false);
+}
+
+}  // namespace topple
