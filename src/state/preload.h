@@ -25,7 +25,8 @@ public:
 std::string FormatCultureDateTime(const LocalDateTime& t, bool japanese);
 bool ParseCultureDateTime(const std::string& text, bool japanese, LocalDateTime& out);
 
-// Registers the start-up scene "PreLoad".
+// Registers the start-up scene "PreLoad", which also brings the ad facade
+// and ATTManager.
 void RegisterPreLoadScene(Engine& engine);
 
 }  // namespace topple
