@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
+#include "platform/services/simulated_ads.h"
 
 namespace topple {
 
@@ -22,6 +23,11 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
     eo.audio = audio;
     eo.settings = options.settings;
     eo.debugLog = options.debug;
+    // No ad SDK on the desktop and in the headless mode: the simulated
+    // network stands in, with texts in the player's language.
+    SystemServices language;
+    language.language = options.language;
+    eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;
