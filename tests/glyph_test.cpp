@@ -10,6 +10,7 @@
 #include "platform/assets.h"
 #include "platform/render/font.h"
 #include "presentation/save_notice.h"
+#include "platform/services/simulated_ads.h"
 
 namespace topple {
 namespace {
@@ -26,6 +27,11 @@ std::vector<std::string> EveryGameText() {
     for (int s = 0; s <= 30; ++s) all.push_back(std::to_string(s));
     all.push_back("∞");
     for (int c = 0; c <= 8; ++c) all.push_back(CharacterName(c));
+    // The simulated network's test ads.
+    for (const auto& [english, japanese] : SimulatedAdTexts()) {
+        all.push_back(english);
+        all.push_back(japanese);
+    }
     return all;
 }
 

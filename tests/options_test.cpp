@@ -183,7 +183,7 @@ TEST(OptionsProcess, EachRefusalIsOneLineOnStderrAndCodeTwo) {
     for (const std::string& args : std::vector<std::string>{"--seed ' -1'", "--seed +5", "--now 2024-1-1T1:1:1", "--lang ../../x",
                                    "--lang \"$(printf 'ja\\n\\033[31m')\"", "--seed \"$(printf '1\\n2')\"",
                                    "--settings " + settings.string(), "--settings " + badKey.string(),
-                                   "--settings /dev/zero", "\"$(printf -- '--x\\ny')\""}) {
+                                   "--settings /dev/zero", "--debug=1", "\"$(printf -- '--x\\ny')\""}) {
         const std::string cmd = std::string(TOPPLE_BINARY) + " --headless " + args + " </dev/null >/dev/null 2>" +
                                 err.string();
         const int rc = std::system(cmd.c_str());
@@ -192,6 +192,33 @@ TEST(OptionsProcess, EachRefusalIsOneLineOnStderrAndCodeTwo) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << args << ": " << text;
         EXPECT_EQ(text.find('\x1b'), std::string::npos) << args << ": " << text;
+    }
+    fs::remove_all(dir);
+}
+
+// --debug puts the ad requests' debug lines on stderr; they never carry the
+// SDK key or an ad unit id, whatever the settings hold.
+TEST(OptionsProcess, DebugWritesTheDebugLinesOnStderrWithoutKeysOrIds) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("topple-debug-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path settings = dir / "settings.json", err = dir / "err.txt";
+    const std::vector<std::string> secrets = {std::string(43, 'K') + std::string(43, 'k'), "aaaaaaaaaaaaaaa1",
+                                              "aaaaaaaaaaaaaaa2", "aaaaaaaaaaaaaaa3", "aaaaaaaaaaaaaaa4"};
+    std::ofstream(settings) << "{\"adSdkKey\": \"" << secrets[0] << "\", \"bannerAdUnitId\": \"" << secrets[1]
+                            << "\", \"mrecAdUnitId\": \"" << secrets[2] << "\", \"interstitialAdUnitId\": \""
+                            << secrets[3] << "\", \"rewardedAdUnitId\": \"" << secrets[4] << "\"}";
+    for (bool debug : {true, false}) {
+        const std::string cmd = "printf 'frames 120\\n' | " + std::string(TOPPLE_BINARY) + " --headless --seed 1 --store " +
+                                (dir / "store.json").string() + " --settings " + settings.string() +
+                                (debug ? " --debug" : "") + " >/dev/null 2>" + err.string();
+        const int rc = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        std::ifstream in(err);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* line : {"れくたん！\n", "InitializeInterstitialAds!\n", "InitializeRewardedAds!\n", "ShowBanner\n"})
+            EXPECT_EQ(text.find(line) != std::string::npos, debug) << line << text;
+        for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
     fs::remove_all(dir);
 }

@@ -28,6 +28,7 @@
 
 #include "platform/audio/audio_model.h"
 #include "platform/behaviour.h"
+#include "platform/debug_log.h"
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/draw_list.h"
@@ -51,6 +52,7 @@ struct EngineOptions {
     std::unique_ptr<AdBackend> ads;       // no ads when empty
     std::unique_ptr<HttpBackend> http;    // no network when empty
     Settings settings;
+    bool debugLog = false;                // debug log lines also go to stderr
 };
 
 class Engine {
@@ -120,6 +122,7 @@ public:
     Settings settings;
     AdService ads;
     HttpService http;
+    DebugLog debugLog;
 
     // Called after every frame (front ends hook diagnostics here).
     std::function<void(Engine&)> onFrameEnd;

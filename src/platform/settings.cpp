@@ -15,6 +15,20 @@ bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool ErrorCodeFits(const std::string& v) {
+    const size_t digits = v.size() - (!v.empty() && v[0] == '-');
+    return digits >= 1 && digits <= 5 && std::all_of(v.end() - static_cast<long>(digits), v.end(), IsDigit);
+}
+bool LoadSecondsFit(const std::string& v) {
+    const size_t point = v.find('.');
+    const std::string whole = v.substr(0, point), part = point == std::string::npos ? "" : v.substr(point + 1);
+    if (whole.empty() || whole.size() > 2 || !std::all_of(whole.begin(), whole.end(), IsDigit)) return false;
+    if (point != std::string::npos && (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit)))
+        return false;
+    const int seconds = std::stoi(whole);
+    return seconds < 60 || (seconds == 60 && part.find_first_not_of('0') == std::string::npos);
+}
 template <class Pred>
 bool AllOf(const std::string& v, size_t length, Pred ok) {
     return v.size() == length && std::all_of(v.begin(), v.end(), ok);
@@ -25,6 +39,9 @@ const char* Requirement(SettingFormat f) {
         case SettingFormat::AdUnitId: return "16 lower-case hex digits";
         case SettingFormat::ServerUrl: return "an https address, or http to this machine (127.0.0.1, [::1], localhost)";
         case SettingFormat::StorePageUrl: return "an https, itms-apps:// or market:// address";
+        case SettingFormat::AdFill: return "fill, load-fail or display-fail";
+        case SettingFormat::AdErrorCode: return "a whole number from -99999 to 99999";
+        case SettingFormat::LoadSeconds: return "a number of seconds from 0 to 60, at most 3 decimals";
     }
     return "";
 }
@@ -40,6 +57,11 @@ const std::vector<SettingInfo>& SettingKeys() {
         {"rewardedAdUnitId", &Settings::rewardedAdUnitId, F::AdUnitId, "ad unit id of the rewarded video"},
         {"promotionBaseUrl", &Settings::promotionBaseUrl, F::ServerUrl, "base address of the promotion server"},
         {"reviewUrl", &Settings::reviewUrl, F::StorePageUrl, "store page opened by the review button"},
+        {"simulatedAdFill", &Settings::simulatedAdFill, F::AdFill, "what the simulated ad network's loads do"},
+        {"simulatedAdErrorCode", &Settings::simulatedAdErrorCode, F::AdErrorCode,
+         "error code of the simulated network's failures"},
+        {"simulatedAdLoadSeconds", &Settings::simulatedAdLoadSeconds, F::LoadSeconds,
+         "how long a simulated ad takes to load"},
     };
     return keys;
 }
@@ -50,6 +72,9 @@ bool SettingValueFits(SettingFormat format, const std::string& v) {
         case SettingFormat::AdUnitId: return AllOf(v, 16, IsLowerHex);
         case SettingFormat::ServerUrl: return IsSafeLink(v, LinkRule::HttpsOrLoopbackHttp);
         case SettingFormat::StorePageUrl: return IsSafeLink(v, LinkRule::HttpsOrAppStore);
+        case SettingFormat::AdFill: return v == "fill" || v == "load-fail" || v == "display-fail";
+        case SettingFormat::AdErrorCode: return ErrorCodeFits(v);
+        case SettingFormat::LoadSeconds: return LoadSecondsFit(v);
     }
     return false;
 }

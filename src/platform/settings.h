@@ -16,6 +16,10 @@ struct Settings {
     std::string rewardedAdUnitId = "3123456789abcdef";
     std::string promotionBaseUrl = "http://127.0.0.1:8765/";
     std::string reviewUrl = "https://apps.topple.example/review";
+    // The simulated ad network of the desktop and headless game.
+    std::string simulatedAdFill = "fill";
+    std::string simulatedAdErrorCode = "204";
+    std::string simulatedAdLoadSeconds = "1";
 };
 
 // What a setting's value must look like.
@@ -23,7 +27,10 @@ enum class SettingFormat {
     SdkKey,       // 86 letters, digits, '-' or '_'
     AdUnitId,     // 16 lower-case hex digits
     ServerUrl,    // https, or http to this machine only
-    StorePageUrl  // https, itms-apps:// or market://
+    StorePageUrl,  // https, itms-apps:// or market://
+    AdFill,        // fill, load-fail or display-fail
+    AdErrorCode,   // an int from -99999 to 99999
+    LoadSeconds,   // 0 to 60 seconds, at most 3 decimals
 };
 
 struct SettingInfo {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "state/save_data.h"
@@ -62,7 +63,13 @@ void PreLoad::OnApplicationPause(bool paused) {
 }
 
 void RegisterPreLoadScene(Engine& engine) {
-    engine.RegisterScene("PreLoad", [](Engine& e) { e.CreateObject("PreLoad").AddBehaviour<PreLoad>(); });
+    engine.RegisterScene("PreLoad", [](Engine& e) {
+        e.CreateObject("PreLoad").AddBehaviour<PreLoad>();
+        // The ad service lives from the first scene to the end of the run;
+        // ATTManager starts it as this scene starts.
+        e.CreateObject("AdsManager").AddBehaviour<AdsManager>();
+        e.CreateObject("ATTManager").AddBehaviour<ATTManager>();
+    });
 }
 
 }  // namespace topple

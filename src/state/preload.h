@@ -25,7 +25,8 @@ public:
 // back): the free-coin wait is shortened by the time away, never lengthened.
 float TimeAwaySeconds(const std::string& lastTime, DateCulture culture, int64_t now);
 
-// Registers the start-up scene "PreLoad".
+// Registers the start-up scene "PreLoad", which also brings the ad facade
+// and ATTManager.
 void RegisterPreLoadScene(Engine& engine);
 
 }  // namespace topple

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
+#include "platform/services/simulated_ads.h"
 
 namespace topple {
 
@@ -21,6 +22,12 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
                      : std::make_unique<FileStoreBackend>(options.storePath.empty() ? DefaultStorePath() : options.storePath);
     eo.audio = audio;
     eo.settings = options.settings;
+    eo.debugLog = options.debug;
+    // No ad SDK on the desktop and in the headless mode: the simulated
+    // network stands in, with texts in the player's language.
+    SystemServices language;
+    language.language = options.language;
+    eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;

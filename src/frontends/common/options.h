@@ -19,6 +19,7 @@ struct Options {
     bool seedGiven = false;
     std::optional<LocalDateTime> now;
     std::string settingsPath;
+    bool debug = false;        // debug log lines on stderr
     Settings settings;
     std::string argv0;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/render/screenshot.h"
+#include "platform/services/simulated_ads.h"
 #include "combat/hand_core.h"
 #include "state/play_testing.h"
 #include "state/shared_state.h"
@@ -95,8 +96,21 @@ json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c
 
 HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     Engine& e = engine_;
-    auto runFrames = [&e](long long n) {
-        for (long long i = 0; i < n; ++i) e.Step();
+    // A full-screen ad covers the game: no game frame runs while it is on
+    // screen, and a run of frames stops in the frame that opened one.
+    auto runFrames = [this, &e](long long n) {
+        SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e);
+        if (net && net->covering())
+            return ErrorAnswer("a full-screen ad covers the game; no frame runs until ad-close or ad-reward");
+        for (long long i = 0; i < n; ++i) {
+            if (net) net->Advance(kFrameSeconds);
+            e.Step();
+            SyncAdPause();
+            if (net && net->covering())
+                return Ok({{"frame", e.time.frameCount},
+                           {"fullScreenAd", net->screen() == SimulatedAdNetwork::Screen::Rewarded ? "rewarded"
+                                                                                                  : "interstitial"}});
+        }
         return Ok({{"frame", e.time.frameCount}});
     };
     commands_["frames"] = [runFrames](const std::vector<std::string>& a, const std::string&) {
@@ -161,8 +175,10 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         }
         return Ok({{"buttons", list}});
     };
-    commands_["tap"] = [&e](const std::vector<std::string>& a, const std::string&) {
+    commands_["tap"] = [this, &e](const std::vector<std::string>& a, const std::string&) {
         if (a.empty() || a.size() > 2) return ErrorAnswer("tap needs a target and an optional int argument");
+        if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e); net && net->covering())
+            return ErrorAnswer("a full-screen ad covers the game; ad-close or ad-reward first");
         const std::string& target = a[0];
         std::optional<int> arg;
         if (a.size() == 2) {
@@ -192,6 +208,7 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
             if (l.target && !l.target->gameObject().destroyed && !l.target->HasHandler(l.method))
                 return ErrorAnswer("the button's handler " + Handler(l) + " is not registered");
         e.PressButton(*shown[0]);
+        SyncAdPause();  // the press may have opened a full-screen ad
         return OkAnswer();
     };
     commands_["object"] = [&e](const std::vector<std::string>& a, const std::string& rest) {
@@ -317,9 +334,20 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
             if (prepareScreenshots && !prepareScreenshots(error)) return ErrorAnswer(error);
             screenshotsReady_ = true;
         }
-        if (!WritePng(rest, e.BuildDrawList(), kScreenshotWidth, kScreenshotHeight, &error)) return ErrorAnswer(error);
+        DrawList list = e.BuildDrawList();
+        if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e)) net->Draw(list);
+        if (!WritePng(rest, list, kScreenshotWidth, kScreenshotHeight, &error)) return ErrorAnswer(error);
         return OkAnswer();
     };
+    AddAdCommands(*this, engine_);
+}
+
+void HeadlessSession::SyncAdPause() {
+    const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(engine_);
+    const bool covered = net && net->covering();
+    if (covered == adPaused_) return;
+    adPaused_ = covered;
+    engine_.ApplicationPause(covered);
 }
 
 std::string HeadlessSession::Handle(const std::string& line, bool& quit) {

@@ -25,12 +25,20 @@ public:
     // Called once before the first screenshot (loads fonts); false with a reason.
     std::function<bool(std::string&)> prepareScreenshots;
 
+    // Tells the game that a full-screen ad of the simulated network opened
+    // (application pause) or closed (resume), as a phone would.
+    void SyncAdPause();
+
 private:
     Engine& engine_;
+    bool adPaused_ = false;
     std::map<std::string, Command> commands_;
     bool screenshotsReady_ = false;
     bool quitSaved_ = false;
 };
+
+// The ad commands (ads, ad-fill, ad-close, ad-reward); the session adds them.
+void AddAdCommands(HeadlessSession& session, Engine& engine);
 
 std::string OkAnswer();
 std::string ErrorAnswer(const std::string& message);

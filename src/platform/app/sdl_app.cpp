@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/renderer.h"
+#include "platform/services/simulated_ads.h"
 
 namespace topple {
 
@@ -97,8 +98,16 @@ void SdlApp::Run(Engine& engine) {
 }
 
 void SdlApp::SetPaused(Engine& engine, bool paused) {
-    if (paused == paused_) return;
     paused_ = paused;
+    SyncPause(engine);
+}
+
+void SdlApp::SyncPause(Engine& engine) {
+    const SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine);
+    adCover_ = ads && ads->covering();
+    const bool paused = paused_ || adCover_;
+    if (paused == notified_) return;
+    notified_ = paused;
     engine.ApplicationPause(paused);
     if (paused && onPause) onPause();
 }
@@ -108,6 +117,7 @@ void SdlApp::PressAt(Engine& engine, float px, float py) {
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
     float cx, cy;
     if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy)) return;
+    if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine); ads && ads->TapAt(cx, cy)) return;
     if (GameObject* b = engine.ButtonAt(cx, cy)) engine.PressButton(*b);
 }
 
@@ -169,7 +179,8 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat && config_.onKey) config_.onKey(engine, KeyName(e.key.keysym.sym));
+            // Keys reach the game only when no full-screen ad covers it.
+            if (!e.key.repeat && config_.onKey && !adCover_) config_.onKey(engine, KeyName(e.key.keysym.sym));
             break;
         default:
             break;
@@ -177,19 +188,34 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
 }
 
 bool SdlApp::Frame(Engine& engine) {
+    SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(engine, e);
+        SyncPause(engine);  // a tap may have opened or closed an ad
+    }
     if (quit_) return false;
 
     const uint64_t now = SDL_GetPerformanceCounter();
-    const int steps = clock_.Advance(static_cast<double>(now - lastCounter_) /
-                                     static_cast<double>(SDL_GetPerformanceFrequency()));
+    const double elapsed =
+        static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
-    for (int i = 0; i < steps; ++i) engine.Step();
+    if (ads) ads->Advance(elapsed);
+    // A full-screen ad holds the game: no steps, and no backlog of them.
+    if (!adCover_) {
+        const int steps = clock_.Advance(elapsed);
+        for (int i = 0; i < steps; ++i) {
+            engine.Step();
+            SyncPause(engine);
+            if (adCover_) break;
+        }
+    }
 
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
-    renderer_->Draw(engine.BuildDrawList(), outW, outH);
+    DrawList list = engine.BuildDrawList();
+    if (ads) ads->Draw(list);
+    renderer_->Draw(list, outW, outH);
     SDL_RenderPresent(sdl_);
     if (presented_++ == 0 && onFirstFrame) onFirstFrame();
 #ifndef __EMSCRIPTEN__

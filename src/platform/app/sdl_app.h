@@ -4,6 +4,11 @@
 // the application pause/resume notifications. The desktop and web front
 // ends share it; the web build calls Frame() from the browser's animation
 // callback instead of Run().
+//
+// With the simulated ad network, its ads are drawn over the game and take
+// the taps that land on them; while a full-screen ad is on screen the game
+// is paused (the pause notification when it opens, resume when it closes)
+// and runs no frames, and the ad's countdown runs on real time.
 #pragma once
 
 #include <functional>
@@ -61,13 +66,17 @@ private:
     void HandleEvent(Engine& engine, const SDL_Event& e);
     void PressAt(Engine& engine, float px, float py);
     void SetPaused(Engine& engine, bool paused);
+    // Sends pause or resume when the window's or the ad's cover changes.
+    void SyncPause(Engine& engine);
 
     AppConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool quit_ = false;
-    bool paused_ = false;
+    bool paused_ = false;     // the window is in the background
+    bool adCover_ = false;    // a full-screen ad covers the game
+    bool notified_ = false;   // the game was last told it is paused
     FrameClock clock_;
     uint64_t lastCounter_ = 0;
     uint64_t presented_ = 0;

@@ -68,6 +68,10 @@ public:
     // whatever the SDK reports meanwhile waits for the next service point.
     [[nodiscard]] AdSubscription Subscribe(Listener listener);
 
+    // The SDK itself, for the front end that drives a simulated one (its
+    // screen, its clock). Game code gives commands through the service.
+    AdBackend& backend() const { return *backend_; }
+
     // The frame's service point; only the engine calls it.
     void DeliverReports();
 
