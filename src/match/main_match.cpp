@@ -1,5 +1,6 @@
 #include "match/main_match.h"
 
+#include <climits>
 #include <cmath>
 
 #include "monetisation/ads_manager.h"
@@ -7,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "presentation/celebration.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -15,6 +17,44 @@ namespace {
 void SetMusic(Engine& e, const char* name, bool on) {
     if (GameObject* o = e.Find(name))
         if (o->audio) o->audio->enabled = on;
+}
+
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+// The store keys of the story run and its progress, each written in one
+// place, with the defaults they are read with.
+void StoreRun(Store& s) {
+    s.SetInt("STAGECOUNT", Shared().Main.stageCount);
+    s.SetFloat("STAGESCORE", Shared().Main.score);
+    s.SetInt("SELECTPLAYER", Shared().PlayerSelect.selectedPlayer);
+}
+void DeleteRun(Store& s) {
+    s.DeleteKey("STAGECOUNT");
+    s.DeleteKey("STAGESCORE");
+    s.DeleteKey("SELECTPLAYER");
+}
+void AddCoins(Store& s, int coins) { s.SetInt("COIN", SaturatingAdd(s.GetInt("COIN", 2000), coins)); }
+float StoredBestScore(const Store& s) { return s.GetFloat("BESTSCORE", 0); }
+void StoreBestScore(Store& s, float best) { s.SetFloat("BESTSCORE", best); }
+void CountGameClear(Store& s) { s.SetInt("EXCOUNT", SaturatingAdd(s.GetInt("EXCOUNT", 0), 1)); }
+int StoredClearedDifficulty(const Store& s) { return s.GetInt("CLEAREDDIF", 0); }
+void StoreClearedDifficulty(Store& s, int difficulty) { s.SetInt("CLEAREDDIF", difficulty); }
+void CountStageWon(Store& s) { s.SetInt("TOTALSTAGE", SaturatingAdd(s.GetInt("TOTALSTAGE", 0), 1)); }
+
+// A stage sum truncated toward zero; sums beyond an int stop at its ends.
+long long Truncated(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.f) return INT_MAX;
+    if (v <= -2147483648.f) return INT_MIN;
+    return static_cast<long long>(v);
+}
+
+// The chance in percent that clearing stage 7 opens the extra stage.
+int ExtraStageChance(int difficulty) {
+    static const int chance[] = {10, 30, 50, 70, 99};
+    return difficulty >= 1 && difficulty <= 5 ? chance[difficulty - 1] : 0;
 }
 
 MatchCounters StoryCounters() {
@@ -40,6 +80,8 @@ MatchRules StoryRules() {
 Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
     RegisterHandler("PushHomeBtn", [this] { PushHomeBtn(); });
+    RegisterHandler("ContiNO", [this] { ContiNO(); });
+    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
     // The winner must be named: a call without one is a wiring fault, and
     // must not hand the bout to either side.
     RegisterHandler("GetPoint2", [this](std::optional<int> winner) {
@@ -122,9 +164,7 @@ void Main::GiveUp() {
     m.score = 0;
     m.stageCount = 1;
     Shared().PlayerSelect.selectedPlayer = 0;
-    e.store.DeleteKey("STAGECOUNT");
-    e.store.DeleteKey("STAGESCORE");
-    e.store.DeleteKey("SELECTPLAYER");
+    DeleteRun(e.store);
     ResetBout();
     SceneFader::Get(e).TransScene("Title", 0.3f);
 }
@@ -142,13 +182,144 @@ void Main::PushHomeBtn() {
 
 void Main::StartGetPoint2(int winner) { StartSequence("GetPoint2", GetPoint2(winner)); }
 
-// The bout result's first form: the bout is over, so its counters go back
-// to 0 and a fresh bout of the same stage begins.
 Seq Main::GetPoint2(int winner) {
-    (void)winner;
+    Engine& e = engine();
+    MainState& m = Shared().Main;
+    AdsManager& ads = AdsManager::Get(e);
+    const int difficulty = Shared().EnemyHand.Difficulty;
+
+    if (winner != 1) {
+        // The computer took the bout: a continue for a video, if one is
+        // ready (never on the extra stage), or game over.
+        if (Shared().ContinueManager.MovieIsReady && m.stageCount != 8) {
+            Show(ContiModal, true);
+            ResetBout();
+            co_return;
+        }
+        co_await GameOver();
+        ResetBout();
+        co_return;
+    }
+
+    // The human took the bout: the run moves on and is stored.
+    m.stageCount = SaturatingAdd(m.stageCount, 1);
+    if (*counters().roundCount == 2) m.score = SaturatingAdd(m.score, bonusScore);  // won 2-0
+    StoreRun(e.store);
+    HideMarks();
+    Show(stageClearText, true);
+    if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
+    if (e.Find("BattleBGM1")) {
+        SetMusic(e, "BattleBGM1", false);
+        SetMusic(e, "BattleBGM2", false);
+    }
+    e.audio.PlayOneShot(gameObject(), fanfareSE);
+    if (m.stageCount == 8) {
+        // Stage 7 won: the game is cleared.
+        if (stageClearText && stageClearText->text) stageClearText->text->text = resultTexts.gameClear;
+        bestScore = StoredBestScore(e.store);
+        if (m.score > bestScore) {
+            bestScore = m.score;
+            StoreBestScore(e.store, m.score);
+        }
+        CountGameClear(e.store);
+        if (StoredClearedDifficulty(e.store) < difficulty) {
+            StoreClearedDifficulty(e.store, difficulty);
+            Shared().Title.GetNewModeFlag = true;
+        }
+        StartHanabi();
+    }
+    if (m.stageCount == 9) {
+        // The extra stage won.
+        m.score = SaturatingAdd(m.score, 5000.f);
+        StartHanabi();
+    }
+    co_await Wait(2.f);
+
+    // The result screen.
+    ads.ShowRectangle();
+    Show(gameBtns, false);
+    newCoin = static_cast<int>((newCoin + Truncated(m.stageTimeScore) + Truncated(m.stageTeqScore)) / 100);
+    Show(coinText, true);
+    if (m.stageCount == 8 && coinText) coinText->localPosition.y -= 0.4f * e.worldScale;  // under the best score
+    if (coinText && coinText->text) coinText->text->text = "+" + FormatF0(static_cast<float>(newCoin));
+    AddCoins(e.store, newCoin);
+    Show(scoreText, true);
+    if (scoreText && scoreText->text) scoreText->text->text = resultTexts.score + FormatF0(m.score);
+
+    GameObject* nextBtn = clearBtns ? clearBtns->FindChild("NextBtn") : nullptr;
+    if (m.stageCount == 8) {
+        if (scoreText && scoreText->text)
+            scoreText->text->text = resultTexts.score + FormatF0(m.score) + resultTexts.best + FormatF0(bestScore);
+        const int draw = e.random.Range(1, 101);
+        if (ExtraStageChance(difficulty) >= draw) {
+            // The extra stage opens: the only way on is "Next".
+            Show(clearBtns, true);
+            Show(homeBtnObj, false);
+            if (nextBtn) nextBtn->localPosition.x = 0;
+            CountStageWon(e.store);
+            e.store.Save();
+            ResetBout();
+            co_return;
+        }
+        RunReset();
+        co_await Wait(2.f);
+        FinishCompletedRun();
+    } else if (m.stageCount == 9) {
+        RunReset();
+        co_await Wait(2.f);
+        FinishCompletedRun();
+    } else {
+        // The first stage at the easiest difficulty goes on without an ad.
+        if (!(m.stageCount == 2 && difficulty == 1)) ads.ShowInterstitial();
+        Show(clearBtns, true);
+        CountStageWon(e.store);
+        e.store.Save();
+    }
     ResetBout();
-    SceneFader::Get(engine()).TransScene("Main", 0.2f);
-    co_return;
 }
+
+void Main::FinishCompletedRun() {
+    AdsManager::Get(engine()).ShowInterstitial();
+    Show(clearBtns, true);
+    if (clearBtns) {
+        Show(clearBtns->FindChild("NextBtn"), false);
+        Show(clearBtns->FindChild("GameClearHomeBtn"), true);
+    }
+    Show(homeBtnObj, false);
+    CountStageWon(engine().store);
+    engine().store.Save();
+}
+
+void Main::RunReset() {
+    MainState& m = Shared().Main;
+    m.stageCount = 1;
+    m.score = 0;
+    Shared().PlayerSelect.selectedPlayer = 0;
+    DeleteRun(engine().store);
+}
+
+void Main::HideMarks() {
+    Show(countWrap, false);
+    for (GameObject* w : winWrap) Show(w, false);
+}
+
+Seq Main::GameOver() {
+    RunReset();
+    HideMarks();
+    Show(gameOverText, true);
+    if (gameOverText) engine().tweens.ScaleTo(*gameOverText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    co_await Wait(2.f);
+    AdsManager::Get(engine()).ShowInterstitial();
+    SceneFader::Get(engine()).TransScene("Title", 0.2f);
+}
+
+void Main::ContiNO() { StartSequence("ContiNOCol", ContiNOCol()); }
+
+Seq Main::ContiNOCol() {
+    Show(ContiModal, false);
+    co_await GameOver();
+}
+
+void Main::StartHanabi() { StartSequence("StartHanabi", LaunchHanabi(engine(), Hanabi)); }
 
 }  // namespace topple
