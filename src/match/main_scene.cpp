@@ -134,10 +134,13 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& gameOver = kit.Banner("GameOverText", &canvas, kit.T("Game Over"), kBannerY, 0.2f);
 
     // The result screen.
-    GameObject& scoreText = kit.Text("ScoreText", &canvas, "", 0, 130, 640, 130, 48);
+    // The score and the coins won, each on a plate that keeps it readable
+    // over the fighters; the coins follow a coin, the pair about the middle.
+    GameObject& scoreText = kit.Image("ScoreText", &canvas, "score_plate", 0, 140, 560, 130);
+    kit.Label(scoreText, "", 48);
     scoreText.SetActive(false);
-    // "+N" left-aligned after a coin, the pair about the screen's middle.
-    GameObject& coinText = kit.Text("CoinText", &canvas, "", -10, 40, 640, 80, 52, kGold);
+    GameObject& coinText = kit.Image("CoinText", &canvas, "coin_plate", -6, 10, 300, 84);
+    kit.Label(coinText, "", 52, kGold);
     coinText.text->align = TextAlign::Left;
     kit.Image("CoinIcon", &coinText, "coin_icon", -40, 2, 56, 56);
     coinText.SetActive(false);
@@ -181,7 +184,7 @@ void BuildMainScene(SceneKit& kit) {
         "Message", &contiPanel, kit.T("Watch a short video to try\nthis stage again.\nYour score is kept."), 0, 140,
         540, 160, 32);
     contiMessage.text->lineSpacing = 1.3f;
-    kit.Image("VideoIcon", &contiPanel, "video_icon", 0, 18, 72, 58);
+    kit.Image("VideoIcon", &contiPanel, "video_icon", 0, 22, 96, 77);
     GameObject& contiYes =
         kit.Button("ContinueBtn", &contiPanel, "btn_plain", kit.T("Continue"), 0, -100, 360, 110, 44);
     GameObject& contiNo = kit.Button("ContiNOBtn", &contiPanel, "btn_quiet", kit.T("No thanks"), 0, -240, 260, 90, 36);

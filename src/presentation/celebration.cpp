@@ -98,8 +98,8 @@ Seq ConfettiManager::Confetti() {
 namespace {
 GameObject& KamiPiece(Engine& e, GameObject* parent) {
     GameObject& o = e.CreateUIObject("Kami", parent);
-    o.rectWidth = 36;
-    o.rectHeight = 22;
+    o.rectWidth = 44;
+    o.rectHeight = 26;
     o.image.emplace();
     o.image->sprite = "kami";
     return o;
@@ -155,7 +155,7 @@ void HanabiBurst::Update() {
 
 std::array<Engine::Prefab, 3> HanabiTemplates() {
     std::array<Engine::Prefab, 3> out;
-    static const float kRise[3] = {7.6f, 7.0f, 8.2f};
+    static const float kRise[3] = {10.4f, 9.8f, 11.0f};  // bursts in the sky above the banner
     for (int k = 0; k < 3; ++k) {
         out[static_cast<size_t>(k)] = [k](Engine& e, GameObject* parent) -> GameObject& {
             GameObject& o = e.CreateObject("Hanabi", parent);

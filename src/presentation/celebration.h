@@ -91,7 +91,7 @@ private:
     Seq Confetti();
 };
 
-// Templates: a story piece, a two-player piece (36 x 22 canvas units,
+// Templates: a story piece, a two-player piece (44 x 26 canvas units,
 // sprite "kami").
 Engine::Prefab KamiTemplate();
 Engine::Prefab VSKamiTemplate();

@@ -32,7 +32,8 @@ const std::vector<std::string>& GameArtNames() {
                               "btn_pause", "btn_plain", "btn_small", "win_icon", "win_icon_empty",
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame", "kami", "hanabi_rocket", "hanabi_burst0", "hanabi_burst1",
-                              "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet"})
+                              "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
+                              "coin_plate"})
             names.push_back(n);
         return names;
     }();

@@ -23,7 +23,8 @@
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
 // portrait_frame.
 // Celebration: kami (a confetti piece, white to be tinted), hanabi_rocket,
-// hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet (UI).
+// hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet,
+// score_plate, coin_plate (UI).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 // colour tints it, so one sprite gives every colour of the rain. Fireworks
 // glow rather than carry outlines: soft translucent halos under bright
 // strokes, so they read against both backdrops.
+#include <algorithm>
 #include <cmath>
 
 #include "presentation/art/art.h"
@@ -15,13 +16,22 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// A paper strip, canvas units (the piece is a UI image of 36 x 22).
+// A paper strip, canvas units (the piece is a UI image of 44 x 26).
 SpriteArt KamiPiece() {
     Painter p(0.f, Hex(0x000000));
-    p.Rect(0.f, 0.f, 34.f, 20.f, 3.f, Hex(0xd8d8d8));  // the fold's shade shows along the bottom
-    p.Rect(0.f, 2.f, 32.f, 15.f, 3.f, Hex(0xffffff));
-    p.Rect(-6.f, 5.f, 14.f, 3.f, 1.5f, Hex(0xffffff, 0.9f));
-    return p.Done(36.f, 22.f);
+    p.Rect(0.f, 0.f, 42.f, 24.f, 4.f, Hex(0xcfcfcf));  // the fold's shade shows along the bottom
+    p.Rect(0.f, 2.5f, 40.f, 18.f, 4.f, Hex(0xffffff));
+    return p.Done(44.f, 26.f);
+}
+
+// The result screen's plates behind the score and the coins: dark and a
+// little see-through, with a gold rim, so the lines read over the fighters.
+SpriteArt Plate(float w, float h) {
+    Painter p(4.f, Hex(0xffd23c));
+    const float r = std::min(h * 0.4f, 40.f);
+    p.Rect(0.f, 0.f, w - 8.f, h - 8.f, r, Hex(0x1e2244, 0.82f));
+    p.Flat([&] { p.Rect(0.f, h * 0.25f, w - 8.f - r * 1.5f, h * 0.12f, h * 0.06f, Hex(0xffffff, 0.08f)); });
+    return p.Done(w, h);
 }
 
 // The rising shell, world units: a bright head and a fading trail below.
@@ -109,6 +119,8 @@ void AddCelebrationArt(ArtLibrary& lib) {
     lib.Add("coin_icon", CoinIcon());
     lib.Add("video_icon", VideoIcon());
     lib.Add("btn_quiet", QuietPill(260.f, 90.f));
+    lib.Add("score_plate", Plate(560.f, 130.f));
+    lib.Add("coin_plate", Plate(300.f, 84.f));
 }
 
 }  // namespace topple::art
