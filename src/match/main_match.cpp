@@ -51,12 +51,6 @@ long long Truncated(float v) {
     return static_cast<long long>(v);
 }
 
-// The chance in percent that clearing stage 7 opens the extra stage.
-int ExtraStageChance(int difficulty) {
-    static const int chance[] = {10, 30, 50, 70, 99};
-    return difficulty >= 1 && difficulty <= 5 ? chance[difficulty - 1] : 0;
-}
-
 MatchCounters StoryCounters() {
     SharedState& s = Shared();
     MatchCounters c;
@@ -76,6 +70,13 @@ MatchRules StoryRules() {
     return r;
 }
 }  // namespace
+
+bool ExtraStageOpens(int difficulty, int draw) {
+    // The chance in percent, by difficulty.
+    static const int chance[] = {10, 30, 50, 70, 99};
+    const int percent = difficulty >= 1 && difficulty <= 5 ? chance[difficulty - 1] : 0;
+    return percent >= draw;
+}
 
 Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
@@ -251,7 +252,7 @@ Seq Main::GetPoint2(int winner) {
         if (scoreText && scoreText->text)
             scoreText->text->text = resultTexts.score + FormatF0(m.score) + resultTexts.best + FormatF0(bestScore);
         const int draw = e.random.Range(1, 101);
-        if (ExtraStageChance(difficulty) >= draw) {
+        if (ExtraStageOpens(difficulty, draw)) {
             // The extra stage opens: the only way on is "Next".
             Show(clearBtns, true);
             Show(homeBtnObj, false);

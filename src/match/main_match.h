@@ -16,6 +16,11 @@
 
 namespace topple {
 
+// Whether clearing stage 7 opens the extra stage, for a draw from 1 to
+// 100: the chance is 10, 30, 50, 70 or 99 percent for difficulties 1 to 5,
+// none for any other.
+bool ExtraStageOpens(int difficulty, int draw);
+
 class Main final : public MatchCore {
 public:
     Main();
