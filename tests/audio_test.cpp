@@ -386,7 +386,8 @@ TEST(Synth, LoopRenderingCarriesTailsAndEchoesRoundToTheStart) {
 // ----------------------------------------------------------- sound bank
 
 const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",   "roundSE", "fightSE",
-                                           "fanfareSE", "click",   "accept", "refuse",  "coin"};
+                                           "fanfareSE", "click",   "accept", "refuse",  "coin",
+                                           "hanabiSE"};
 const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2", "CrowdCheer"};
 
 // Made once for all the sound bank tests (the music takes a moment).
@@ -443,7 +444,7 @@ TEST(SoundBank, EffectsLastAsLongAsTheirMomentAndStartAndEndInSilence) {
     const Case cases[] = {{"kara", 0.15, 0.25},      {"colidSE", 0.15, 0.3}, {"fall", 0.8, 1.2},
                           {"roundSE", 0.8, 2.0},     {"fightSE", 0.3, 1.0},  {"fanfareSE", 2.0, 3.0},
                           {"click", 0.01, 0.08},     {"accept", 0.15, 0.6},  {"refuse", 0.15, 0.5},
-                          {"coin", 0.04, 0.2}};
+                          {"coin", 0.04, 0.2},       {"hanabiSE", 0.6, 1.2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PcmClip& clip = Bank().at(c.name);

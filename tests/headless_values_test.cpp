@@ -112,7 +112,10 @@ TEST(HeadlessValues, ExtremeSharedValuesPlayThroughARound) {
          {"set Main.player1Point 2147483647"},
          {"computer off", "tap AtkBtn"},
          nullptr,
-         [](FightWorld& w) { EXPECT_EQ(w.S().player1Point, 0) << "the bout is over and a new one starts"; }},
+         [](FightWorld& w) {
+             EXPECT_EQ(w.S().player1Point, 0) << "the bout is over";
+             EXPECT_TRUE(w.Obj("ClearBtns").activeSelf()) << "and its result is shown";
+         }},
         {"player 2 points at the top",
          {"set Main.player2Point 2147483647"},
          {"computer off", "set EnemyHand.JudgeCountE 1"},
@@ -165,10 +168,12 @@ TEST(HeadlessValues, ExtremeSharedValuesPlayThroughARound) {
         ASSERT_TRUE(w.S().startFlag);
         for (const std::string& line : c.inFight) ASSERT_EQ(Ask(s, line)["ok"], true) << line;
         if (c.afterPresses) c.afterPresses(w);
-        // Until the round is decided and the next scene is loaded.
+        // Until the round is decided and the next scene is loaded, or a
+        // won bout's result screen offers its buttons.
         const uint64_t loads = w.engine->sceneLoads();
-        for (int f = 0; f < 60 * 45 && w.engine->sceneLoads() == loads; ++f) w.engine->Step();
-        ASSERT_NE(w.engine->sceneLoads(), loads) << "the round ended";
+        auto ended = [&] { return w.engine->sceneLoads() != loads || w.Obj("ClearBtns").activeSelf(); };
+        for (int f = 0; f < 60 * 45 && !ended(); ++f) w.engine->Step();
+        ASSERT_TRUE(ended()) << "the round ended";
         if (c.afterRound) c.afterRound(w);
     }
 }

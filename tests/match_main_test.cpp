@@ -420,11 +420,12 @@ TEST(MatchRounds, TheSecondRoundWinStartsTheBoutResult) {
         EXPECT_TRUE(w.Obj("P2WinnerText").activeSelf());
         w.Frames(1);
         EXPECT_FALSE(w.Obj("P2WinnerText").activeSelf());
+        EXPECT_EQ(w.M().RunningSequences("GetPoint2"), 1u);
+        EXPECT_TRUE(w.Obj("GameOverText").activeSelf()) << "lost with no video ready";
+        ASSERT_TRUE(StepUntilReload(w, 150));
+        EXPECT_EQ(w.engine->sceneName(), "Title");
         EXPECT_EQ(w.S().player2Point, 0) << "the bout's counters are reset";
         EXPECT_EQ(w.S().roundCount, 0);
-        ASSERT_TRUE(StepUntilReload(w, 20));
-        w.Frames(1);
-        EXPECT_EQ(w.S().roundCount, 1) << "a fresh bout";
     }
 }
 
@@ -443,6 +444,8 @@ TEST(MatchRounds, TheBoutResultStartsOnlyWithItsWinnerNamed) {
         if (!c.starts) refused.emplace("GetPoint2 needs the winner");
         ASSERT_TRUE(w.M().CallHandler("GetPoint2", c.winner));
         refused.reset();
+        EXPECT_EQ(w.M().RunningSequences("GetPoint2"), c.starts ? 1u : 0u) << c.winner.value_or(-1);
+        w.Frames(125);
         EXPECT_EQ(w.S().roundCount == 0, c.starts) << c.winner.value_or(-1);
         EXPECT_EQ(w.S().player1Point == 0, c.starts) << c.winner.value_or(-1);
     }

@@ -53,6 +53,32 @@ TEST(MatchShots, IntroFightCounterPauseAndResult) {
         w.Frames(100);
         shot(w, lang + "_round_won");
     }
+    // The result screens: a stage clear 3 s into its confetti, a game
+    // clear, and the continue offer after a lost bout.
+    for (const char* language : {"en", "ja"}) {
+        const std::string lang = language;
+        for (int stage : {3, 7}) {
+            FightWorld w(1, language);
+            w.S().stageCount = stage;
+            w.S().player1Point = 1;
+            w.S().roundCount = 1;
+            w.LoadAndFight();
+            w.Passive();
+            w.EBody().SetLocalAngle(300);
+            w.Frames(60 * 7);
+            shot(w, lang + (stage == 7 ? "_game_clear" : "_stage_clear"));
+        }
+        FightWorld w(1, language);
+        w.engine->ads.LoadRewarded(w.engine->settings.rewardedAdUnitId);
+        w.ads->Script(AdEvent{AdEventKind::Loaded, w.engine->settings.rewardedAdUnitId});
+        w.S().player2Point = 1;
+        w.S().roundCount = 1;
+        w.LoadAndFight();
+        w.Passive();
+        w.PBody().SetLocalAngle(36);
+        w.Frames(60 * 4);
+        shot(w, lang + "_continue");
+    }
     FightWorld x;
     x.S().stageCount = 8;
     x.LoadAndFight();

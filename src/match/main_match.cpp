@@ -1,5 +1,6 @@
 #include "match/main_match.h"
 
+#include <climits>
 #include <cmath>
 
 #include "monetisation/ads_manager.h"
@@ -8,6 +9,7 @@
 #include "platform/fader.h"
 #include "platform/math.h"
 #include "state/save_data.h"
+#include "presentation/celebration.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -16,6 +18,23 @@ namespace {
 void SetMusic(Engine& e, const char* name, bool on) {
     if (GameObject* o = e.Find(name))
         if (o->audio) o->audio->enabled = on;
+}
+
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+// The story run as it stands, to resume later.
+void StoreRun(Store& s) {
+    SaveData::StoreRun(s, {Shared().Main.stageCount, Shared().Main.score, Shared().PlayerSelect.selectedPlayer});
+}
+
+// A stage sum truncated toward zero; sums beyond an int stop at its ends.
+long long Truncated(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.f) return INT_MAX;
+    if (v <= -2147483648.f) return INT_MIN;
+    return static_cast<long long>(v);
 }
 
 MatchCounters StoryCounters() {
@@ -38,9 +57,18 @@ MatchRules StoryRules() {
 }
 }  // namespace
 
+bool ExtraStageOpens(int difficulty, int draw) {
+    // The chance in percent, by difficulty.
+    static const int chance[] = {10, 30, 50, 70, 99};
+    const int percent = difficulty >= 1 && difficulty <= 5 ? chance[difficulty - 1] : 0;
+    return percent >= draw;
+}
+
 Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
     RegisterHandler("PushHomeBtn", [this] { PushHomeBtn(); });
+    RegisterHandler("ContiNO", [this] { ContiNO(); });
+    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
     // The winner must be named: a call without one is a wiring fault, and
     // must not hand the bout to either side.
     RegisterHandler("GetPoint2", [this](std::optional<int> winner) {
@@ -141,13 +169,144 @@ void Main::PushHomeBtn() {
 
 void Main::StartGetPoint2(int winner) { StartSequence("GetPoint2", GetPoint2(winner)); }
 
-// The bout result's first form: the bout is over, so its counters go back
-// to 0 and a fresh bout of the same stage begins.
 Seq Main::GetPoint2(int winner) {
-    (void)winner;
+    Engine& e = engine();
+    MainState& m = Shared().Main;
+    AdsManager& ads = AdsManager::Get(e);
+    const int difficulty = Shared().EnemyHand.Difficulty;
+
+    if (winner != 1) {
+        // The computer took the bout: a continue for a video, if one is
+        // ready (never on the extra stage), or game over.
+        if (Shared().ContinueManager.MovieIsReady && m.stageCount != 8) {
+            Show(ContiModal, true);
+            ResetBout();
+            co_return;
+        }
+        co_await GameOver();
+        ResetBout();
+        co_return;
+    }
+
+    // The human took the bout: the run moves on and is stored.
+    m.stageCount = SaturatingAdd(m.stageCount, 1);
+    if (*counters().roundCount == 2) m.score = SaturatingAdd(m.score, bonusScore);  // won 2-0
+    StoreRun(e.store);
+    HideMarks();
+    Show(stageClearText, true);
+    if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
+    if (e.Find("BattleBGM1")) {
+        SetMusic(e, "BattleBGM1", false);
+        SetMusic(e, "BattleBGM2", false);
+    }
+    e.audio.PlayOneShot(gameObject(), fanfareSE);
+    if (m.stageCount == 8) {
+        // Stage 7 won: the game is cleared.
+        if (stageClearText && stageClearText->text) stageClearText->text->text = resultTexts.gameClear;
+        bestScore = SaveData::BestScore(e.store);
+        if (m.score > bestScore) {
+            bestScore = m.score;
+            SaveData::SetBestScore(e.store, m.score);
+        }
+        SaveData::AddExCount(e.store);
+        if (SaveData::ClearedDifficulty(e.store) < difficulty) {
+            SaveData::SetClearedDifficulty(e.store, difficulty);
+            Shared().Title.GetNewModeFlag = true;
+        }
+        StartHanabi();
+    }
+    if (m.stageCount == 9) {
+        // The extra stage won.
+        m.score = SaturatingAdd(m.score, 5000.f);
+        StartHanabi();
+    }
+    co_await Wait(2.f);
+
+    // The result screen.
+    ads.ShowRectangle();
+    Show(gameBtns, false);
+    newCoin = static_cast<int>((newCoin + Truncated(m.stageTimeScore) + Truncated(m.stageTeqScore)) / 100);
+    Show(coinText, true);
+    if (m.stageCount == 8 && coinText) coinText->localPosition.y -= 0.4f * e.worldScale;  // under the best score
+    if (coinText && coinText->text) coinText->text->text = "+" + FormatF0(static_cast<float>(newCoin));
+    SaveData::AddCoins(e.store, newCoin);
+    Show(scoreText, true);
+    if (scoreText && scoreText->text) scoreText->text->text = resultTexts.score + FormatF0(m.score);
+
+    GameObject* nextBtn = clearBtns ? clearBtns->FindChild("NextBtn") : nullptr;
+    if (m.stageCount == 8) {
+        if (scoreText && scoreText->text)
+            scoreText->text->text = resultTexts.score + FormatF0(m.score) + resultTexts.best + FormatF0(bestScore);
+        const int draw = e.random.Range(1, 101);
+        if (ExtraStageOpens(difficulty, draw)) {
+            // The extra stage opens: the only way on is "Next".
+            Show(clearBtns, true);
+            Show(homeBtnObj, false);
+            if (nextBtn) nextBtn->localPosition.x = 0;
+            SaveData::AddTotalStage(e.store);
+            SaveProgress(e);
+            ResetBout();
+            co_return;
+        }
+        RunReset();
+        co_await Wait(2.f);
+        FinishCompletedRun();
+    } else if (m.stageCount == 9) {
+        RunReset();
+        co_await Wait(2.f);
+        FinishCompletedRun();
+    } else {
+        // The first stage at the easiest difficulty goes on without an ad.
+        if (!(m.stageCount == 2 && difficulty == 1)) ads.ShowInterstitial();
+        Show(clearBtns, true);
+        SaveData::AddTotalStage(e.store);
+        SaveProgress(e);
+    }
     ResetBout();
-    SceneFader::Get(engine()).TransScene("Main", 0.2f);
-    co_return;
 }
+
+void Main::FinishCompletedRun() {
+    AdsManager::Get(engine()).ShowInterstitial();
+    Show(clearBtns, true);
+    if (clearBtns) {
+        Show(clearBtns->FindChild("NextBtn"), false);
+        Show(clearBtns->FindChild("GameClearHomeBtn"), true);
+    }
+    Show(homeBtnObj, false);
+    SaveData::AddTotalStage(engine().store);
+    SaveProgress(engine());
+}
+
+void Main::RunReset() {
+    MainState& m = Shared().Main;
+    m.stageCount = 1;
+    m.score = 0;
+    Shared().PlayerSelect.selectedPlayer = 0;
+    SaveData::DeleteRun(engine().store);
+}
+
+void Main::HideMarks() {
+    Show(countWrap, false);
+    for (GameObject* w : winWrap) Show(w, false);
+}
+
+Seq Main::GameOver() {
+    RunReset();
+    HideMarks();
+    Show(gameOverText, true);
+    if (gameOverText) engine().tweens.ScaleTo(*gameOverText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    co_await Wait(2.f);
+    AdsManager::Get(engine()).ShowInterstitial();
+    SceneFader::Get(engine()).TransScene("Title", 0.2f);
+}
+
+void Main::ContiNO() { StartSequence("ContiNOCol", ContiNOCol()); }
+
+Seq Main::ContiNOCol() {
+    Show(ContiModal, false);
+    co_await GameOver();
+}
+
+void Main::StartHanabi() { StartSequence("StartHanabi", LaunchHanabi(engine(), Hanabi)); }
 
 }  // namespace topple

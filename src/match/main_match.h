@@ -3,15 +3,23 @@
 // story's own: the scores of a round (set by difficulty, the time score's
 // decay, the technique score's cost per press, the scores a won round
 // adds), the untimed extra stage, the banner ad and battle music, giving
-// up the run, the result screen's buttons, and the bout result GetPoint2.
+// up the run, the result screen's buttons, and the bout result GetPoint2:
+// stage clear, game clear and the extra stage, scores, coins and what is
+// stored, the continue offer and game over, confetti and fireworks.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "match/match_core.h"
+#include "platform/engine.h"
 
 namespace topple {
+
+// Whether clearing stage 7 opens the extra stage, for a draw from 1 to
+// 100: the chance is 10, 30, 50, 70 or 99 percent for difficulties 1 to 5,
+// none for any other.
+bool ExtraStageOpens(int difficulty, int draw);
 
 class Main final : public MatchCore {
 public:
@@ -26,10 +34,22 @@ public:
     GameObject* gameOverText = nullptr;
     GameObject* clearBtns = nullptr;
     GameObject* ContiModal = nullptr;
+    // The firework templates.
+    std::array<Engine::Prefab, 3> Hanabi;
+
+    // The result screen's texts in the player's language, given by the
+    // scene.
+    struct ResultTexts {
+        std::string gameClear = "Game Clear!";
+        std::string score = "Score: ";
+        std::string best = "\nBEST:";
+    } resultTexts;
 
     // Button handlers (registered under the same names).
     void PushNextBtn();
     void PushHomeBtn();
+    // Declines the continue offer.
+    void ContiNO();
 
     // Starts the bout result with the winner (1: the human, 2: the
     // computer); also registered as the handler "GetPoint2".
@@ -37,6 +57,7 @@ public:
 
     void ActionTaken(int seat, HandAction action) override;
     float BonusScore() const { return bonusScore; }
+    int NewCoin() const { return newCoin; }
 
 private:
     void RoundStart() override;
@@ -46,12 +67,23 @@ private:
     void GiveUp() override;
 
     Seq GetPoint2(int winner);
+    Seq ContiNOCol();
+    void StartHanabi();
+    // The bout lost and the run over: the game-over banner, then the title.
+    Seq GameOver();
+    // Stage 7 or the extra stage cleared and the run over.
+    void FinishCompletedRun();
+    // The run ends: back to stage 1, its stored copy deleted.
+    void RunReset();
+    void HideMarks();
     void DifficultyScore();
     void Music();
 
     // Per-round state, fresh at every load of the scene.
     float timeDecline = 20;  // time score lost per second of fighting
     float bonusScore = 500;  // straight-win bonus, from the difficulty
+    int newCoin = 0;         // coins won on the result screen
+    float bestScore = 0;     // best score shown at game clear
 };
 
 }  // namespace topple

@@ -2,8 +2,10 @@
 
 #include "combat/enemy_hand.h"
 #include "combat/player_hand.h"
+#include "match/continue_manager.h"
 #include "match/main_match.h"
 #include "platform/engine.h"
+#include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
 #include "presentation/scene_kit.h"
 #include "state/shared_state.h"
@@ -31,6 +33,14 @@ const SceneTexts& MainSceneTexts() {
         {"No", "いいえ"},
         {"Next", "次へ"},
         {"Home", "ホーム"},
+        {"Game Clear!", "ゲームクリア！"},
+        {"Score: ", "スコア: "},
+        {"\nBEST:", "\nベスト:"},
+        {"Continue?", "コンティニュー？"},
+        {"Watch a short video to try\nthis stage again.\nYour score is kept.",
+         "動画を見ると、このステージに\nもう一度挑戦できます。\nスコアはそのままです。"},
+        {"Continue", "コンティニュー"},
+        {"No thanks", "やめる"},
     };
     return texts;
 }
@@ -48,6 +58,9 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& mainObj = e.CreateObject("Main");
     mainObj.audio.emplace();
     Main& main = mainObj.AddBehaviour<Main>();
+    ConfettiManager& confetti = mainObj.AddBehaviour<ConfettiManager>();
+    GameObject& continueObj = e.CreateObject("ContinueManager");
+    ContinueManager& continueManager = continueObj.AddBehaviour<ContinueManager>();
 
     // The stage.
     kit.Sprite("Background", nullptr, stage == 8 ? "stage_bg_extra" : "stage_bg", 0, 0, -100);
@@ -66,6 +79,11 @@ void BuildMainScene(SceneKit& kit) {
     aud.audio->clip = "CrowdCheer";  // the crowd of the final stage
     aud.audio->loop = true;
     aud.audio->volume = 0.7f;
+
+    // Confetti falls behind the screen's texts and buttons, so they stay
+    // readable and every tap reaches them.
+    GameObject& kamiCanvas = kit.Ui("KamiCanvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    kamiCanvas.canvasOrder = -1;
 
     // The fight's screen.
     GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
@@ -116,9 +134,15 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& gameOver = kit.Banner("GameOverText", &canvas, kit.T("Game Over"), kBannerY, 0.2f);
 
     // The result screen.
-    GameObject& scoreText = kit.Text("ScoreText", &canvas, "", 0, 130, 640, 130, 48);
+    // The score and the coins won, each on a plate that keeps it readable
+    // over the fighters; the coins follow a coin, the pair about the middle.
+    GameObject& scoreText = kit.Image("ScoreText", &canvas, "score_plate", 0, 140, 560, 130);
+    kit.Label(scoreText, "", 48);
     scoreText.SetActive(false);
-    GameObject& coinText = kit.Text("CoinText", &canvas, "", 0, 40, 640, 80, 48, kGold);
+    GameObject& coinText = kit.Image("CoinText", &canvas, "coin_plate", -6, 10, 300, 84);
+    kit.Label(coinText, "", 52, kGold);
+    coinText.text->align = TextAlign::Left;
+    kit.Image("CoinIcon", &coinText, "coin_icon", -40, 2, 56, 56);
     coinText.SetActive(false);
     GameObject& clearBtns = kit.Ui("ClearBtns", &canvas, 0, -360, kCanvasWidth, 120);
     GameObject& nextBtn = kit.Button("NextBtn", &clearBtns, "btn_small", kit.T("Next"), -140, 0, 220, 90, 40);
@@ -152,9 +176,20 @@ void BuildMainScene(SceneKit& kit) {
     main.BindButton(cancelBtn, "PushReStartBtn");
     caution.SetActive(false);
 
-    // The continue offer's panel: its content comes with the continue.
-    GameObject& conti = kit.Ui("ContiModal", nullptr, 0, 0, kCanvasWidth * 2, kCanvasHeight * 2);
-    conti.canvasOrder = 12;
+    // The continue offer, after a lost bout.
+    GameObject& conti = kit.DimCover("ContiModal", 12);
+    GameObject& contiPanel = kit.Image("Panel", &conti, "panel", 0, 20, 600, 700);
+    kit.Text("Title", &contiPanel, kit.T("Continue?"), 0, 290, 540, 90, 52);
+    GameObject& contiMessage = kit.Text(
+        "Message", &contiPanel, kit.T("Watch a short video to try\nthis stage again.\nYour score is kept."), 0, 140,
+        540, 160, 32);
+    contiMessage.text->lineSpacing = 1.3f;
+    kit.Image("VideoIcon", &contiPanel, "video_icon", 0, 22, 96, 77);
+    GameObject& contiYes =
+        kit.Button("ContinueBtn", &contiPanel, "btn_plain", kit.T("Continue"), 0, -100, 360, 110, 44);
+    GameObject& contiNo = kit.Button("ContiNOBtn", &contiPanel, "btn_quiet", kit.T("No thanks"), 0, -240, 260, 90, 36);
+    continueManager.BindButton(contiYes, "ShowRewardedAd");
+    main.BindButton(contiNo, "ContiNO");
     conti.SetActive(false);
 
     // Wiring.
@@ -177,6 +212,11 @@ void BuildMainScene(SceneKit& kit) {
     main.JudgeText = &judgeText;
     main.ContiModal = &conti;
     main.winnerText = {&p1Winner, &p2Winner};
+    main.Hanabi = HanabiTemplates();
+    main.resultTexts.gameClear = kit.T("Game Clear!");
+    main.resultTexts.score = kit.T("Score: ");
+    main.resultTexts.best = kit.T("\nBEST:");
+    confetti.canvas = &kamiCanvas;
     main.hands = {&ph, &eh};
 
     auto wire = [&](HandCore& h, const Rig& r, GameObject& counter, HandCore& opponent) {

@@ -5,22 +5,30 @@
 //
 // Object names (every scene reference is an object of that name):
 //   "Main"                          the controller, with its audio source
+//                                   and its ConfettiManager
+//   "ContinueManager"               the continue offer's behaviour
 //   "Background", "PPedestal", "EPedestal"
 //   "Player" > "PFoot" > "PBody" > "PZyouwan" > "PZenwan" > "Phand"
 //                                   the human's rig; "Phand" carries PlayerHand
 //   "Enemy"  > "EFoot" > "EBody" > "EZyouwan" > "EZenwan" > "Ehand"
 //                                   the computer's rig; "Ehand" carries EnemyHand
 //   "aud"                           the final stage's extra sound object
+//   "KamiCanvas"                    the confetti's canvas, behind "Canvas"
 //   "Canvas" > "GameBtns" > "AtkBtn", "AvoidBtn"; "PauseBtn";
 //              "CountWrap" > "CountText"; "WinWrap0".."WinWrap3";
 //              "P1Side" > "CounterText"; "P2Side" > "CounterText";
 //              "RoundText", "FightText", "TimeUpText", "JudgeText",
 //              "P1WinnerText", "P2WinnerText", "StageClearText",
-//              "GameOverText", "ScoreText", "CoinText";
+//              "GameOverText", "ScoreText", "CoinText" > "CoinIcon";
 //              "ClearBtns" > "NextBtn", "HomeBtnObj", "GameClearHomeBtn"
 //   "ModalPanel" > ... "ReStartBtn", "PreExitBtn"
 //   "CautionModalPanel" > ... "ExitBtn", "CancelBtn"
-//   "ContiModal"                    the continue offer's panel (hidden)
+//   "ContiModal" > "Panel" > "Title", "Message", "VideoIcon",
+//                  "ContinueBtn" (ContinueManager.ShowRewardedAd),
+//                  "ContiNOBtn" (Main.ContiNO)
+//                                   the continue offer (hidden)
+// Fireworks ("Hanabi" > "Rocket", "Burst") and confetti pieces ("Kami")
+// are made while the scene runs.
 #pragma once
 
 #include "presentation/scene_kit.h"

@@ -330,11 +330,25 @@ PcmClip Coin() {
     return Finish("coin", std::move(s), 0.03f);
 }
 
+// A firework bursting: a low boom, a hiss and a scatter of crackles.
+PcmClip HanabiSE() {
+    std::vector<float> s = Silence(1.1f);
+    AddThud(s, 0, 120.f, 42.f, 0.12f, 0.7f);
+    AddNoiseBurst(s, 0, 0.09f, 700.f, 0.8f, 0.8f, 0x68616E31u);
+    AddNoiseBurst(s, At(0.02f), 0.2f, 3800.f, 0.7f, 0.25f, 0x68616E32u, true);
+    static const float kCrackles[][2] = {{0.18f, 0.5f}, {0.24f, 0.35f}, {0.31f, 0.45f}, {0.37f, 0.3f},
+                                         {0.45f, 0.35f}, {0.52f, 0.22f}, {0.6f, 0.18f}};
+    std::uint32_t seed = 0x68616E40u;
+    for (const auto& c : kCrackles) AddNoiseBurst(s, At(c[0]), 0.012f, 2600.f, 1.2f, c[1], seed++);
+    return Finish("hanabiSE", std::move(s), 0.1f);
+}
+
 }  // namespace
 
 const std::vector<std::string>& EffectNames() {
     static const std::vector<std::string> names = {"kara",   "colidSE", "fall",   "roundSE", "fightSE",
-                                                   "fanfareSE", "click", "accept", "refuse",  "coin"};
+                                                   "fanfareSE", "click", "accept", "refuse",  "coin",
+                                                   "hanabiSE"};
     return names;
 }
 
@@ -354,6 +368,7 @@ PcmClip MakeEffect(const std::string& name) {
     if (name == "accept") return Accept();
     if (name == "refuse") return Refuse();
     if (name == "coin") return Coin();
+    if (name == "hanabiSE") return HanabiSE();
     PcmClip none;
     none.name = name;
     return none;

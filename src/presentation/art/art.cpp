@@ -31,7 +31,9 @@ const std::vector<std::string>& GameArtNames() {
         for (const char* n : {"pedestal", "stage_bg", "stage_bg_extra", "btn_attack", "btn_dodge",
                               "btn_pause", "btn_plain", "btn_small", "win_icon", "win_icon_empty",
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
-                              "portrait_frame"})
+                              "portrait_frame", "kami", "hanabi_rocket", "hanabi_burst0", "hanabi_burst1",
+                              "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
+                              "coin_plate"})
             names.push_back(n);
         return names;
     }();
@@ -43,6 +45,7 @@ void RegisterGameArt() {
     art::AddFighterArt(lib);
     art::AddStageArt(lib);
     art::AddUiArt(lib);
+    art::AddCelebrationArt(lib);
 }
 
 }  // namespace topple

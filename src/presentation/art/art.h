@@ -22,6 +22,9 @@
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
 // portrait_frame.
+// Celebration: kami (a confetti piece, white to be tinted), hanabi_rocket,
+// hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet,
+// score_plate, coin_plate (UI).
 #pragma once
 
 #include <string>
@@ -63,6 +66,7 @@ namespace art {
 void AddFighterArt(ArtLibrary& lib);
 void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
+void AddCelebrationArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple

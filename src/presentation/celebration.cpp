@@ -1,0 +1,195 @@
+#include "presentation/celebration.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/draw_list.h"
+
+namespace topple {
+
+const std::array<Color, 7>& KamiColors() {
+    static const std::array<Color, 7> colors = {{
+        {1, 0, 0, 1},                        // red
+        {0, 0, 1, 1},                        // blue
+        {0, 1, 1, 1},                        // cyan
+        {0, 1, 0, 1},                        // green
+        {1, 0.92156863f, 0.015686275f, 1},   // yellow
+        {1, 1, 1, 1},                        // white
+        {1, 0, 1, 1},                        // magenta
+    }};
+    return colors;
+}
+
+// --- Confetti pieces ------------------------------------------------------------
+
+void Kami::Awake() {
+    Random& r = engine().random;
+    GameObject& o = gameObject();
+    o.localScale = {0.7f, 0.7f, 0.7f};
+    x = r.Range(-10, 10);
+    y = r.Range(-10, 10);
+    z = r.Range(-10, 10);
+    DrawSteps();
+    const int colour = r.Range(0, 7);
+    if (o.image) o.image->color = KamiColors()[static_cast<size_t>(colour)];
+    const float ws = engine().worldScale;
+    destroyPos = {-kCanvasWidth / 2 / ws, -kCanvasHeight / 2 / ws, 0};
+}
+
+void Kami::DrawSteps() {
+    Random& r = engine().random;
+    rndX = r.Range(-0.07f, 0.f);  // drifts a little to the left
+    rndY = r.Range(0.1f, 0.2f);   // and falls
+}
+
+void VSKami::DrawSteps() {
+    Random& r = engine().random;
+    rndX = r.Range(0.1f, 0.15f);  // flies to the right
+    rndY = r.Range(0.f, 0.1f);    // and sinks slowly
+}
+
+void Kami::Update() {
+    GameObject& o = gameObject();
+    // The spin: about the screen axis as an angle; about the piece's own x
+    // and y axes as the piece flattening while it turns edge-on.
+    turnX_ = NormalizeAngle(turnX_ + static_cast<float>(x));
+    turnY_ = NormalizeAngle(turnY_ + static_cast<float>(y));
+    o.Rotate(static_cast<float>(z));
+    constexpr float kDegToRad = 3.14159265f / 180.f;
+    auto facing = [&](float deg) { return std::max(std::fabs(std::cos(deg * kDegToRad)), 0.12f); };
+    o.localScale = {0.7f * facing(turnY_), 0.7f * facing(turnX_), 0.7f};
+
+    // The steps are per frame, in world units.
+    const float ws = engine().worldScale;
+    const Vec3 at = o.Position();
+    const Vec3 world{at.x / ws + rndX, at.y / ws - rndY, 0};
+    o.SetPosition({world.x * ws, world.y * ws, 0});
+    if (LeavesWithTheView() && (world.y < destroyPos.y || world.x < destroyPos.x)) engine().Destroy(&o);
+}
+
+void DestroyObj::Update() {
+    timer -= engine().time.deltaTime;
+    if (timer <= 0) engine().Destroy(&gameObject());
+}
+
+// --- The rain ---------------------------------------------------------------------
+
+ConfettiManager::ConfettiManager() : Kami(KamiTemplate()) {}
+
+Seq ConfettiManager::Confetti() {
+    Engine& e = engine();
+    const bool versus = e.sceneName() == kVersusSceneName;
+    for (int i = 0; i < kPieces; ++i) {
+        if (Kami && canvas) {
+            GameObject& piece = e.Instantiate(Kami, canvas);
+            // World placement: from the left in the two-player scene, from
+            // the top elsewhere.
+            Vec3 world;
+            if (versus)
+                world = {-4.f, static_cast<float>(e.random.Range(-4, 7)), 0};
+            else
+                world = {static_cast<float>(e.random.Range(-3, 6)), 6.f, 0};
+            piece.SetPosition({world.x * e.worldScale, world.y * e.worldScale, 0});
+        }
+        co_await Wait(kInterval);
+    }
+}
+
+namespace {
+GameObject& KamiPiece(Engine& e, GameObject* parent) {
+    GameObject& o = e.CreateUIObject("Kami", parent);
+    o.rectWidth = 44;
+    o.rectHeight = 26;
+    o.image.emplace();
+    o.image->sprite = "kami";
+    return o;
+}
+}  // namespace
+
+Engine::Prefab KamiTemplate() {
+    return [](Engine& e, GameObject* parent) -> GameObject& {
+        GameObject& o = KamiPiece(e, parent);
+        o.AddBehaviour<Kami>();
+        return o;
+    };
+}
+
+Engine::Prefab VSKamiTemplate() {
+    return [](Engine& e, GameObject* parent) -> GameObject& {
+        GameObject& o = KamiPiece(e, parent);
+        o.AddBehaviour<VSKami>();
+        return o;
+    };
+}
+
+// --- Fireworks --------------------------------------------------------------------
+
+namespace {
+float EaseOutQuad(float t) { return 1 - (1 - t) * (1 - t); }
+float EaseOutCubic(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
+}  // namespace
+
+void HanabiBurst::Start() { fromY_ = gameObject().localPosition.y; }
+
+void HanabiBurst::Update() {
+    t_ += engine().time.deltaTime;
+    GameObject& o = gameObject();
+    if (t_ < riseTime) {
+        o.localPosition.y = fromY_ + rise * EaseOutQuad(t_ / riseTime);
+        return;
+    }
+    if (!burst_) {
+        burst_ = true;
+        o.localPosition.y = fromY_ + rise;
+        if (rocket) rocket->SetActive(false);
+        if (burst) burst->SetActive(true);
+        engine().audio.PlayOneShot(o, "hanabiSE");
+    }
+    if (!burst || !burst->sprite) return;
+    const float u = std::min((t_ - riseTime) / burstTime, 1.f);
+    const float s = 0.2f + 0.9f * EaseOutCubic(u);
+    burst->localScale = {s, s, 1};
+    burst->localPosition.y = -0.35f * u * u;  // the sparks sag as they fade
+    burst->sprite->color.a = std::clamp(1 - u * u, 0.f, 1.f);
+}
+
+std::array<Engine::Prefab, 3> HanabiTemplates() {
+    std::array<Engine::Prefab, 3> out;
+    static const float kRise[3] = {10.4f, 9.8f, 11.0f};  // bursts in the sky above the banner
+    for (int k = 0; k < 3; ++k) {
+        out[static_cast<size_t>(k)] = [k](Engine& e, GameObject* parent) -> GameObject& {
+            GameObject& o = e.CreateObject("Hanabi", parent);
+            o.audio.emplace();
+            GameObject& rocket = e.CreateObject("Rocket", &o);
+            rocket.sprite.emplace();
+            rocket.sprite->sprite = "hanabi_rocket";
+            rocket.sprite->order = -50;
+            GameObject& burst = e.CreateObject("Burst", &o);
+            burst.sprite.emplace();
+            burst.sprite->sprite = "hanabi_burst" + std::to_string(k);
+            burst.sprite->order = -50;
+            burst.SetActive(false);
+            HanabiBurst& b = o.AddBehaviour<HanabiBurst>();
+            b.rise = kRise[k];
+            b.rocket = &rocket;
+            b.burst = &burst;
+            // Gone once the burst has faded.
+            o.AddBehaviour<DestroyObj>().timer = b.riseTime + b.burstTime + 0.1f;
+            return o;
+        };
+    }
+    return out;
+}
+
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi) {
+    for (int i = 0; i < kHanabiLaunches; ++i) {
+        const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.random.Range(0, 3))];
+        if (kind) {
+            GameObject& h = engine.Instantiate(kind);
+            h.SetPosition({static_cast<float>(engine.random.Range(-2, 3)), -6.f, 0});
+        }
+        co_await Wait(kHanabiInterval);
+    }
+}
+
+}  // namespace topple

@@ -1,0 +1,128 @@
+// Celebrations: falling confetti and fireworks.
+//
+// `ConfettiManager` (on the match controller's object) rains 200 pieces,
+// one every 0.03 s, from copies of its template `Kami`; each piece is moved
+// by its own behaviour, `Kami` in the story (it falls from the top and is
+// removed once it leaves the view below or on the left) or `VSKami` in the
+// two-player scene (it flies in from the left and stays until the scene
+// ends). `DestroyObj` removes its object after `timer` scaled seconds.
+// `LaunchHanabi` is the fireworks sequence the scene controllers share
+// (their `StartHanabi`): 21 copies of a random one of three firework
+// templates, 0.5 s apart; each firework rises, bursts and removes itself.
+//
+// Pieces are UI images on a canvas (canvas units); their placement and
+// steps are given in world units (kWorldToCanvas canvas units each), as
+// the world camera shows them.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace topple {
+
+// The scene of the two-player match, whose pieces enter from the left.
+inline constexpr const char* kVersusSceneName = "VSMode";
+
+// The seven confetti colours, by the piece's colour draw (0 to 6).
+const std::array<Color, 7>& KamiColors();
+
+// One confetti piece of the story: spins and falls, and is removed below or
+// left of the view.
+class Kami : public Behaviour {
+public:
+    const char* ClassName() const override { return "Kami"; }
+    void Awake() override;
+    void Update() override;
+
+    int x = 0, y = 0, z = 0;  // spin, degrees per frame about the piece's own axes
+    float rndX = 0;            // horizontal step per frame, world units
+    float rndY = 0;            // downward step per frame, world units
+    Vec3 destroyPos;           // world position of the view's bottom-left corner
+
+protected:
+    // The piece's steps; the two-player piece has its own.
+    virtual void DrawSteps();
+    virtual bool LeavesWithTheView() const { return true; }
+
+private:
+    // Turned so far about the piece's own x and y axes (seen as the piece
+    // flattening as it turns edge-on).
+    float turnX_ = 0, turnY_ = 0;
+};
+
+// One confetti piece of the two-player scene: flies to the right and sinks
+// slowly; it stays until the scene ends.
+class VSKami final : public Kami {
+public:
+    const char* ClassName() const override { return "VSKami"; }
+
+protected:
+    void DrawSteps() override;
+    bool LeavesWithTheView() const override { return false; }
+};
+
+// Removes its object once `timer` scaled seconds have passed.
+class DestroyObj final : public Behaviour {
+public:
+    const char* ClassName() const override { return "DestroyObj"; }
+    void Update() override;
+    float timer = 0.5f;
+};
+
+class ConfettiManager final : public Behaviour {
+public:
+    const char* ClassName() const override { return "ConfettiManager"; }
+    ConfettiManager();
+
+    Engine::Prefab Kami;            // one piece
+    GameObject* canvas = nullptr;   // the pieces' parent
+
+    // Starts the rain (the `Confetti` sequence); twice runs two rains.
+    void StartConfetti() { StartSequence("Confetti", Confetti()); }
+
+    static constexpr int kPieces = 200;
+    static constexpr float kInterval = 0.03f;
+
+private:
+    Seq Confetti();
+};
+
+// Templates: a story piece, a two-player piece (44 x 26 canvas units,
+// sprite "kami").
+Engine::Prefab KamiTemplate();
+Engine::Prefab VSKamiTemplate();
+
+// A firework: rises from where it is placed, bursts, and is removed by its
+// DestroyObj when the burst has faded.
+class HanabiBurst final : public Behaviour {
+public:
+    const char* ClassName() const override { return "HanabiBurst"; }
+    void Start() override;
+    void Update() override;
+
+    float rise = 7.5f;        // world units climbed before the burst
+    float riseTime = 0.9f;    // seconds
+    float burstTime = 1.3f;   // seconds from the burst until it has faded
+    GameObject* rocket = nullptr;
+    GameObject* burst = nullptr;
+
+private:
+    float t_ = 0;
+    float fromY_ = 0;
+    bool burst_ = false;
+};
+
+// The three firework templates: gold, pink and cyan bursts at slightly
+// different heights.
+std::array<Engine::Prefab, 3> HanabiTemplates();
+
+// The fireworks sequence (`StartHanabi` of the scene controllers).
+inline constexpr int kHanabiLaunches = 21;
+inline constexpr float kHanabiInterval = 0.5f;
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi);
+
+}  // namespace topple

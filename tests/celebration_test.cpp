@@ -1,0 +1,215 @@
+// Confetti and fireworks: how long a rain lasts, where its pieces enter,
+// that they go, and when the fireworks go up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "fight_world.h"
+#include "presentation/celebration.h"
+
+namespace topple::testing {
+namespace {
+
+int Count(Engine& e, const std::string& name) {
+    int n = 0;
+    for (GameObject* o : e.AllObjects())
+        if (o->name() == name && !o->destroyed) ++n;
+    return n;
+}
+
+// A bare scene with a canvas and a ConfettiManager on it.
+struct RainWorld {
+    Engine engine{EngineOptions{}};
+    explicit RainWorld(const std::string& scene, bool versus = false) {
+        engine.RegisterScene(scene, [versus](Engine& e) {
+            GameObject& canvas = e.CreateUIObject("Canvas");
+            GameObject& host = e.CreateObject("Host");
+            ConfettiManager& c = host.AddBehaviour<ConfettiManager>();
+            c.canvas = &canvas;
+            if (versus) c.Kami = VSKamiTemplate();
+        });
+        engine.LoadSceneNow(scene);
+    }
+    ConfettiManager& confetti() { return *engine.Find("Host")->GetBehaviour<ConfettiManager>(); }
+};
+
+TEST(Confetti, TwoHundredPiecesOverAboutSixSecondsFromTheTopOrInTheTwoPlayerSceneFromTheLeft) {
+    for (bool versus : {false, true}) {
+        SCOPED_TRACE(versus);
+        RainWorld w(versus ? kVersusSceneName : "Main", versus);
+        w.confetti().StartConfetti();
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        // Every piece drew its spin, steps and colour in its range.
+        auto look = [&] {
+            for (GameObject* o : w.engine.AllObjects()) {
+                if (o->name() != "Kami" || o->destroyed) continue;
+                Kami* k = o->GetBehaviour<Kami>();
+                ASSERT_NE(k, nullptr);
+                EXPECT_FLOAT_EQ(o->localScale.z, 0.7f);
+                EXPECT_TRUE(k->x >= -10 && k->x <= 9 && k->y >= -10 && k->y <= 9 && k->z >= -10 && k->z <= 9);
+                if (versus) {
+                    EXPECT_TRUE(k->rndX >= 0.1f && k->rndX <= 0.15f && k->rndY >= 0 && k->rndY <= 0.1f);
+                } else {
+                    EXPECT_TRUE(k->rndX >= -0.07f && k->rndX <= 0 && k->rndY >= 0.1f && k->rndY <= 0.2f);
+                }
+                EXPECT_EQ(o->image->color.a, 1.f);
+            }
+        };
+        // Where every piece enters: its first position, before it moves.
+        std::set<uint64_t> seen;
+        auto record = [&] {
+            for (GameObject* o : w.engine.AllObjects()) {
+                if (o->name() != "Kami" || seen.count(o->id())) continue;
+                seen.insert(o->id());
+                const Vec3 at = o->Position();
+                minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+                minY = std::min(minY, at.y), maxY = std::max(maxY, at.y);
+            }
+        };
+        record();
+        look();
+        int frames = 0;
+        while (w.confetti().RunningSequences("Confetti") > 0 && frames < 1000) {
+            w.engine.Step();
+            ++frames;
+            record();
+        }
+        look();
+        EXPECT_EQ(seen.size(), static_cast<size_t>(ConfettiManager::kPieces));
+        // One piece every 0.03 s: at 60 frames a second each wait ends in
+        // its second frame, so the rain lasts 400 frames (6.7 s).
+        EXPECT_GE(frames, 360);
+        EXPECT_LE(frames, 401);
+        if (versus) {
+            EXPECT_FLOAT_EQ(minX, -400);
+            EXPECT_FLOAT_EQ(maxX, -400);
+            EXPECT_GE(minY, -400);
+            EXPECT_LE(maxY, 600);
+            EXPECT_LT(minY, 0);
+            EXPECT_EQ(Count(w.engine, "Kami"), ConfettiManager::kPieces) << "two-player pieces stay";
+        } else {
+            EXPECT_FLOAT_EQ(minY, 600);
+            EXPECT_FLOAT_EQ(maxY, 600);
+            EXPECT_FLOAT_EQ(minX, -300);
+            EXPECT_FLOAT_EQ(maxX, 500);
+            // The slowest piece falls 0.1 a frame through the 12.4 below
+            // its start.
+            for (int f = 0; f < 130; ++f) w.engine.Step();
+            EXPECT_EQ(Count(w.engine, "Kami"), 0) << "every story piece has fallen out of view";
+        }
+    }
+}
+
+TEST(Confetti, AStoryPieceGoesInTheFrameItLeavesTheViewBelowOrOnTheLeft) {
+    struct Case {
+        float x, y;  // world
+        float rndX, rndY;
+        bool gone;
+    } cases[] = {
+        {0, -6.35f, 0, 0.1f, true},     // below the bottom edge (-6.4)
+        {0, -6.25f, 0, 0.1f, false},    // still on it
+        {-3.55f, 0, -0.07f, 0, true},   // past the left edge (-3.6)
+        {3.7f, 6.5f, 0, 0, false},      // right of or above the view: it may still fall into it
+    };
+    for (const Case& c : cases) {
+        RainWorld w("Main");
+        GameObject& piece = w.engine.Instantiate(KamiTemplate(), w.engine.Find("Canvas"));
+        Kami& k = *piece.GetBehaviour<Kami>();
+        EXPECT_FLOAT_EQ(k.destroyPos.x, -3.6f);
+        EXPECT_FLOAT_EQ(k.destroyPos.y, -6.4f);
+        k.rndX = c.rndX;
+        k.rndY = c.rndY;
+        piece.SetPosition({c.x * 100, c.y * 100, 0});
+        w.engine.Step();  // one step
+        EXPECT_EQ(Count(w.engine, "Kami"), c.gone ? 0 : 1) << c.x << "," << c.y;
+    }
+}
+
+TEST(DestroyObj, RemovesItsObjectOnceItsTimeHasPassedAndNeverWhilePaused) {
+    Engine e{EngineOptions{}};
+    e.RegisterScene("S", [](Engine& en) { en.CreateObject("Spark").AddBehaviour<DestroyObj>(); });
+    e.LoadSceneNow("S");
+    for (int f = 0; f < 29; ++f) e.Step();
+    EXPECT_EQ(Count(e, "Spark"), 1);
+    e.Step();
+    e.Step();
+    EXPECT_EQ(Count(e, "Spark"), 0) << "0.5 s, give or take the float sum's last bit";
+
+    e.LoadSceneNow("S");
+    e.time.timeScale = 0;
+    for (int f = 0; f < 600; ++f) e.Step();
+    EXPECT_EQ(Count(e, "Spark"), 1);
+}
+
+// --- Fireworks in the story ----------------------------------------------------------
+
+TEST(Fireworks, TwentyOneLaunchesOverTenSecondsEachRemovingItself) {
+    FightWorld w;
+    w.LoadAndFight();
+    w.Passive();
+    ASSERT_TRUE(w.M().CallHandler("StartHanabi", std::nullopt));
+    std::set<uint64_t> seen;
+    int frames = 0, lastLaunch = -1, live = 0;
+    auto record = [&] {
+        for (GameObject* o : w.engine->AllObjects()) {
+            if (o->name() != "Hanabi" || o->destroyed || seen.count(o->id())) continue;
+            seen.insert(o->id());
+            lastLaunch = frames;
+            const Vec3 at = o->Position();
+            EXPECT_EQ(at.y, -6.f);
+            EXPECT_TRUE(at.x >= -2 && at.x <= 2 && at.x == std::floor(at.x)) << at.x;
+        }
+        live = std::max(live, Count(*w.engine, "Hanabi"));
+    };
+    record();
+    EXPECT_EQ(seen.size(), 1u) << "the first at once";
+    while (w.M().RunningSequences("StartHanabi") > 0 && frames < 1000) {
+        w.Frames(1);
+        ++frames;
+        record();
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kHanabiLaunches));
+    EXPECT_NEAR(lastLaunch / 60.f, 10.f, 1.f / 60) << "the last 10 s after the start";
+    EXPECT_LE(live, 6) << "each goes after its burst";
+    w.Frames(180);
+    EXPECT_EQ(Count(*w.engine, "Hanabi"), 0);
+}
+
+TEST(Fireworks, GoUpForAGameClearAndTheExtraStageOnly) {
+    struct Case {
+        int stage, difficulty;
+        bool fireworks;
+    } cases[] = {{3, 3, false}, {7, 3, true}, {7, 6, true}, {8, 3, true}};
+    for (const Case& c : cases) {
+        FightWorld w;
+        w.S().stageCount = c.stage;
+        Shared().EnemyHand.Difficulty = c.difficulty;
+        w.S().player1Point = 1;
+        w.S().roundCount = 2;
+        w.LoadAndFight();
+        w.Passive();
+        w.S().startFlag = false;
+        w.E().StartLose(true);
+        w.Frames(121);
+        EXPECT_EQ(w.M().RunningSequences("StartHanabi"), c.fireworks ? 1u : 0u) << c.stage;
+        EXPECT_EQ(w.Obj("Main").GetBehaviour<ConfettiManager>()->RunningSequences("Confetti"), 1u)
+            << "confetti for every won stage";
+        EXPECT_GT(Count(*w.engine, "Kami"), 0);
+    }
+    // A lost bout celebrates nothing.
+    FightWorld lost;
+    lost.S().player2Point = 1;
+    lost.S().roundCount = 1;
+    lost.LoadAndFight();
+    lost.Passive();
+    lost.P().StartLose(true);
+    lost.Frames(121);
+    EXPECT_EQ(lost.M().RunningSequences("StartHanabi"), 0u);
+    EXPECT_EQ(Count(*lost.engine, "Kami"), 0);
+}
+
+}  // namespace
+}  // namespace topple::testing
