@@ -12,6 +12,11 @@
 
 namespace topple {
 
+namespace {
+// The fight buttons stand clear of the banner ad along the bottom edge.
+constexpr float kFightButtonY = -432;
+}  // namespace
+
 const SceneTexts& MainSceneTexts() {
     static const SceneTexts texts = {
         {"Attack", "攻撃"},
@@ -89,8 +94,8 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
     GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
     GameObject& avoidBtn =
-        kit.Button("AvoidBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -215, -505, 200, 200, 36, -48);
-    GameObject& atkBtn = kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, -505, 200, 200, 36, -48);
+        kit.Button("AvoidBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -215, kFightButtonY, 200, 200, 36, -48);
+    GameObject& atkBtn = kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, kFightButtonY, 200, 200, 36, -48);
     ph.BindButton(atkBtn, "PushAtkBtn");
     ph.BindButton(avoidBtn, "PushAvoidBtn");
 
@@ -135,16 +140,18 @@ void BuildMainScene(SceneKit& kit) {
 
     // The result screen.
     // The score and the coins won, each on a plate that keeps it readable
-    // over the fighters; the coins follow a coin, the pair about the middle.
-    GameObject& scoreText = kit.Image("ScoreText", &canvas, "score_plate", 0, 140, 560, 130);
-    kit.Label(scoreText, "", 48);
+    // over the fighters; the coins follow a coin. They sit below the middle,
+    // where the medium rectangle ad shows, and the buttons below them, clear
+    // of the banner ad at the bottom.
+    GameObject& scoreText = kit.Image("ScoreText", &canvas, "score_plate", 0, -298, 560, 120);
+    kit.Label(scoreText, "", 44);
     scoreText.SetActive(false);
-    GameObject& coinText = kit.Image("CoinText", &canvas, "coin_plate", -6, 10, 300, 84);
+    GameObject& coinText = kit.Image("CoinText", &canvas, "coin_plate", -6, -408, 300, 84);
     kit.Label(coinText, "", 52, kGold);
     coinText.text->align = TextAlign::Left;
     kit.Image("CoinIcon", &coinText, "coin_icon", -40, 2, 56, 56);
     coinText.SetActive(false);
-    GameObject& clearBtns = kit.Ui("ClearBtns", &canvas, 0, -360, kCanvasWidth, 120);
+    GameObject& clearBtns = kit.Ui("ClearBtns", &canvas, 0, -500, kCanvasWidth, 120);
     GameObject& nextBtn = kit.Button("NextBtn", &clearBtns, "btn_small", kit.T("Next"), -140, 0, 220, 90, 40);
     GameObject& homeBtn = kit.Button("HomeBtnObj", &clearBtns, "btn_small", kit.T("Home"), 140, 0, 220, 90, 40);
     GameObject& clearHomeBtn =
