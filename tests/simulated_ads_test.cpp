@@ -269,6 +269,24 @@ TEST(SimulatedAdsHeadless, AdFillOffMakesLoadsFailAndTheFacadeBackOff) {
         EXPECT_EQ(g.Ask(line)["ok"], false) << line;
 }
 
+TEST(SimulatedAdsHeadless, AdShowAsksTheFacadeAsAScreenWouldAndCountsTheRewards) {
+    Game g;
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], false) << "nothing loaded yet";
+    g.Ask("frames 61");
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], true);
+    EXPECT_EQ(g.Ask("ads")["ads"]["onScreen"], "rewarded");
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], false) << "one on screen already";
+    EXPECT_EQ(g.Ask("ad-reward")["ok"], true);
+    g.Ask("frames 1");
+    EXPECT_EQ(g.Ask("ads")["ads"]["rewardsPaid"], 1);
+    EXPECT_EQ(g.Ask("ad-show interstitial")["asked"], true);
+    EXPECT_EQ(g.probe->heard.size(), 3u) << "the interstitial paused the game";
+    EXPECT_EQ(g.Ask("ad-close")["ok"], true);
+    EXPECT_EQ(g.Ask("ads")["ads"]["rewardsPaid"], 1);
+    for (const char* line : {"ad-show", "ad-show banner", "ad-show rewarded now"})
+        EXPECT_EQ(g.Ask(line)["ok"], false) << line;
+}
+
 TEST(SimulatedAdsHeadless, AdCommandsNeedTheSimulatedNetwork) {
     Engine engine{EngineOptions{}};
     HeadlessSession session(engine);
@@ -276,6 +294,7 @@ TEST(SimulatedAdsHeadless, AdCommandsNeedTheSimulatedNetwork) {
     for (const char* line : {"ad-fill on", "ad-close", "ad-reward"})
         EXPECT_EQ(json::parse(session.Handle(line, quit))["error"], "the ads are not simulated in this game") << line;
     EXPECT_EQ(json::parse(session.Handle("ads", quit))["error"], "there is no ad facade");
+    EXPECT_EQ(json::parse(session.Handle("ad-show rewarded", quit))["error"], "there is no ad facade");
 }
 
 }  // namespace
