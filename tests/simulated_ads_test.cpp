@@ -269,7 +269,7 @@ TEST(SimulatedAdsHeadless, AdFillOffMakesLoadsFailAndTheFacadeBackOff) {
         EXPECT_EQ(g.Ask(line)["ok"], false) << line;
 }
 
-TEST(SimulatedAdsHeadless, AdShowAsksTheFacadeAsAScreenWouldAndCountsTheRewards) {
+TEST(SimulatedAdsHeadless, AdShowAndAdHideAskTheFacadeAsAScreenWouldAndTheRewardsAreCounted) {
     Game g;
     EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], false) << "nothing loaded yet";
     g.Ask("frames 61");
@@ -283,8 +283,22 @@ TEST(SimulatedAdsHeadless, AdShowAsksTheFacadeAsAScreenWouldAndCountsTheRewards)
     EXPECT_EQ(g.probe->heard.size(), 3u) << "the interstitial paused the game";
     EXPECT_EQ(g.Ask("ad-close")["ok"], true);
     EXPECT_EQ(g.Ask("ads")["ads"]["rewardsPaid"], 1);
-    for (const char* line : {"ad-show", "ad-show banner", "ad-show rewarded now"})
+    for (const char* line : {"ad-show", "ad-show video", "ad-show rewarded now", "ad-hide", "ad-hide rewarded"})
         EXPECT_EQ(g.Ask(line)["ok"], false) << line;
+
+    // The banner and the rectangle through the facade, as the screens show them.
+    SimulatedAdNetwork* net = SimulatedAdNetwork::Of(*g.engine);
+    EXPECT_EQ(g.Ask("ad-show mrec")["ok"], true);
+    EXPECT_EQ(g.Ask("ad-hide banner")["ok"], true);
+    json ads = g.Ask("ads")["ads"];
+    EXPECT_EQ(ads["mrec"], "shown");
+    EXPECT_EQ(ads["banner"], "hidden");
+    EXPECT_TRUE(net->mrecShown());
+    EXPECT_FALSE(net->bannerShown());
+    EXPECT_EQ(g.Ask("ad-hide mrec")["ok"], true);
+    EXPECT_EQ(g.Ask("ad-show banner")["ok"], true);
+    EXPECT_FALSE(net->mrecShown());
+    EXPECT_TRUE(net->bannerShown());
 }
 
 TEST(SimulatedAdsHeadless, AdCommandsNeedTheSimulatedNetwork) {

@@ -51,10 +51,18 @@ void AddAdCommands(HeadlessSession& session, Engine& engine) {
                      {"rewardsPaid", *rewardsPaid}}}});
     });
     session.AddCommand("ad-show", [&e, &session, rewardsPaid](const std::vector<std::string>& a, const std::string&) {
-        if (a.size() != 1 || (a[0] != "interstitial" && a[0] != "rewarded"))
-            return ErrorAnswer("ad-show takes interstitial or rewarded");
+        const char* usage = "ad-show takes interstitial, rewarded, banner or mrec";
+        if (a.size() != 1) return ErrorAnswer(usage);
         AdsManager* ads = AdsManager::Instance(e);
         if (!ads || !ads->insteManager) return ErrorAnswer("there is no ad facade");
+        if (a[0] == "banner" || a[0] == "mrec") {
+            if (a[0] == "banner")
+                ads->ShowBanner();
+            else
+                ads->ShowRectangle();
+            return OkAnswer();
+        }
+        if (a[0] != "interstitial" && a[0] != "rewarded") return ErrorAnswer(usage);
         const bool video = a[0] == "rewarded";
         const FullScreenAdManager& format = video ? static_cast<const FullScreenAdManager&>(*ads->rewardManager)
                                                   : *ads->insteManager;
@@ -66,6 +74,16 @@ void AddAdCommands(HeadlessSession& session, Engine& engine) {
         session.SyncAdPause();
         // Whether the facade gave the SDK the show (it does only with one ready).
         return Ok({{"asked", !wasShowing && format.state() == FullScreenAdState::Showing}});
+    });
+    session.AddCommand("ad-hide", [&e](const std::vector<std::string>& a, const std::string&) {
+        if (a.size() != 1 || (a[0] != "banner" && a[0] != "mrec")) return ErrorAnswer("ad-hide takes banner or mrec");
+        AdsManager* ads = AdsManager::Instance(e);
+        if (!ads || !ads->bannerManager) return ErrorAnswer("there is no ad facade");
+        if (a[0] == "banner")
+            ads->HideBanner();
+        else
+            ads->HideRectangle();
+        return OkAnswer();
     });
     session.AddCommand("ad-fill", [&e](const std::vector<std::string>& a, const std::string&) {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return ErrorAnswer("ad-fill takes on or off");

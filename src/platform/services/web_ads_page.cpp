@@ -35,7 +35,7 @@ EM_JS(void, topple_ads_break, (int id, int reward, const char* name), {
     var tell = function (what, status) {
         if (ended) return;
         if (what === 5) { ended = true; delete shows[id]; }
-        Module.ccall('topple_web_ad_event', null, ['number', 'number', 'string'], [id, what, status || '']);
+        Module.ccall('topple_web_ad_event', null, ['number', 'number', 'string'], [id, what, status || ""]);
     };
     var placement = {
         type: reward ? 'reward' : 'next',
@@ -43,7 +43,7 @@ EM_JS(void, topple_ads_break, (int id, int reward, const char* name), {
         beforeAd: function () { tell(1); },
         afterAd: function () { tell(2); },
         adBreakDone: function (info) {
-            tell(5, info && typeof info.breakStatus === 'string' ? info.breakStatus : '');
+            tell(5, info && typeof info.breakStatus === 'string' ? info.breakStatus : "");
         }
     };
     if (reward) {
