@@ -269,6 +269,38 @@ TEST(SimulatedAdsHeadless, AdFillOffMakesLoadsFailAndTheFacadeBackOff) {
         EXPECT_EQ(g.Ask(line)["ok"], false) << line;
 }
 
+TEST(SimulatedAdsHeadless, AdShowAndAdHideAskTheFacadeAsAScreenWouldAndTheRewardsAreCounted) {
+    Game g;
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], false) << "nothing loaded yet";
+    g.Ask("frames 61");
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], true);
+    EXPECT_EQ(g.Ask("ads")["ads"]["onScreen"], "rewarded");
+    EXPECT_EQ(g.Ask("ad-show rewarded")["asked"], false) << "one on screen already";
+    EXPECT_EQ(g.Ask("ad-reward")["ok"], true);
+    g.Ask("frames 1");
+    EXPECT_EQ(g.Ask("ads")["ads"]["rewardsPaid"], 1);
+    EXPECT_EQ(g.Ask("ad-show interstitial")["asked"], true);
+    EXPECT_EQ(g.probe->heard.size(), 3u) << "the interstitial paused the game";
+    EXPECT_EQ(g.Ask("ad-close")["ok"], true);
+    EXPECT_EQ(g.Ask("ads")["ads"]["rewardsPaid"], 1);
+    for (const char* line : {"ad-show", "ad-show video", "ad-show rewarded now", "ad-hide", "ad-hide rewarded"})
+        EXPECT_EQ(g.Ask(line)["ok"], false) << line;
+
+    // The banner and the rectangle through the facade, as the screens show them.
+    SimulatedAdNetwork* net = SimulatedAdNetwork::Of(*g.engine);
+    EXPECT_EQ(g.Ask("ad-show mrec")["ok"], true);
+    EXPECT_EQ(g.Ask("ad-hide banner")["ok"], true);
+    json ads = g.Ask("ads")["ads"];
+    EXPECT_EQ(ads["mrec"], "shown");
+    EXPECT_EQ(ads["banner"], "hidden");
+    EXPECT_TRUE(net->mrecShown());
+    EXPECT_FALSE(net->bannerShown());
+    EXPECT_EQ(g.Ask("ad-hide mrec")["ok"], true);
+    EXPECT_EQ(g.Ask("ad-show banner")["ok"], true);
+    EXPECT_FALSE(net->mrecShown());
+    EXPECT_TRUE(net->bannerShown());
+}
+
 TEST(SimulatedAdsHeadless, AdCommandsNeedTheSimulatedNetwork) {
     Engine engine{EngineOptions{}};
     HeadlessSession session(engine);
@@ -276,6 +308,7 @@ TEST(SimulatedAdsHeadless, AdCommandsNeedTheSimulatedNetwork) {
     for (const char* line : {"ad-fill on", "ad-close", "ad-reward"})
         EXPECT_EQ(json::parse(session.Handle(line, quit))["error"], "the ads are not simulated in this game") << line;
     EXPECT_EQ(json::parse(session.Handle("ads", quit))["error"], "there is no ad facade");
+    EXPECT_EQ(json::parse(session.Handle("ad-show rewarded", quit))["error"], "there is no ad facade");
 }
 
 }  // namespace

@@ -303,6 +303,91 @@ const distinctColours = (shot) => {
   return colours.size;
 };
 
+
+// --- the page's Ad Placement API (a fake) --------------------------------------------
+// Installed by an init script before the page loads, as a portal's script would be:
+// window.adConfig and window.adBreak, answering each break a moment later (after the
+// call returns, as the real API does). window.fakeAds:
+//   configs, breaks       every adConfig call, every adBreak ({type, name, state})
+//   reward                how the next reward break answers: 'fill' (beforeReward)
+//                         or a breakStatus for an adBreakDone without an ad
+//   next                  how the next 'next' break answers: 'show' (beforeAd) or a
+//                         breakStatus for an adBreakDone without an ad
+//   showing               the break whose ad is on screen, if any
+//   finish(how)           the ad on screen ends: 'viewed' or 'dismissed'
+function installFakeAdApi(settings) {
+  const fake = { configs: [], breaks: [], showing: null, reward: 'fill', next: 'show', ...settings };
+  window.fakeAds = fake;
+  const done = (b, status) => {
+    b.state = 'done';
+    b.status = status;
+    if (b.p.adBreakDone) {
+      b.p.adBreakDone({ breakType: b.type, breakName: b.name,
+        breakFormat: b.type === 'reward' ? 'reward' : 'interstitial', breakStatus: status });
+    }
+  };
+  const show = (b) => {
+    b.state = 'showing';
+    fake.showing = b;
+    b.p.beforeAd();
+  };
+  const answer = (b) => {
+    if (b.type === 'reward') {
+      if (fake.reward !== 'fill') return done(b, fake.reward);
+      b.state = 'ready';
+      b.p.beforeReward(() => show(b));
+    } else if (fake.next === 'show') {
+      show(b);
+    } else {
+      done(b, fake.next);
+    }
+  };
+  fake.finish = (how) => {
+    const b = fake.showing;
+    if (!b) throw new Error('no ad on screen');
+    fake.showing = null;
+    if (b.type === 'reward') (how === 'viewed' ? b.p.adViewed : b.p.adDismissed)();
+    b.p.afterAd();
+    done(b, b.type === 'reward' ? how : 'viewed');
+  };
+  window.adConfig = (o) => { fake.configs.push(o); };
+  window.adBreak = (p) => {
+    const b = { type: p.type, name: p.name, state: 'asked', p };
+    fake.breaks.push(b);
+    setTimeout(() => answer(b), 0);
+  };
+}
+const withFakeAdApi = (t, settings = {}) => t.context.addInitScript(installFakeAdApi, settings);
+const fakeAds = (page) => page.evaluate(() => ({
+  configs: window.fakeAds.configs,
+  breaks: window.fakeAds.breaks.map((b) => ({ type: b.type, name: b.name, state: b.state, status: b.status })),
+  showing: window.fakeAds.showing ? window.fakeAds.showing.type : null,
+}));
+const setFakeAds = (page, settings) => page.evaluate((s) => Object.assign(window.fakeAds, s), settings);
+const finishAd = (page, how) => page.evaluate((h) => window.fakeAds.finish(h), how);
+const waitForAdOnScreen = (page, type) =>
+  page.waitForFunction((ty) => window.fakeAds.showing && window.fakeAds.showing.type === ty, type, { timeout: 15000 });
+const adsState = async (page) => (await ask(page, 'ads')).ads;
+const waitForAds = async (page, test, what, timeout = 15000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const a = await adsState(page);
+    if (test(a)) return a;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(a)}`);
+    await page.waitForTimeout(50);
+  }
+};
+// Resolves after the page has drawn `n` more animation frames.
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  let left = count;
+  const tick = () => (--left <= 0 ? resolve() : requestAnimationFrame(tick));
+  requestAnimationFrame(tick);
+}), n);
+const slotsShown = (page) => page.evaluate(() => ({
+  banner: !document.getElementById('topple-banner').hidden,
+  mrec: !document.getElementById('topple-mrec').hidden,
+}));
+
 const gameCases = [
   {
     name: 'the first screen draws at 9:16 and the page stays clean',
@@ -338,9 +423,10 @@ const gameCases = [
       await gameFramesLater(t.page, 6);
       const shot = await screenshot(t.page, path.join(t.out, 'game-dodge.png'));
       assert.ok(distinctColours(shot) > 10);
-      // The Attack button is drawn where it is pressed: warm, not the sky.
+      // The Attack button is drawn where it is pressed: warm, not the sky. Its
+      // upper part: the test banner of the simulated ads covers its lower edge.
       const [ax, ay] = await canvasPoint(t.page, 'AtkBtn');
-      const [r, g, b] = shot.canvasPixel(ax, ay + 60);
+      const [r, g, b] = shot.canvasPixel(ax, ay - 75);
       assert.ok(r > 150 && r > b + 60, `attack button colour ${r},${g},${b}`);
       // Room for a second press made up from the same touch to arrive.
       await gameFramesLater(t.page, 10);
@@ -422,6 +508,132 @@ const gameCases = [
       assert.deepEqual(kept, ['an earlier copy', 'not progress at all']);
       assert.deepEqual((await ask(t.page, 'save')), { ok: true, saved: true });
       assert.match(await t.page.evaluate(() => localStorage.getItem('topple-store')), /"topple-store": 1/);
+    },
+  },
+  {
+    name: 'portal ads: a viewed rewarded break pays the reward, a dismissed one pays nothing',
+    async run(t) {
+      await withFakeAdApi(t);
+      await t.open({ seed: 6, store: 'memory' });
+      assert.equal((await ask(t.page, 'web')).ads, 'portal');
+      let fake = await fakeAds(t.page);
+      assert.equal(fake.configs.length, 1);
+      assert.equal(fake.configs[0].preloadAdBreaks, 'on');
+      await waitForAds(t.page, (a) => a.rewarded.state === 'ready', 'the video to be ready');
+      fake = await fakeAds(t.page);
+      assert.deepEqual(fake.breaks.map((b) => [b.type, b.name]), [['reward', 'rewarded']],
+        'only the video is asked for before an interstitial is shown');
+
+      for (const how of ['dismissed', 'viewed']) {
+        const before = (await fakeAds(t.page)).breaks.length;
+        assert.equal((await ask(t.page, 'ad-show rewarded')).asked, true, how);
+        await waitForAdOnScreen(t.page, 'reward');
+        await waitForAds(t.page, (a) => a.onScreen === 'rewarded', `the ${how} video on screen`);
+        await finishAd(t.page, how);
+        // Closed: the facade asks for the next video, which the fake fills.
+        const after = await waitForAds(t.page, (a) => a.onScreen === null && a.rewarded.state === 'ready' &&
+          a.rewardsPaid === (how === 'viewed' ? 1 : 0), `the ${how} video to close`);
+        assert.equal(after.rewarded.retryAttempt, 0);
+        fake = await fakeAds(t.page);
+        assert.equal(fake.breaks[before - 1].status, how);
+        assert.equal(fake.breaks.length, before + 1, 'one new break for the next video');
+      }
+      await gameFramesLater(t.page, 30);
+      assert.equal((await adsState(t.page)).rewardsPaid, 1, 'the viewed video paid once, the dismissed one nothing');
+    },
+  },
+  {
+    name: 'portal ads: beforeAd and afterAd pause and resume the game and its sound; an interstitial is a next break',
+    async run(t) {
+      await withFakeAdApi(t);
+      await t.open({ seed: 7, store: 'memory' });
+      await quietFight(t.page);
+      assert.equal((await ask(t.page, 'web')).soundPaused, false);
+      assert.equal((await adsState(t.page)).interstitial.state, 'ready', 'ready once adConfig was called');
+      assert.equal((await ask(t.page, 'ad-show interstitial')).asked, true);
+      await waitForAdOnScreen(t.page, 'next');
+      assert.deepEqual((await fakeAds(t.page)).breaks.filter((b) => b.type === 'next').map((b) => b.name),
+        ['interstitial']);
+      // Covered: the pause notice opens the pause panel, no game frame runs, no sound.
+      await waitForState(t.page, (s) => !s['Main.startFlag'], 'the pause');
+      assert.equal((await ask(t.page, 'object ModalPanel')).object.active, true);
+      assert.equal((await adsState(t.page)).onScreen, 'interstitial');
+      assert.equal((await ask(t.page, 'web')).soundPaused, true);
+      const frame = await gameFrame(t.page);
+      await animationFrames(t.page, 10);
+      assert.equal(await gameFrame(t.page), frame, 'game frames ran under the ad');
+      // Ended: frames run again, the sound plays, the player resumes from the panel.
+      await finishAd(t.page, 'viewed');
+      await gameFramesLater(t.page, 5);
+      assert.equal((await ask(t.page, 'web')).soundPaused, false);
+      const a = await waitForAds(t.page, (x) => x.onScreen === null && x.interstitial.state === 'ready',
+        'the interstitial to be ready again');
+      assert.equal(a.interstitial.retryAttempt, 0);
+      assert.equal((await ask(t.page, 'tap PushReStartBtn')).ok, true);
+      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to go on');
+    },
+  },
+  {
+    name: 'portal ads: a break that shows nothing is a failure and the facade retries',
+    async run(t) {
+      await withFakeAdApi(t, { reward: 'noAdPreloaded', next: 'frequencyCapped' });
+      await t.open({ seed: 8, store: 'memory' });
+      let a = await waitForAds(t.page, (x) => x.rewarded.retryAttempt >= 1, 'the failed video load');
+      assert.equal(a.rewarded.state, 'loading');
+      let fake = await fakeAds(t.page);
+      assert.equal(fake.breaks[0].status, 'noAdPreloaded');
+      // The retry comes after 2 s of game time; let it fill.
+      await setFakeAds(t.page, { reward: 'fill' });
+      a = await waitForAds(t.page, (x) => x.rewarded.state === 'ready', 'the retried video');
+      assert.equal(a.rewarded.retryAttempt, 0);
+      fake = await fakeAds(t.page);
+      assert.ok(fake.breaks.filter((b) => b.type === 'reward').length >= 2, JSON.stringify(fake.breaks));
+
+      // An interstitial break the portal caps shows nothing, never covers the game,
+      // and the next one is ready at once.
+      await quietFight(t.page);
+      assert.equal((await ask(t.page, 'ad-show interstitial')).asked, true);
+      await t.page.waitForFunction(() => window.fakeAds.breaks.some((b) => b.type === 'next' && b.state === 'done'));
+      a = await waitForAds(t.page, (x) => x.interstitial.state === 'ready', 'the interstitial again');
+      assert.equal(a.onScreen, null);
+      assert.equal((await shared(t.page))['Main.startFlag'], true, 'the game was paused for nothing');
+      assert.equal((await ask(t.page, 'web')).soundPaused, false);
+    },
+  },
+  {
+    name: 'portal ads: the banner and rectangle slots of the page are shown and hidden by the game',
+    async run(t) {
+      await withFakeAdApi(t);
+      await t.open({ seed: 9, store: 'memory' });
+      // A round shows the banner; the rectangle waits for a result screen.
+      await waitForAds(t.page, (x) => x.banner === 'shown', 'the banner');
+      assert.deepEqual(await slotsShown(t.page), { banner: true, mrec: false });
+      assert.equal((await ask(t.page, 'ad-show mrec')).ok, true);
+      assert.equal((await ask(t.page, 'ad-hide banner')).ok, true);
+      assert.deepEqual(await slotsShown(t.page), { banner: false, mrec: true });
+      const box = await t.page.locator('#topple-mrec').boundingBox();
+      const canvas = await canvasBox(t.page);
+      assert.ok(Math.abs(box.x + box.width / 2 - (canvas.x + canvas.width / 2)) <= 1, 'the rectangle is centred');
+      assert.deepEqual([box.width, box.height], [300, 250]);
+      assert.equal((await ask(t.page, 'ad-hide mrec')).ok, true);
+      assert.equal((await ask(t.page, 'ad-show banner')).ok, true);
+      assert.deepEqual(await slotsShown(t.page), { banner: true, mrec: false });
+      const banner = await t.page.locator('#topple-banner').boundingBox();
+      assert.ok(Math.abs(banner.y + banner.height - (canvas.y + canvas.height)) <= 1, 'the banner sits at the bottom');
+      await screenshot(t.page, path.join(t.out, 'game-portal-slots.png'));
+    },
+  },
+  {
+    name: 'without the Ad Placement API the simulated network serves and the page slots stay empty',
+    async run(t) {
+      await t.open({ seed: 10, store: 'memory' });
+      assert.equal((await ask(t.page, 'web')).ads, 'simulated');
+      await waitForAds(t.page, (x) => x.banner === 'shown' && x.rewarded.state === 'ready', 'the simulated ads');
+      assert.deepEqual(await slotsShown(t.page), { banner: false, mrec: false });
+      assert.equal((await ask(t.page, 'ad-show rewarded')).asked, true);
+      assert.equal((await adsState(t.page)).onScreen, 'rewarded');
+      assert.equal((await ask(t.page, 'ad-reward')).ok, true);
+      await waitForAds(t.page, (x) => x.rewardsPaid === 1, 'the simulated reward');
     },
   },
 ];

@@ -10,7 +10,7 @@
 namespace topple {
 
 std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
-                                       std::unique_ptr<StoreBackend> store) {
+                                       std::unique_ptr<StoreBackend> store, std::unique_ptr<AdBackend> ads) {
     EngineOptions eo;
     eo.seed = options.seedGiven
                   ? options.seed
@@ -23,11 +23,16 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
     eo.audio = audio;
     eo.settings = options.settings;
     eo.debugLog = options.debug;
-    // No ad SDK on the desktop and in the headless mode: the simulated
-    // network stands in, with texts in the player's language.
-    SystemServices language;
-    language.language = options.language;
-    eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
+    // No ad SDK on the desktop, in the headless mode and on a web page
+    // without the Ad Placement API: the simulated network stands in, with
+    // texts in the player's language.
+    if (ads) {
+        eo.ads = std::move(ads);
+    } else {
+        SystemServices language;
+        language.language = options.language;
+        eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
+    }
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;

@@ -8,9 +8,11 @@
 
 namespace topple {
 
-// The store is the file of --store (or the default place) unless given.
+// The store is the file of --store (or the default place) unless given; the
+// ads are the simulated network unless a backend is given.
 std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
-                                       std::unique_ptr<StoreBackend> store = nullptr);
+                                       std::unique_ptr<StoreBackend> store = nullptr,
+                                       std::unique_ptr<AdBackend> ads = nullptr);
 
 // Finds the assets folder and loads the fonts for texts; false with a
 // reason when they cannot be found (texts are then not drawn).

@@ -1,5 +1,8 @@
 // The headless commands for the ads: the state of each format as the game
-// sees it, and the simulated network's fill, close button and video.
+// sees it, a full-screen ad asked for as a screen would, and the simulated
+// network's fill, close button and video.
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "frontends/headless/protocol.h"
@@ -26,14 +29,17 @@ const char* kNotSimulated = "the ads are not simulated in this game";
 
 void AddAdCommands(HeadlessSession& session, Engine& engine) {
     Engine& e = engine;
-    session.AddCommand("ads", [&e](const std::vector<std::string>& a, const std::string&) {
+    // Rewards paid to the videos ad-show asked for.
+    auto rewardsPaid = std::make_shared<int>(0);
+    session.AddCommand("ads", [&e, rewardsPaid](const std::vector<std::string>& a, const std::string&) {
         if (!a.empty()) return ErrorAnswer("ads takes no arguments");
         const AdsManager* ads = AdsManager::Instance(e);
         if (!ads || !ads->bannerManager) return ErrorAnswer("there is no ad facade");
         json onScreen = nullptr;
-        if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e)) {
-            if (net->screen() == SimulatedAdNetwork::Screen::Interstitial) onScreen = "interstitial";
-            if (net->screen() == SimulatedAdNetwork::Screen::Rewarded) onScreen = "rewarded";
+        switch (e.ads.backend().cover()) {
+            case AdCover::Interstitial: onScreen = "interstitial"; break;
+            case AdCover::Rewarded: onScreen = "rewarded"; break;
+            case AdCover::None: break;
         }
         return Ok({{"ads",
                     {{"started", ads->started()},
@@ -41,7 +47,43 @@ void AddAdCommands(HeadlessSession& session, Engine& engine) {
                      {"mrec", ads->rectanManager->shown() ? "shown" : "hidden"},
                      {"interstitial", FullScreen(*ads->insteManager)},
                      {"rewarded", FullScreen(*ads->rewardManager)},
-                     {"onScreen", onScreen}}}});
+                     {"onScreen", onScreen},
+                     {"rewardsPaid", *rewardsPaid}}}});
+    });
+    session.AddCommand("ad-show", [&e, &session, rewardsPaid](const std::vector<std::string>& a, const std::string&) {
+        const char* usage = "ad-show takes interstitial, rewarded, banner or mrec";
+        if (a.size() != 1) return ErrorAnswer(usage);
+        AdsManager* ads = AdsManager::Instance(e);
+        if (!ads || !ads->insteManager) return ErrorAnswer("there is no ad facade");
+        if (a[0] == "banner" || a[0] == "mrec") {
+            if (a[0] == "banner")
+                ads->ShowBanner();
+            else
+                ads->ShowRectangle();
+            return OkAnswer();
+        }
+        if (a[0] != "interstitial" && a[0] != "rewarded") return ErrorAnswer(usage);
+        const bool video = a[0] == "rewarded";
+        const FullScreenAdManager& format = video ? static_cast<const FullScreenAdManager&>(*ads->rewardManager)
+                                                  : *ads->insteManager;
+        const bool wasShowing = format.state() == FullScreenAdState::Showing;
+        if (video)
+            ads->ShowRewardedAd([rewardsPaid] { ++*rewardsPaid; });
+        else
+            ads->ShowInterstitial();
+        session.SyncAdPause();
+        // Whether the facade gave the SDK the show (it does only with one ready).
+        return Ok({{"asked", !wasShowing && format.state() == FullScreenAdState::Showing}});
+    });
+    session.AddCommand("ad-hide", [&e](const std::vector<std::string>& a, const std::string&) {
+        if (a.size() != 1 || (a[0] != "banner" && a[0] != "mrec")) return ErrorAnswer("ad-hide takes banner or mrec");
+        AdsManager* ads = AdsManager::Instance(e);
+        if (!ads || !ads->bannerManager) return ErrorAnswer("there is no ad facade");
+        if (a[0] == "banner")
+            ads->HideBanner();
+        else
+            ads->HideRectangle();
+        return OkAnswer();
     });
     session.AddCommand("ad-fill", [&e](const std::vector<std::string>& a, const std::string&) {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return ErrorAnswer("ad-fill takes on or off");

@@ -1,7 +1,10 @@
 // The web front end: the same game in a phone's browser. The page (shell.html)
 // keeps the canvas at the game's 9:16 aspect inside the safe area and passes
 // its URL query as options (?seed=1&lang=ja&store=memory); the store lives in
-// the browser's local storage unless store=memory.
+// the browser's local storage unless store=memory. A page that offers the
+// Ad Placement API of game portals (window.adBreak, window.adConfig) when the
+// game starts gets its ads from it (WebAdBackend); any other page gets the
+// simulated network.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/services/web_ads.h"
 #include "platform/store_web.h"
 #include "platform/text_checks.h"
 #include "presentation/sound_bank.h"
@@ -71,8 +75,25 @@ int main(int argc, char** argv) {
         store = std::make_unique<topple::MemoryStoreBackend>();
     else
         store = std::make_unique<topple::LocalStorageStoreBackend>();
-    game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store));
+    std::unique_ptr<topple::WebAdBackend> pageAds = topple::MakePageAdBackend();
+    if (pageAds) {
+        // The game's sound is silent while a page's ad covers it; the game
+        // itself hears the pause notifications from the window loop.
+        pageAds->onCoverChanged = [](topple::AdCover cover) {
+            if (g_game && g_game->audio) g_game->audio->SetPaused(cover != topple::AdCover::None);
+        };
+    }
+    const bool portalAds = pageAds != nullptr;
+    game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store), std::move(pageAds));
     game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
+    // The ads in use and the sound device, for tests of the page.
+    game.session->AddCommand("web", [portalAds](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return topple::ErrorAnswer("web takes no arguments");
+        const topple::SdlAudioBackend& audio = *g_game->audio;
+        return std::string("{\"ok\":true,\"ads\":\"") + (portalAds ? "portal" : "simulated") +
+               "\",\"soundDevice\":" + (audio.open() ? "true" : "false") +
+               ",\"soundPaused\":" + (audio.paused() ? "true" : "false") + "}";
+    });
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.
     game.app.onPause = [] { g_game->engine->store.Save(); };

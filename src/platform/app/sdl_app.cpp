@@ -103,8 +103,7 @@ void SdlApp::SetPaused(Engine& engine, bool paused) {
 }
 
 void SdlApp::SyncPause(Engine& engine) {
-    const SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine);
-    adCover_ = ads && ads->covering();
+    adCover_ = engine.ads.backend().cover() != AdCover::None;
     const bool paused = paused_ || adCover_;
     if (paused == notified_) return;
     notified_ = paused;
@@ -118,6 +117,7 @@ void SdlApp::PressAt(Engine& engine, float px, float py) {
     float cx, cy;
     if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy)) return;
     if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine); ads && ads->TapAt(cx, cy)) return;
+    if (adCover_) return;  // an ad of the page covers the game
     if (GameObject* b = engine.ButtonAt(cx, cy)) engine.PressButton(*b);
 }
 
@@ -194,6 +194,7 @@ bool SdlApp::Frame(Engine& engine) {
         HandleEvent(engine, e);
         SyncPause(engine);  // a tap may have opened or closed an ad
     }
+    SyncPause(engine);  // an ad of the page may have opened or closed between frames
     if (quit_) return false;
 
     const uint64_t now = SDL_GetPerformanceCounter();

@@ -6,9 +6,11 @@
 // callback instead of Run().
 //
 // With the simulated ad network, its ads are drawn over the game and take
-// the taps that land on them; while a full-screen ad is on screen the game
-// is paused (the pause notification when it opens, resume when it closes)
-// and runs no frames, and the ad's countdown runs on real time.
+// the taps that land on them, and the ad's countdown runs on real time.
+// While any backend's full-screen ad covers the game (AdBackend::cover(),
+// read before the frame's steps and after each) the game is paused (the
+// pause notification when it opens, resume when it closes), runs no
+// frames and takes no presses.
 #pragma once
 
 #include <functional>

@@ -114,6 +114,11 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+void SdlAudioBackend::SetPaused(bool paused) {
+    paused_ = paused;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 SdlAudioBackend::~SdlAudioBackend() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
     mixer_.reset();

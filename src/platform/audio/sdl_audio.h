@@ -34,6 +34,10 @@ public:
     void SetListenerVolume(float volume) override;
 
     bool open() const { return device_ != 0; }
+    // Pauses the device (silence, nothing mixed) or plays it again; the
+    // web build pauses it while a page's ad covers the game.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     int outputRate() const { return mixer_ ? mixer_->outputRate() : 0; }
     // Null when silent. Its calls are thread-safe (see Mixer).
     Mixer* mixer() { return mixer_.get(); }
@@ -41,6 +45,7 @@ public:
 private:
     std::uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when silent
     bool subsystem_ = false;
+    bool paused_ = false;
     std::unique_ptr<Mixer> mixer_;
     Mixer* callbackMixer_ = nullptr;  // what the audio callback mixes from
 };

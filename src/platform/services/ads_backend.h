@@ -26,6 +26,11 @@ enum class AdEventKind {
 
 const char* AdEventName(AdEventKind kind);
 
+// The full-screen ad that covers the game, if any. While one does, the
+// front end holds the game: the application pause notification when it
+// comes, no game frames, the resume notification once it goes.
+enum class AdCover { None, Interstitial, Rewarded };
+
 struct AdEvent {
     AdEventKind kind = AdEventKind::Initialised;
     std::string adUnitId;
@@ -61,6 +66,9 @@ public:
     virtual void LoadRewarded(const std::string& adUnitId) = 0;
     virtual bool IsRewardedReady(const std::string& adUnitId) = 0;
     virtual void ShowRewarded(const std::string& adUnitId) = 0;
+
+    // What covers the game now; asked by the front end on the main thread.
+    virtual AdCover cover() const { return AdCover::None; }
 
 protected:
     // Safe from any thread, at any time, even inside one of the commands.

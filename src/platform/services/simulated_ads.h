@@ -65,6 +65,11 @@ public:
     // The full-screen ad on screen, if any.
     Screen screen() const { return screen_.kind; }
     bool covering() const { return screen_.kind != Screen::None; }
+    AdCover cover() const override {
+        return screen_.kind == Screen::Interstitial ? AdCover::Interstitial
+               : screen_.kind == Screen::Rewarded   ? AdCover::Rewarded
+                                                    : AdCover::None;
+    }
     // Seconds left before the video on screen pays out (0 once it has).
     int rewardCountdown() const;
     bool bannerShown() const;
