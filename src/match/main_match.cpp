@@ -7,17 +7,13 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "state/music.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
 namespace topple {
 
 namespace {
-void SetMusic(Engine& e, const char* name, bool on) {
-    if (GameObject* o = e.Find(name))
-        if (o->audio) o->audio->enabled = on;
-}
-
 MatchCounters StoryCounters() {
     SharedState& s = Shared();
     MatchCounters c;
@@ -83,11 +79,10 @@ void Main::DifficultyScore() {
 
 void Main::Music() {
     Engine& e = engine();
-    if (!e.Find("PreMain Camera")) return;
-    SetMusic(e, "HomeBGM", false);
+    if (!e.Find("PreMain Camera")) return;  // a match loaded on its own keeps the music as it is
+    // Stages 1, 3, 5, 7 on the first battle track; 2, 4, 6 and the extra stage on the second.
     const bool odd = Shared().Main.stageCount % 2 != 0;
-    SetMusic(e, "BattleBGM1", odd);
-    SetMusic(e, "BattleBGM2", !odd);
+    SetBgm(e, Bgm::Off, odd ? Bgm::On : Bgm::Off, odd ? Bgm::Off : Bgm::On);
 }
 
 void Main::FightFrame(float frameTime) {
