@@ -126,6 +126,9 @@ TEST(Hub, TitlesInJapanese) {
         w.Open();
         EXPECT_EQ(w.Text("StageText"), c.title) << c.stage;
         EXPECT_EQ(w.Text("Player1Name"), "Sho") << "names are the same in both languages";
+        int glyphs = 0;
+        for (unsigned char ch : std::string(c.title)) glyphs += (ch & 0xC0) != 0x80;
+        EXPECT_LE(w.Obj("StageText").text->fontSize * glyphs, 640.f) << c.title << " fits the screen, a glyph an em wide";
     }
     // Every text the scene asks for is in its table.
     HubWorld w("ja");

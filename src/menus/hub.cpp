@@ -22,6 +22,15 @@ std::string Say(const Engine& e, const std::string& english) {
     return english;
 }
 
+int CodePoints(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The width a Japanese stage title may take, canvas units.
+constexpr float kTitleWidth = 620;
+
 bool TwoPlayer() { return Shared().PlayerSelect.fromScene != 0; }
 }  // namespace
 
@@ -52,6 +61,11 @@ void Hub::Start() {
         else
             title = Say(e, "Stage") + " " + std::to_string(stage);
         stageText->text->text = title;
+        // Kana are a full em wide: a long Japanese title is set smaller to fit the screen.
+        if (e.system.IsJapanese()) {
+            const int glyphs = CodePoints(title);
+            if (glyphs > 0) stageText->text->fontSize = std::min(stageText->text->fontSize, kTitleWidth / glyphs);
+        }
     }
     if (stage == 8 && RequireRef(EXFilter, "Hub", "EXFilter")) EXFilter->SetActive(false);
 
