@@ -53,6 +53,15 @@ TEST(StartUp, OpensTheTitleOnceWithoutAFadeAndCountsTheTimeAwayOnce) {
         EXPECT_EQ(n.count(name) ? n.at(name) : 0, 1) << name;
 }
 
+TEST(StartUp, ASceneLoadedBeforeTheFirstFrameIsKept) {
+    const int64_t now = At(2026, 3, 10, 12, 0, 0);
+    GameWorld w("en", now, {{"LASTTIME", std::string("3/10/2026 11:59:00 AM")}});
+    w.engine->LoadSceneNow("Hub");
+    w.Frames(3);
+    EXPECT_EQ(w.engine->sceneName(), "Hub");
+    EXPECT_EQ(Shared().GetCoinManager.keikaTime, -60.f) << "the start-up still counts the time away";
+}
+
 TEST(StartUp, TheSecondStartUpObjectRecordsNoPause) {
     GameWorld w("en", At(2026, 3, 10, 12, 0, 0));
     w.Frames(2);

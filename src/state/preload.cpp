@@ -61,7 +61,10 @@ void PreLoad::Start() {
     const std::string last = SaveData::LastTime(e.store, FormatCultureDateTime(now, culture));
     float& keika = Shared().GetCoinManager.keikaTime;
     keika = SaturatingAdd(keika, -TimeAwaySeconds(last, culture, now));
-    e.LoadScene("Title");  // directly, without the fader
+    // Directly, without the fader; unless another scene was already loaded
+    // in the start-up scene's place before its first frame (a play test's
+    // `load`), which is kept.
+    if (e.sceneName() == "PreLoad") e.LoadScene("Title");
 }
 
 void PreLoad::OnApplicationPause(bool paused) {
