@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include "combat/characters.h"
 #include "game_world.h"
@@ -26,6 +25,18 @@ struct HubWorld : GameWorld {
     const std::string& Text(const std::string& name) const { return Obj(name).text->text; }
     std::string Sprite(const std::string& name) const { return Obj(name).sprite->sprite; }
 };
+
+// The parts of the two pictures, each with its sprite's part.
+struct RigPart {
+    FighterPart part;
+    const char* first;
+    const char* second;
+};
+const RigPart kRigParts[] = {{FighterPart::Foot, "PFoot", "EFoot"},
+                             {FighterPart::Body, "PBody", "EBody"},
+                             {FighterPart::Zyouwan, "PZyouwan", "EZyouwan"},
+                             {FighterPart::Zenwan, "PZenwan", "EZenwan"},
+                             {FighterPart::Hand, "Phand", "Ehand"}};
 
 void Story(int stage, int human) {
     Shared().PlayerSelect.fromScene = 0;
@@ -61,11 +72,9 @@ TEST(Hub, StoryStagesTitleTheStageAndMeetTheLadder) {
         EXPECT_EQ(hub.player2Num(), StoryOpponent(c.stage, c.human)) << "the computer's hand meets the same: " << what;
         EXPECT_EQ(w.Text("Player1Name"), CharacterName(c.human)) << what;
         EXPECT_EQ(w.Text("Player2Name"), CharacterName(c.opponent)) << what;
-        for (auto [part, p, e] : {std::tuple{FighterPart::Foot, "PFoot", "EFoot"}, {FighterPart::Body, "PBody", "EBody"},
-                                  {FighterPart::Zyouwan, "PZyouwan", "EZyouwan"}, {FighterPart::Zenwan, "PZenwan", "EZenwan"},
-                                  {FighterPart::Hand, "Phand", "Ehand"}}) {
-            EXPECT_EQ(w.Sprite(p), FighterSpriteName(part, c.human)) << what << " " << p;
-            EXPECT_EQ(w.Sprite(e), FighterSpriteName(part, c.opponent)) << what << " " << e;
+        for (const RigPart& r : kRigParts) {
+            EXPECT_EQ(w.Sprite(r.first), FighterSpriteName(r.part, c.human)) << what << " " << r.first;
+            EXPECT_EQ(w.Sprite(r.second), FighterSpriteName(r.part, c.opponent)) << what << " " << r.second;
         }
         // The map, with the pin on the stage and the veil over the extra stage until it is reached.
         EXPECT_TRUE(w.Obj("StageRoad").activeSelf()) << what;
