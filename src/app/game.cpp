@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "match/main_scene.h"
+#include "menus/hub_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -11,6 +12,7 @@ void StartGame(Engine& engine) {
     static const bool artReady = (RegisterGameArt(), true);
     (void)artReady;
     RegisterPreLoadScene(engine);
+    RegisterHubScene(engine);
     RegisterMainScene(engine);
     engine.LoadSceneNow("PreLoad");
 }

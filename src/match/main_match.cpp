@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "state/music.h"
 #include "state/save_data.h"
 #include "presentation/celebration.h"
 #include "state/shared_state.h"
@@ -15,11 +16,6 @@
 namespace topple {
 
 namespace {
-void SetMusic(Engine& e, const char* name, bool on) {
-    if (GameObject* o = e.Find(name))
-        if (o->audio) o->audio->enabled = on;
-}
-
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -111,11 +107,10 @@ void Main::DifficultyScore() {
 
 void Main::Music() {
     Engine& e = engine();
-    if (!e.Find("PreMain Camera")) return;
-    SetMusic(e, "HomeBGM", false);
+    if (!e.Find("PreMain Camera")) return;  // a match loaded on its own keeps the music as it is
+    // Stages 1, 3, 5, 7 on the first battle track; 2, 4, 6 and the extra stage on the second.
     const bool odd = Shared().Main.stageCount % 2 != 0;
-    SetMusic(e, "BattleBGM1", odd);
-    SetMusic(e, "BattleBGM2", !odd);
+    SetBgm(e, Bgm::Off, odd ? Bgm::On : Bgm::Off, odd ? Bgm::Off : Bgm::On);
 }
 
 void Main::FightFrame(float frameTime) {
@@ -196,8 +191,7 @@ Seq Main::GetPoint2(int winner) {
     Show(stageClearText, true);
     if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
     if (e.Find("BattleBGM1")) {
-        SetMusic(e, "BattleBGM1", false);
-        SetMusic(e, "BattleBGM2", false);
+        SetBgm(e, Bgm::Unchanged, Bgm::Off, Bgm::Off);
     }
     e.audio.PlayOneShot(gameObject(), fanfareSE);
     if (m.stageCount == 8) {

@@ -38,6 +38,15 @@ GameObject& MusicObject(Engine& e, const char* name) {
 }  // namespace
 
 void PreLoad::Awake() {
+    // One start-up per process: a second copy of the start-up scene's object
+    // takes itself away before it does anything, so the music objects are
+    // never doubled and the time away is not counted twice.
+    for (GameObject* o : engine().AllObjects())
+        if (o != &gameObject() && !o->destroyed && o->GetBehaviour<PreLoad>()) {
+            duplicate_ = true;
+            engine().Destroy(&gameObject());
+            return;
+        }
     engine().DontDestroyOnLoad(gameObject());
     MusicObject(engine(), "HomeBGM");
     MusicObject(engine(), "BattleBGM1");
@@ -53,11 +62,14 @@ void PreLoad::Start() {
     const std::string last = SaveData::LastTime(e.store, FormatCultureDateTime(now, culture));
     float& keika = Shared().GetCoinManager.keikaTime;
     keika = SaturatingAdd(keika, -TimeAwaySeconds(last, culture, now));
-    e.LoadScene(e.HasScene("Title") ? "Title" : "Main");
+    // Directly, without the fader; unless another scene was already loaded
+    // in the start-up scene's place before its first frame (a play test's
+    // `load`), which is kept.
+    if (e.sceneName() == "PreLoad") e.LoadScene("Title");
 }
 
 void PreLoad::OnApplicationPause(bool paused) {
-    if (!paused) return;
+    if (!paused || duplicate_) return;
     Engine& e = engine();
     SaveData::SetLastTime(e.store, FormatCultureDateTime(LocalNow(e), e.system.dateCulture()));
 }

@@ -1,7 +1,9 @@
 // The start-up scene's behaviour. It keeps its object (and the music
 // objects) for the whole process, corrects the free-coin wait for the time
 // the application was closed, records the time whenever the application is
-// sent to the background, and opens the first screen.
+// sent to the background, and opens the title, without a fade. It is the
+// only start-up object: one brought by a second load of the start-up scene
+// destroys itself at once.
 #pragma once
 
 #include <string>
@@ -17,6 +19,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+
+private:
+    bool duplicate_ = false;  // another start-up object was already there
 };
 
 // Seconds from the "LASTTIME" text `lastTime` to the local time `now`

@@ -290,6 +290,21 @@ const quietFight = async (page) => {
   assert.equal((await ask(page, 'computer off')).computer, 'off');
   return waitForState(page, (s) => s['Main.startFlag'], 'the fight to begin', 15000);
 };
+// The game starts at the title; a test goes to the scene it needs by name.
+const waitForScene = async (page, scene, timeout = 15000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const now = (await ask(page, 'scene')).scene;
+    if (now === scene) return;
+    if (Date.now() > until) throw new Error(`timed out waiting for the scene ${scene}: still ${now}`);
+    await page.waitForTimeout(50);
+  }
+};
+const loadScene = async (page, scene) => {
+  const a = await ask(page, `load ${scene}`);
+  assert.equal(a.ok, true, JSON.stringify(a));
+  assert.equal((await ask(page, 'scene')).scene, scene);
+};
 const setHidden = (page, hidden) => page.evaluate((h) => {
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
   Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
@@ -390,14 +405,15 @@ const slotsShown = (page) => page.evaluate(() => ({
 
 const gameCases = [
   {
-    name: 'the first screen draws at 9:16 and the page stays clean',
+    name: 'the stage hub draws at 9:16 and the page stays clean',
     async run(t) {
       await t.open({ seed: 1, store: 'memory' });
+      await loadScene(t.page, 'Hub');
       // The screen may fade in from one colour: look until it shows more.
       let colours = 0;
       for (let tries = 0; tries < 60 && colours <= 1; tries++) {
         if (tries) await t.page.waitForTimeout(250);
-        colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-first.png')));
+        colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-hub.png')));
       }
       assert.ok(colours > 10, 'the canvas shows too few colours');
       const box = await canvasBox(t.page);
@@ -405,10 +421,12 @@ const gameCases = [
     },
   },
   {
-    name: 'taps play into a fight: Attack swings, Dodge dodges, each press counted once',
+    name: 'the hub leads into a fight; taps play it: Attack swings, Dodge dodges, each press counted once',
     async run(t) {
       await t.open({ seed: 1, store: 'memory', lang: 'en' });
-      assert.equal((await ask(t.page, 'scene')).scene, 'Main');
+      await loadScene(t.page, 'Hub');
+      assert.equal((await ask(t.page, 'object StageText')).object.text, 'Stage 1');
+      await waitForScene(t.page, 'Main');
       const before = await quietFight(t.page);
       await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
       const attacked = await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
@@ -437,6 +455,10 @@ const gameCases = [
     name: 'Japanese from the language option',
     async run(t) {
       await t.open({ seed: 2, store: 'memory', lang: 'ja' });
+      await loadScene(t.page, 'Hub');
+      assert.equal((await ask(t.page, 'object StageText')).object.text, 'ステージ 1');
+      await screenshot(t.page, path.join(t.out, 'game-hub-ja.png'));
+      await waitForScene(t.page, 'Main');
       const texts = (await ask(t.page, 'texts')).texts.map((x) => x.text);
       assert.ok(texts.includes('攻撃') && texts.includes('回避'), JSON.stringify(texts));
       await screenshot(t.page, path.join(t.out, 'game-ja.png'));
@@ -446,6 +468,7 @@ const gameCases = [
     name: 'hiding the page pauses the match and keeps the store in local storage',
     async run(t) {
       await t.open({ seed: 3 });
+      await loadScene(t.page, 'Main');
       await quietFight(t.page);  // no fall can end the fight before the page hides
       assert.equal((await ask(t.page, 'store-set COIN 1234')).ok, true);
       await setHidden(t.page, true);
@@ -465,6 +488,7 @@ const gameCases = [
         Object.defineProperty(window, 'localStorage', { configurable: true, get: refuse });
       });
       await t.open({ seed: 4 });
+      await loadScene(t.page, 'Main');
       await quietFight(t.page);
       await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
       await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');

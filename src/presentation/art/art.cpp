@@ -35,6 +35,7 @@ const std::vector<std::string>& GameArtNames() {
                               "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
                               "coin_plate"})
             names.push_back(n);
+        for (const std::string& n : HubArtNames()) names.push_back(n);
         return names;
     }();
     return kNames;
@@ -46,6 +47,7 @@ void RegisterGameArt() {
     art::AddStageArt(lib);
     art::AddUiArt(lib);
     art::AddCelebrationArt(lib);
+    art::AddHubArt(lib);
 }
 
 }  // namespace topple

@@ -21,7 +21,8 @@
 // stage_bg_extra (7.4 x 13, centred).
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
-// portrait_frame.
+// portrait_frame. Stage hub: hub_bg (world, 7.4 x 13), hub_map, hub_pin,
+// hub_ex_filter, hub_vs, hub_nameplate (UI).
 // Celebration: kami (a confetti piece, white to be tinted), hanabi_rocket,
 // hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet,
 // score_plate, coin_plate (UI).
@@ -55,6 +56,13 @@ struct FighterPalette {
 };
 const FighterPalette& FighterColors(int character);
 
+// The stage hub's map (hub_map, canvas units): the stops of stages 1 to 8
+// along one line, at these x and this y of the map.
+constexpr float kHubMapStopX[8] = {-290.f, -212.f, -134.f, -56.f, 22.f, 100.f, 178.f, 282.f};
+constexpr float kHubMapStopY = 8.f;
+// The hub's sprites, also listed in GameArtNames().
+const std::vector<std::string>& HubArtNames();
+
 // Adds every sprite of the game to ArtLibrary::Get(). Safe to call again.
 void RegisterGameArt();
 
@@ -67,6 +75,7 @@ void AddFighterArt(ArtLibrary& lib);
 void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
 void AddCelebrationArt(ArtLibrary& lib);
+void AddHubArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple
