@@ -33,6 +33,7 @@ const std::vector<std::string>& GameArtNames() {
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame"})
             names.push_back(n);
+        for (const std::string& n : art::SelectArtNames()) names.push_back(n);
         return names;
     }();
     return kNames;
@@ -43,6 +44,7 @@ void RegisterGameArt() {
     art::AddFighterArt(lib);
     art::AddStageArt(lib);
     art::AddUiArt(lib);
+    art::AddSelectArt(lib);
 }
 
 }  // namespace topple

@@ -22,6 +22,10 @@
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
 // portrait_frame.
+// Character and difficulty select (select_art.cpp): select_bg, select_tile<k>
+// and select_card<k> for k 0 to 7, select_lock, select_frame_red/_blue/_white,
+// select_coin, select_back, select_btn_grey, select_diff<d> for d 1 to 5,
+// select_diff_lock.
 #pragma once
 
 #include <string>
@@ -63,6 +67,9 @@ namespace art {
 void AddFighterArt(ArtLibrary& lib);
 void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
+void AddSelectArt(ArtLibrary& lib);
+// The sprite names AddSelectArt adds.
+const std::vector<std::string>& SelectArtNames();
 }  // namespace art
 
 }  // namespace topple
