@@ -1,6 +1,8 @@
 #include "app/game.h"
 
 #include "match/main_scene.h"
+#include "menus/character_select_scene.h"
+#include "menus/difficulty_select_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -12,6 +14,8 @@ void StartGame(Engine& engine) {
     (void)artReady;
     RegisterPreLoadScene(engine);
     RegisterMainScene(engine);
+    RegisterCharacterSelectScene(engine);
+    RegisterDifficultySelectScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 
