@@ -115,7 +115,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         GameObject& c = kit.Image("PriceCoin", &lock, "select_coin", -48, -28, 56, 56);
         c.localScale = {0.55f, 0.55f, 1};
         c.image->raycastTarget = false;
-        kit.Text("Price", &lock, std::to_string(ps.PriceOf(k)), 12, -28, 100, 40, 27, kPriceGold);
+        const std::string price = std::to_string(ps.PriceOf(k));
+        kit.Text("Price", &lock, price, 12, -28, 100, 40, price.size() > 4 ? 24 : 27, kPriceGold);
         ps.playerLockIcon[k - 1] = &lock;
     }
     ps.playerLockIcon[6]->SetActive(false);

@@ -48,7 +48,7 @@ void BuildDifficultySelectScene(SceneKit& kit) {
                                     y, 520, 130);
         btn.button.emplace();
         ds.BindButton(btn, "PushBtn", d);
-        kit.Text("Label", &btn, kit.T(names[d - 1]), -50, 4, 300, 70, 46);
+        kit.Text("Label", &btn, kit.T(names[d - 1]), -56, 4, 300, 70, 42);
         if (d == 1) continue;
         btn.button->interactable = false;  // until the difficulty before is cleared
         GameObject& cover = kit.Image("LockBtnWrap" + std::to_string(d), &canvas, "select_diff_lock", 0, y, 520, 130);
