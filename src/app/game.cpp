@@ -2,6 +2,8 @@
 
 #include "match/main_scene.h"
 #include "menus/hub_scene.h"
+#include "menus/character_select_scene.h"
+#include "menus/difficulty_select_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -14,6 +16,8 @@ void StartGame(Engine& engine) {
     RegisterPreLoadScene(engine);
     RegisterHubScene(engine);
     RegisterMainScene(engine);
+    RegisterCharacterSelectScene(engine);
+    RegisterDifficultySelectScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 

@@ -24,9 +24,10 @@ const std::vector<Binding>& Bindings() {
         {"K", {"VSEnemyHand.PushAtkBtn"}},
         {"L", {"VSEnemyHand.PushAvoidBtn"}},
         // Escape is "back": it leaves an open pause panel (resume, or cancel
-        // the give-up question), else pauses a fight, else goes back a menu.
+        // the give-up question), else pauses a fight, else closes a menu's
+        // dialog, else goes back a menu.
         {"Escape", {"Main.PushReStartBtn", "VSMain.PushReStartBtn", "Main.PushPauseBtn", "VSMain.PushPauseBtn",
-                    "*.PushBackBtn", "*.BackBtn"}},
+                    "PlayerSelect.ModalNGBtn", "DifficultySelect.CloseModal", "*.PushBackBtn", "*.BackBtn"}},
     };
     return b;
 }

@@ -36,6 +36,7 @@ const std::vector<std::string>& GameArtNames() {
                               "coin_plate"})
             names.push_back(n);
         for (const std::string& n : HubArtNames()) names.push_back(n);
+        for (const std::string& n : art::SelectArtNames()) names.push_back(n);
         return names;
     }();
     return kNames;
@@ -48,6 +49,7 @@ void RegisterGameArt() {
     art::AddUiArt(lib);
     art::AddCelebrationArt(lib);
     art::AddHubArt(lib);
+    art::AddSelectArt(lib);
 }
 
 }  // namespace topple

@@ -26,6 +26,10 @@
 // Celebration: kami (a confetti piece, white to be tinted), hanabi_rocket,
 // hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet,
 // score_plate, coin_plate (UI).
+// Character and difficulty select (select_art.cpp): select_bg, select_tile<k>
+// and select_card<k> for k 0 to 7, select_lock, select_frame_red/_blue/_white,
+// select_coin, select_back, select_btn_grey, select_diff<d> for d 1 to 5,
+// select_diff_lock.
 #pragma once
 
 #include <string>
@@ -76,6 +80,9 @@ void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
 void AddCelebrationArt(ArtLibrary& lib);
 void AddHubArt(ArtLibrary& lib);
+void AddSelectArt(ArtLibrary& lib);
+// The sprite names AddSelectArt adds.
+const std::vector<std::string>& SelectArtNames();
 }  // namespace art
 
 }  // namespace topple

@@ -1,0 +1,175 @@
+#include "menus/character_select_scene.h"
+
+#include <string>
+
+#include "menus/character_select.h"
+#include "menus/player_img.h"
+#include "platform/engine.h"
+#include "presentation/scene_kit.h"
+
+namespace topple {
+
+const SceneTexts& CharacterSelectTexts() {
+    static const SceneTexts texts = {
+        {"Choose Your Fighter", "キャラクター選択"},
+        {"Player 1 Select", "プレイヤー1 選択"},
+        {"Player 2 Select", "プレイヤー2 選択"},
+        {"Tap a fighter", "キャラクターをタップしてね"},
+        {"Power", "パワー"},
+        {"Speed", "スピード"},
+        {"Balance", "バランス"},
+        {"Tap again to choose", "もう一度タップで決定"},
+        {"Tap again to unlock", "もう一度タップで解放"},
+        {"Unlock this fighter?", "このキャラクターを解放しますか？"},
+        {"Not enough coins.", "コインが足りません"},
+        {"Unlock", "解放する"},
+        {"Cancel", "やめる"},
+    };
+    return texts;
+}
+
+namespace {
+// The tiles: four columns, two rows; the story's second row holds three,
+// centred.
+constexpr float kColumnX[4] = {-258, -86, 86, 258};
+constexpr float kStoryRow2X[3] = {-172, 0, 172};
+constexpr float kRowY[2] = {-84, -288};
+constexpr float kTileW = 160, kTileH = 180;
+const Color kPriceGold{1.f, 0.85f, 0.3f, 1};
+const Color kWarning{1.f, 0.45f, 0.4f, 1};
+}  // namespace
+
+void BuildCharacterSelectScene(Engine& engine) {
+    SceneKit kit(engine, CharacterSelectTexts());
+    BuildCharacterSelectScene(kit);
+}
+
+void BuildCharacterSelectScene(SceneKit& kit) {
+    Engine& e = kit.engine();
+    GameObject& ctrlObj = e.CreateObject("PlayerSelect");
+    PlayerSelect& ps = ctrlObj.AddBehaviour<PlayerSelect>();
+
+    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& bg = kit.Image("Background", &canvas, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
+    bg.image->raycastTarget = false;
+
+    // Top bar: back, coins.
+    GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
+    back.button.emplace();
+    ps.BindButton(back, "BackBtn");
+    GameObject& plate = kit.Image("CoinPlate", &canvas, "", 220, 570, 240, 76);
+    plate.image->raw = true;
+    plate.image->color = {0.06f, 0.07f, 0.16f, 0.7f};
+    plate.image->raycastTarget = false;
+    GameObject& coinIcon = kit.Image("CoinIcon", &plate, "select_coin", -84, 0, 56, 56);
+    coinIcon.image->raycastTarget = false;
+    GameObject& coinText = kit.Text("CoinText", &plate, "", 26, 0, 180, 60, 42, kPriceGold);
+
+    GameObject& title = kit.Text("TitleText", &canvas, kit.T("Choose Your Fighter"), 0, 462, 680, 80, 50);
+    GameObject& please = kit.Text("PleaseSelectText", &canvas, kit.T("Tap a fighter"), 0, 236, 680, 70, 40);
+
+    // The highlighted fighter.
+    GameObject& data = kit.Ui("PlayerData", &canvas, 0, 236, kCanvasWidth, 320);
+    GameObject& frame = kit.Image("PortraitFrame", &data, "portrait_frame", -190, 0, 220, 260);
+    frame.image->raycastTarget = false;
+    PlayerImg& preview = BuildPlayerImg(kit, "PlayerImgOb", &frame, -12, -112, 104, 0);
+    GameObject& name = kit.Text("PlayerNameText", &data, "", 110, 112, 400, 80, 58, kGold);
+    GameObject& card = kit.Image("DataDetailOb", &data, "select_card0", 110, -22, 340, 200);
+    card.image->raycastTarget = false;
+    const char* rows[3] = {"Power", "Speed", "Balance"};
+    for (int r = 0; r < 3; ++r) {
+        GameObject& label = kit.Text(std::string(rows[r]) + "Label", &card, kit.T(rows[r]), -14, 48.f - r * 50.f, 150,
+                                     40, 26);
+        label.text->align = TextAlign::Right;
+    }
+    GameObject& hint = kit.Text("HintText", &data, "", 110, -148, 420, 50, 28);
+    hint.text->color = {0.85f, 0.9f, 1.f, 1};
+    data.SetActive(false);
+
+    // The tiles, their locks and the frames over them.
+    GameObject& icons = kit.Ui("Icons", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    auto tilePos = [](int k) -> std::pair<float, float> {
+        if (k < 4) return {kColumnX[k], kRowY[0]};
+        if (k < 7) return {kStoryRow2X[k - 4], kRowY[1]};
+        return {kColumnX[3], kRowY[1]};
+    };
+    for (int k = 0; k < kSelectableFighters; ++k) {
+        const auto [x, y] = tilePos(k);
+        const std::string n = "PlayerIcon" + std::to_string(k);
+        GameObject& icon = kit.Image(n, &icons, "select_tile" + std::to_string(k), x, y, kTileW, kTileH);
+        icon.button.emplace();
+        icon.button->interactable = k == 0;  // the others once bought
+        icon.AddBehaviour<IconAnimator>();
+        ps.BindButton(icon, "PlayerBtn", k);
+        BuildPlayerImg(kit, n + "Img", &icon, -6, -40, 54, k);
+        kit.Text(n + "Name", &icon, CharacterName(k), 0, -60, kTileW - 20, 40, 26);
+        ps.playerIcon[k] = &icon;
+        ps.dataDetail[k] = "select_card" + std::to_string(k);
+    }
+    ps.playerIcon[7]->SetActive(false);  // the story's seven
+    for (int k = 1; k < kSelectableFighters; ++k) {
+        const auto [x, y] = tilePos(k);
+        GameObject& lock = kit.Image("PlayerLockIcon" + std::to_string(k), &icons, "select_lock", x, y, kTileW, kTileH);
+        lock.button.emplace();
+        ps.BindButton(lock, "LockPlayerBtn", k);
+        GameObject& c = kit.Image("PriceCoin", &lock, "select_coin", -48, -28, 56, 56);
+        c.localScale = {0.55f, 0.55f, 1};
+        c.image->raycastTarget = false;
+        const std::string price = std::to_string(ps.PriceOf(k));
+        kit.Text("Price", &lock, price, 12, -28, 100, 40, price.size() > 4 ? 24 : 27, kPriceGold);
+        ps.playerLockIcon[k - 1] = &lock;
+    }
+    ps.playerLockIcon[6]->SetActive(false);
+    auto wrap = [&](const char* n, const char* sprite) -> GameObject& {
+        // Off the screen until a fighter is highlighted.
+        GameObject& w = kit.Image(n, &icons, sprite, 0, -4000, kTileW + 20, kTileH + 20);
+        w.image->raycastTarget = false;
+        return w;
+    };
+    GameObject& red = wrap("RedWrap", "select_frame_red");
+    GameObject& blue = wrap("BlueWrap", "select_frame_blue");
+    GameObject& white = wrap("WhiteWrap", "select_frame_white");
+    white.SetActive(false);
+
+    // The purchase dialog.
+    GameObject& modal = kit.DimCover("ModalPanel", 10);
+    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
+    GameObject& modalTitle = kit.Text("ModalTitle", &panel, "", 0, 146, 500, 64, 44);
+    kit.Text("ModalQuestion", &panel, kit.T("Unlock this fighter?"), 0, 72, 500, 50, 32);
+    GameObject& mc = kit.Image("ModalCoin", &panel, "select_coin", -120, 10, 56, 56);
+    mc.image->raycastTarget = false;
+    GameObject& modalText = kit.Text("ModalText", &panel, "", 30, 10, 300, 60, 44, kPriceGold);
+    GameObject& ng = kit.Text("NGText", &panel, kit.T("Not enough coins."), 0, -48, 500, 44, 30, kWarning);
+    ng.SetActive(false);
+    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("Unlock"), -128, -122, 220, 90, 36);
+    GameObject& cancel = kit.Button("ModalNGBtn", &panel, "select_btn_grey", kit.T("Cancel"), 128, -122, 220, 90, 36);
+    ps.BindButton(ok, "ModalOKBtn");
+    ps.BindButton(cancel, "ModalNGBtn");
+    modal.SetActive(false);
+
+    ps.redWrap = &red;
+    ps.blueWrap = &blue;
+    ps.whiteWrap = &white;
+    ps.PleaseSelectText = &please;
+    ps.TitleText = &title;
+    ps.PlayerData = &data;
+    ps.PlayerNameText = &name;
+    ps.PlayerImgOb = &preview.gameObject();
+    ps.DataDetailOb = &card;
+    ps.ModalPanel = &modal;
+    ps.ModalTitle = &modalTitle;
+    ps.ModalText = &modalText;
+    ps.NGText = &ng;
+    ps.CoinText = &coinText;
+    ps.HintText = &hint;
+    ps.player1Title = kit.T("Player 1 Select");
+    ps.player2Title = kit.T("Player 2 Select");
+    ps.chooseHint = kit.T("Tap again to choose");
+    ps.unlockHint = kit.T("Tap again to unlock");
+}
+
+void RegisterCharacterSelectScene(Engine& engine) {
+    engine.RegisterScene("PlayerSelect", [](Engine& e) { BuildCharacterSelectScene(e); });
+}
+
+}  // namespace topple

@@ -1,0 +1,83 @@
+#include "menus/difficulty_select.h"
+
+#include "platform/engine.h"
+#include "platform/errors.h"
+#include "platform/fader.h"
+#include "state/save_data.h"
+#include "state/shared_state.h"
+
+namespace topple {
+
+DifficultySelect::DifficultySelect() {
+    RegisterHandler("PushBtn", [this](std::optional<int> key) {
+        if (!key) {
+            ReportProgrammerError("DifficultySelect.PushBtn needs a key; ignored");
+            return;
+        }
+        PushBtn(*key);
+    });
+    RegisterHandler("CloseModal", [this] { CloseModal(); });
+    RegisterHandler("PushBackBtn", [this] { PushBackBtn(); });
+}
+
+void DifficultySelect::Start() {
+    const char* cls = ClassName();
+    for (GameObject* b : LockBtn) RequireRef(b, cls, "LockBtn");
+    for (GameObject* w : LockBtnWrap) RequireRef(w, cls, "LockBtnWrap");
+    RequireRef(Modal, cls, "Modal");
+    RequireRef(ModalText, cls, "ModalText");
+
+    const int cleared = SaveData::ClearedDifficulty(engine().store);
+    for (int i = 0; i < 4; ++i) {
+        if (cleared < i + 1) continue;
+        if (LockBtn[i] && LockBtn[i]->button) LockBtn[i]->button->interactable = true;
+        if (LockBtnWrap[i]) LockBtnWrap[i]->SetActive(false);
+    }
+}
+
+const char* DifficultySelect::NoticeText(int selected, bool japanese) {
+    static const char* const kTexts[4][2] = {
+        {"Release after completing\nEasy mode.", "EASYクリア後に解放"},
+        {"Release after completing\nNormal mode.", "NORMALクリア後に解放"},
+        {"Release after completing\nHard mode.", "HARDクリア後に解放"},
+        {"Release after completing\nVery Hard mode.", "VERY HARDクリア後に解放"},
+    };
+    if (selected < 1 || selected > 4) return "";
+    return kTexts[selected - 1][japanese ? 1 : 0];
+}
+
+void DifficultySelect::Update() {
+    if (selectedBtn < 1 || selectedBtn > 4) return;
+    if (ModalText && ModalText->text) ModalText->text->text = NoticeText(selectedBtn, engine().system.IsJapanese());
+}
+
+void DifficultySelect::Leave(const char* scene) {
+    leaving_ = true;
+    SceneFader::Get(engine()).TransScene(scene, 0.2f);
+}
+
+void DifficultySelect::PushBtn(int key) {
+    if (leaving_) return;
+    if (key == 1) {
+        Shared().EnemyHand.Difficulty = 1;
+        Leave(SaveData::TutorialDone(engine().store) ? "Hub" : "Tutorial");
+    } else if (key >= 2 && key <= 5) {
+        Shared().EnemyHand.Difficulty = key;
+        Leave("Hub");
+    } else if (key >= 12 && key <= 15) {
+        if (Modal) Modal->SetActive(true);
+        selectedBtn = key - 11;
+    }
+}
+
+void DifficultySelect::CloseModal() {
+    if (Modal) Modal->SetActive(false);
+    selectedBtn = 0;
+}
+
+void DifficultySelect::PushBackBtn() {
+    if (leaving_) return;
+    Leave("PlayerSelect");
+}
+
+}  // namespace topple

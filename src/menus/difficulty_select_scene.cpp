@@ -1,0 +1,78 @@
+#include "menus/difficulty_select_scene.h"
+
+#include <string>
+
+#include "menus/difficulty_select.h"
+#include "platform/engine.h"
+#include "presentation/scene_kit.h"
+
+namespace topple {
+
+const SceneTexts& DifficultySelectTexts() {
+    static const SceneTexts texts = {
+        {"Select Difficulty", "難易度選択"},
+        {"Easy", "EASY"},
+        {"Normal", "NORMAL"},
+        {"Hard", "HARD"},
+        {"Very Hard", "VERY HARD"},
+        {"Extreme", "EXTREME"},
+        {"Locked", "ロック中"},
+        {"OK", "OK"},
+    };
+    return texts;
+}
+
+void BuildDifficultySelectScene(Engine& engine) {
+    SceneKit kit(engine, DifficultySelectTexts());
+    BuildDifficultySelectScene(kit);
+}
+
+void BuildDifficultySelectScene(SceneKit& kit) {
+    Engine& e = kit.engine();
+    GameObject& ctrlObj = e.CreateObject("DifficultySelect");
+    DifficultySelect& ds = ctrlObj.AddBehaviour<DifficultySelect>();
+
+    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& bg = kit.Image("Background", &canvas, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
+    bg.image->raycastTarget = false;
+    GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
+    back.button.emplace();
+    ds.BindButton(back, "PushBackBtn");
+    kit.Text("TitleText", &canvas, kit.T("Select Difficulty"), 0, 462, 680, 80, 50);
+
+    const char* names[5] = {"Easy", "Normal", "Hard", "Very Hard", "Extreme"};
+    constexpr float kTopY = 270, kStep = 148;
+    for (int d = 1; d <= 5; ++d) {
+        const float y = kTopY - (d - 1) * kStep;
+        GameObject& btn = kit.Image("DifficultyBtn" + std::to_string(d), &canvas, "select_diff" + std::to_string(d), 0,
+                                    y, 520, 130);
+        btn.button.emplace();
+        ds.BindButton(btn, "PushBtn", d);
+        kit.Text("Label", &btn, kit.T(names[d - 1]), -56, 4, 300, 70, 42);
+        if (d == 1) continue;
+        btn.button->interactable = false;  // until the difficulty before is cleared
+        GameObject& cover = kit.Image("LockBtnWrap" + std::to_string(d), &canvas, "select_diff_lock", 0, y, 520, 130);
+        cover.button.emplace();
+        ds.BindButton(cover, "PushBtn", 12 + (d - 2));
+        ds.LockBtn[d - 2] = &btn;
+        ds.LockBtnWrap[d - 2] = &cover;
+    }
+
+    // The lock notice.
+    GameObject& modal = kit.DimCover("Modal", 10);
+    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
+    kit.Text("ModalTitle", &panel, kit.T("Locked"), 0, 146, 500, 64, 44);
+    GameObject& text = kit.Text("ModalText", &panel, "", 0, 20, 500, 120, 36);
+    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("OK"), 0, -118, 220, 90, 40);
+    ds.BindButton(ok, "CloseModal");
+    modal.SetActive(false);
+
+    ds.Modal = &modal;
+    ds.ModalText = &text;
+}
+
+void RegisterDifficultySelectScene(Engine& engine) {
+    engine.RegisterScene("DifficultySelect", [](Engine& e) { BuildDifficultySelectScene(e); });
+}
+
+}  // namespace topple
