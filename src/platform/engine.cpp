@@ -16,6 +16,7 @@ Engine::Engine(EngineOptions options)
     system.language = options.language;
     system.startLocalSeconds = options.startLocalSeconds;
     settings = options.settings;
+    developer = options.developer;
 }
 
 Engine::~Engine() {

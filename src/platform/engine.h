@@ -51,6 +51,7 @@ struct EngineOptions {
     std::unique_ptr<AdBackend> ads;       // no ads when empty
     std::unique_ptr<HttpBackend> http;    // no network when empty
     Settings settings;
+    bool developer = false;               // started with --debug: the developer aids are there
 };
 
 class Engine {
@@ -118,6 +119,9 @@ public:
     TriggerSystem triggers;
     SystemServices system;
     Settings settings;
+    // Started with --debug: the developer aids (the title's developer
+    // buttons) are there. Never in a player's game.
+    bool developer = false;
     AdService ads;
     HttpService http;
 

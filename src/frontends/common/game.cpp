@@ -21,6 +21,7 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
                      : std::make_unique<FileStoreBackend>(options.storePath.empty() ? DefaultStorePath() : options.storePath);
     eo.audio = audio;
     eo.settings = options.settings;
+    eo.developer = options.debug;
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;

@@ -10,7 +10,7 @@ namespace topple {
 namespace {
 const char* kUsage =
     "usage: topple [--headless] [--store FILE] [--lang CODE] [--seed N]\n"
-    "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE]\n";
+    "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE] [--debug]\n";
 
 int Bad(const std::string& line) {
     std::fprintf(stderr, "topple: %s (try --help)\n", line.c_str());
@@ -59,9 +59,11 @@ int ParseOptions(int argc, char** argv, Options& out) {
             return true;
         };
         std::string v;
-        if (inlineValue && (a == "--headless" || a == "--help")) return Bad(EscapeForMessage(a) + " takes no value");
+        if (inlineValue && (a == "--headless" || a == "--help" || a == "--debug")) return Bad(EscapeForMessage(a) + " takes no value");
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--debug") {
+            out.debug = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

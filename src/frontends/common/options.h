@@ -19,6 +19,7 @@ struct Options {
     bool seedGiven = false;
     std::optional<LocalDateTime> now;
     std::string settingsPath;
+    bool debug = false;        // developer aids (the title's developer buttons)
     Settings settings;
     std::string argv0;
 };

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     else
         store = std::make_unique<topple::LocalStorageStoreBackend>();
     game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store));
+    topple::SdlApp::OpenLinksInBrowser(*game.engine);
     game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.
