@@ -33,6 +33,10 @@ const std::vector<std::string>& GameArtNames() {
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame"})
             names.push_back(n);
+        for (const char* n : {"title_rays", "title_logo", "title_btn_story", "title_btn_vs", "title_coin_plate",
+                              "title_coin_btn", "title_sound_on", "title_sound_off", "title_round", "title_close",
+                              "title_coin", "title_hint_plate"})
+            names.push_back(n);
         return names;
     }();
     return kNames;
@@ -43,6 +47,7 @@ void RegisterGameArt() {
     art::AddFighterArt(lib);
     art::AddStageArt(lib);
     art::AddUiArt(lib);
+    art::AddTitleArt(lib);
 }
 
 }  // namespace topple

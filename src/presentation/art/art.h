@@ -22,6 +22,9 @@
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
 // portrait_frame.
+// Title (title_art.cpp): title_rays (world), title_logo, title_btn_story,
+// title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
+// title_sound_off, title_round, title_close, title_coin, title_hint_plate.
 #pragma once
 
 #include <string>
@@ -63,6 +66,7 @@ namespace art {
 void AddFighterArt(ArtLibrary& lib);
 void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
+void AddTitleArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple
