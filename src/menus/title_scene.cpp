@@ -26,7 +26,7 @@ const SceneTexts& TitleSceneTexts() {
         {"Resume from stage {stage}?", "ステージ{stage}から再開しますか？"},
         {"Yes", "はい"},
         {"No", "いいえ"},
-        {"Enjoying Topple?", "Toppleを楽しんでいますか？"},
+        {"Enjoying Topple?", "楽しんでいますか？"},
         {"If you like the game, please\nleave a review in the store.\nAs thanks, you get 500 coins!",
          "気に入ったら、ストアで\nレビューをお願いします。\nお礼に500コインをどうぞ！"},
         {"Write a review", "レビューを書く"},
@@ -70,6 +70,9 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& coinText = kit.Text("CoinText", &coinPlate, "", 34, 0, 210, 70, 46, kGold);
     GameObject& plusText = kit.Text("PlusCoinText", &canvas, "", 70, kTopY, 130, 60, 36, kGold);
     GameObject& coinBtn = kit.Button("GetCoinBtn", &canvas, "title_coin_btn", "+500", -190, kTopY - 100, 250, 96, 42);
+    // Grey until a video is loaded and the wait is over.
+    coinBtn.image->color = {0.6f, 0.6f, 0.6f, 1};
+    coinBtn.button->interactable = false;
     coinBtn.FindChild("GetCoinBtnLabel")->localPosition.x = 32;
     coinBtn.FindChild("GetCoinBtnLabel")->text->color = {0.36f, 0.2f, 0.06f, 1};
     GameObject& coinWait = kit.Text("GetCoinText", &canvas, "", -190, kTopY - 172, 250, 44, 32);
@@ -144,7 +147,7 @@ void BuildTitleScene(SceneKit& kit) {
         "Message", &howToPanel,
         kit.T("Attack swings your arm\nand pushes the other fighter.\nDodge ducks out of a swing.\nHit during their swing: Counter!\n"
               "Lean too far and you topple.\nAt time up, the busier one wins."),
-        0, -40, 540, 480, 30);
+        0, 0, 540, 480, 30);
     howToText.text->lineSpacing = 1.45f;
     closeButton(howToPanel, 266, 316, 2);
     howTo.SetActive(false);
