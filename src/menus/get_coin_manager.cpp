@@ -133,7 +133,12 @@ Seq GetCoinManager::CoinAnim() {
         PlusCoinText->SetActive(true);
         SetText(PlusCoinText, "+" + std::to_string(granted));
     }
-    co_await Wait(kTickSeconds);
+    // Each tick is due a whole 0.07 s after the one before, counted from the
+    // start, so the count-up takes 1.75 s whatever the frames make of each
+    // wait.
+    const double start = e.time.scaledTime;
+    double due = start + kTickSeconds;
+    co_await WaitUntil([&e, &due] { return e.time.scaledTime + 1e-6 >= due; });
     for (int tick = 1; tick <= kTicks; ++tick) {
         if (AudioSource* source = gameObject().audio ? &*gameObject().audio : nullptr) {
             // Each tick at half the source's volume.
@@ -149,7 +154,8 @@ Seq GetCoinManager::CoinAnim() {
             if (PlusCoinText) PlusCoinText->SetActive(false);
             co_return;
         }
-        co_await Wait(kTickSeconds);
+        due = start + kTickSeconds * (tick + 1);
+        co_await WaitUntil([&e, &due] { return e.time.scaledTime + 1e-6 >= due; });
     }
 }
 
