@@ -32,22 +32,24 @@ TEST(StartUp, OpensTheTitleOnceWithoutAFadeAndCountsTheTimeAwayOnce) {
     const int64_t now = At(2026, 3, 10, 12, 0, 0);
     GameWorld w("en", now, {{"LASTTIME", std::string("3/10/2026 11:55:00 AM")}});
     EXPECT_EQ(w.engine->sceneName(), "PreLoad");
-    w.Frames(1);  // the start-up scene starts and asks for the title
+    w.Frames(1);  // the start-up scene starts, counts the time away and asks for the title
     EXPECT_EQ(w.engine->sceneName(), "PreLoad");
+    EXPECT_EQ(Shared().GetCoinManager.keikaTime, -300.f);
     w.Frames(1);
     EXPECT_EQ(w.engine->sceneName(), "Title");
     EXPECT_EQ(w.engine->sceneLoads(), 2u) << "the title comes straight after the start-up scene";
     EXPECT_EQ(w.engine->FindIncludingInactive("SceneFader"), nullptr) << "no fade on the way to the title";
-    EXPECT_EQ(Shared().GetCoinManager.keikaTime, -300.f);
     w.Frames(60);
     EXPECT_EQ(w.engine->sceneLoads(), 2u) << "the title is loaded once";
 
     // The start-up scene loaded a second time: its object sees the first
     // one, takes itself away and does nothing.
+    // (The title's free-coin wait ran on meanwhile; nothing runs it here.)
+    const float wait = Shared().GetCoinManager.keikaTime;
     w.engine->LoadSceneNow("PreLoad");
     w.Frames(3);
     EXPECT_EQ(w.engine->sceneName(), "PreLoad") << "the second start-up object does not open the title again";
-    EXPECT_EQ(Shared().GetCoinManager.keikaTime, -300.f) << "the time away is counted once per process";
+    EXPECT_EQ(Shared().GetCoinManager.keikaTime, wait) << "the time away is counted once per process";
     const std::map<std::string, int> n = Counts(*w.engine);
     for (const char* name : {"PreLoad", "HomeBGM", "BattleBGM1", "BattleBGM2", "PreMain Camera"})
         EXPECT_EQ(n.count(name) ? n.at(name) : 0, 1) << name;

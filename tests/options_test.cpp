@@ -209,7 +209,8 @@ TEST(OptionsProcess, DebugWritesTheDebugLinesOnStderrWithoutKeysOrIds) {
                             << "\", \"mrecAdUnitId\": \"" << secrets[2] << "\", \"interstitialAdUnitId\": \""
                             << secrets[3] << "\", \"rewardedAdUnitId\": \"" << secrets[4] << "\"}";
     for (bool debug : {true, false}) {
-        const std::string cmd = "printf 'frames 120\\n' | " + std::string(TOPPLE_BINARY) + " --headless --seed 1 --store " +
+        // The story match asks for the banner at its start.
+        const std::string cmd = "printf 'load Main\\nframes 120\\n' | " + std::string(TOPPLE_BINARY) + " --headless --seed 1 --store " +
                                 (dir / "store.json").string() + " --settings " + settings.string() +
                                 (debug ? " --debug" : "") + " >/dev/null 2>" + err.string();
         const int rc = std::system(cmd.c_str());

@@ -4,6 +4,7 @@
 #include "menus/hub_scene.h"
 #include "menus/character_select_scene.h"
 #include "menus/difficulty_select_scene.h"
+#include "menus/title_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -18,6 +19,7 @@ void StartGame(Engine& engine) {
     RegisterMainScene(engine);
     RegisterCharacterSelectScene(engine);
     RegisterDifficultySelectScene(engine);
+    RegisterTitleScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 

@@ -17,6 +17,7 @@ Engine::Engine(EngineOptions options)
     system.startLocalSeconds = options.startLocalSeconds;
     settings = options.settings;
     debugLog.toStderr = options.debugLog;
+    developer = options.developer;
 }
 
 Engine::~Engine() {

@@ -53,6 +53,7 @@ struct EngineOptions {
     std::unique_ptr<HttpBackend> http;    // no network when empty
     Settings settings;
     bool debugLog = false;                // debug log lines also go to stderr
+    bool developer = false;               // started with --debug: the developer aids are there
 };
 
 class Engine {
@@ -120,6 +121,9 @@ public:
     TriggerSystem triggers;
     SystemServices system;
     Settings settings;
+    // Started with --debug: the developer aids (the title's developer
+    // buttons) are there. Never in a player's game.
+    bool developer = false;
     AdService ads;
     HttpService http;
     DebugLog debugLog;

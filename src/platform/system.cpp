@@ -1,5 +1,8 @@
 #include "platform/system.h"
 
+#include "platform/links.h"
+#include "platform/text_checks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -181,6 +184,24 @@ LocalDateTime CurrentLocalTime() {
     std::tm tm{};
     localtime_r(&now, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+bool SystemServices::OpenUrl(const std::string& url) {
+    if (!IsSafeLink(url, LinkRule::HttpsOrAppStore)) {
+        std::fprintf(stderr, "topple: a link that is not https or an app-store link was not opened: %s\n",
+                     EscapeForMessage(url.substr(0, kMaxLinkLength)).c_str());
+        return false;
+    }
+    openedUrls.push_back(url);
+    if (openedUrls.size() > kOpenedKept) openedUrls.erase(openedUrls.begin());
+    if (openUrl) openUrl(url);
+    return true;
+}
+
+std::vector<std::string> SystemServices::TakeOpened() {
+    std::vector<std::string> out;
+    out.swap(openedUrls);
+    return out;
 }
 
 }  // namespace topple

@@ -56,13 +56,23 @@ struct SystemServices {
     int64_t startLocalSeconds = 0;
     int screenWidth = 1080, screenHeight = 1920;
     SafeArea safeArea{0, 0, 1080, 1920};
-    // Links opened in the store app or the browser.
+    // Opens a link in the store app or the browser. Every link the game
+    // opens goes through here, and only https links and the phones'
+    // app-store links (itms-apps://, market://) that pass
+    // IsSafeLink(url, LinkRule::HttpsOrAppStore) are opened. Anything else
+    // is refused with one line on stderr and nothing opens: a link may come
+    // from a server, and what a server sends is not trusted. Returns whether
+    // the link was opened.
+    bool OpenUrl(const std::string& url);
+    // The links opened since the last call, oldest first (the most recent
+    // kOpenedKept of them).
+    std::vector<std::string> TakeOpened();
+    static constexpr size_t kOpenedKept = 1024;
+    // What opens a link on this device (the platform's browser); nothing
+    // when empty (headless, tests).
     std::function<void(const std::string&)> openUrl;
+    // The links opened and not yet taken.
     std::vector<std::string> openedUrls;
-    void OpenUrl(const std::string& url) {
-        openedUrls.push_back(url);
-        if (openUrl) openUrl(url);
-    }
 };
 
 }  // namespace topple

@@ -33,6 +33,7 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
         language.language = options.language;
         eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
     }
+    eo.developer = options.debug;
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);
     return engine;

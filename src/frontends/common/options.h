@@ -19,7 +19,7 @@ struct Options {
     bool seedGiven = false;
     std::optional<LocalDateTime> now;
     std::string settingsPath;
-    bool debug = false;        // debug log lines on stderr
+    bool debug = false;        // debug log lines on stderr, and the developer aids (the title's developer buttons)
     Settings settings;
     std::string argv0;
 };

@@ -58,6 +58,7 @@ int RunDesktop(const topple::Options& options) {
         std::fprintf(stderr, "topple: %s\n", error.c_str());
     topple::SdlAudioBackend audio(topple::GameSounds());
     auto engine = topple::MakeGameEngine(options, &audio);
+    topple::SdlApp::OpenLinksInBrowser(*engine);
     if (benchFrames > 0) {
         app.onFirstFrame = [&] {
             bench.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bench.start).count();

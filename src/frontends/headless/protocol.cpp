@@ -327,6 +327,10 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         for (const auto& m : e.audio.playingMusic()) music.push_back(m);
         return Ok({{"music", music}, {"volume", JsonFloat(e.audio.listenerVolume())}, {"played", e.audio.TakePlayed()}});
     };
+    commands_["opened"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("opened takes no arguments");
+        return Ok({{"opened", e.system.TakeOpened()}});
+    };
     commands_["screenshot"] = [this, &e](const std::vector<std::string>& a, const std::string& rest) {
         if (a.empty()) return ErrorAnswer("screenshot needs a file name");
         std::string error;

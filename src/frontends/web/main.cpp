@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     }
     const bool portalAds = pageAds != nullptr;
     game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store), std::move(pageAds));
+    topple::SdlApp::OpenLinksInBrowser(*game.engine);
     game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
     // The ads in use and the sound device, for tests of the page.
     game.session->AddCommand("web", [portalAds](const std::vector<std::string>& a, const std::string&) {

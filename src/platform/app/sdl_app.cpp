@@ -92,6 +92,12 @@ std::string SdlApp::rendererName() const {
     return sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name ? info.name : "none";
 }
 
+void SdlApp::OpenLinksInBrowser(Engine& engine) {
+    engine.system.openUrl = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "topple: the link could not be opened: %s\n", SDL_GetError());
+    };
+}
+
 void SdlApp::Run(Engine& engine) {
     while (Frame(engine)) {
     }

@@ -49,6 +49,10 @@ public:
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
+    // Links the game opens (SystemServices::OpenUrl, which checks them
+    // first) go to the system's browser or store app.
+    static void OpenLinksInBrowser(Engine& engine);
+
     // Runs until the window is closed.
     void Run(Engine& engine);
     // One displayed frame: events, due simulation steps, drawing. False once

@@ -37,6 +37,10 @@ const std::vector<std::string>& GameArtNames() {
             names.push_back(n);
         for (const std::string& n : HubArtNames()) names.push_back(n);
         for (const std::string& n : art::SelectArtNames()) names.push_back(n);
+        for (const char* n : {"title_rays", "title_logo", "title_btn_story", "title_btn_vs", "title_coin_plate",
+                              "title_coin_btn", "title_sound_on", "title_sound_off", "title_round", "title_close",
+                              "title_coin", "title_hint_plate"})
+            names.push_back(n);
         return names;
     }();
     return kNames;
@@ -50,6 +54,7 @@ void RegisterGameArt() {
     art::AddCelebrationArt(lib);
     art::AddHubArt(lib);
     art::AddSelectArt(lib);
+    art::AddTitleArt(lib);
 }
 
 }  // namespace topple

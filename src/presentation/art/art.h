@@ -30,6 +30,9 @@
 // and select_card<k> for k 0 to 7, select_lock, select_frame_red/_blue/_white,
 // select_coin, select_back, select_btn_grey, select_diff<d> for d 1 to 5,
 // select_diff_lock.
+// Title (title_art.cpp): title_rays (world), title_logo, title_btn_story,
+// title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
+// title_sound_off, title_round, title_close, title_coin, title_hint_plate.
 #pragma once
 
 #include <string>
@@ -83,6 +86,7 @@ void AddHubArt(ArtLibrary& lib);
 void AddSelectArt(ArtLibrary& lib);
 // The sprite names AddSelectArt adds.
 const std::vector<std::string>& SelectArtNames();
+void AddTitleArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple

@@ -1,0 +1,171 @@
+#include "menus/title.h"
+
+#include "menus/get_coin_manager.h"
+#include "monetisation/ads_manager.h"
+#include "platform/engine.h"
+#include "platform/fader.h"
+#include "state/save_data.h"
+#include "state/shared_state.h"
+
+namespace topple {
+
+namespace {
+
+void Show(GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+void SetMusic(Engine& e, const char* name, bool on) {
+    if (GameObject* o = e.Find(name))
+        if (o->audio) o->audio->enabled = on;
+}
+
+std::string WithStage(std::string text, int stage) {
+    const std::string mark = "{stage}";
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(stage));
+    return text;
+}
+
+}  // namespace
+
+void Title::Awake() {
+    RegisterHandler("PushStoryModeBtn", [this] { PushStoryModeBtn(); });
+    RegisterHandler("PushModalYesBtn", [this] { PushModalYesBtn(); });
+    RegisterHandler("PushModalNoBtn", [this] { PushModalNoBtn(); });
+    RegisterHandler("PushModalCloseBtn", [this](std::optional<int> key) { PushModalCloseBtn(key.value_or(0)); });
+    RegisterHandler("PushVSBtn", [this] { PushVSBtn(); });
+    RegisterHandler("PushReviewBtn", [this] { PushReviewBtn(); });
+    RegisterHandler("PushHowToBtn", [this] { PushHowToBtn(); });
+    RegisterHandler("PushSoundBtn", [this] { PushSoundBtn(); });
+    RegisterHandler("PushNewModeCloseBtn", [this] { PushNewModeCloseBtn(); });
+    if (engine().developer)
+        RegisterHandler("DebugBtn", [this](std::optional<int> key) { DebugBtn(key.value_or(-1)); });
+}
+
+void Title::Start() {
+    Engine& e = engine();
+    ShowCoins();
+    // How to play is written for Japanese players only.
+    if (!e.system.IsJapanese()) Show(howToBtn, false);
+    // The review request, once, after the tenth bout won.
+    if (!SaveData::ReviewShown(e.store) && SaveData::TotalStage(e.store) >= 10) {
+        Show(reviewModal, true);
+        SaveData::SetReviewShown(e.store);
+        SaveProgress(e);
+    }
+    SetMusic(e, "HomeBGM", true);
+    SetMusic(e, "BattleBGM1", false);
+    SetMusic(e, "BattleBGM2", false);
+    ShowSound(SaveData::SoundFlag(e.store));
+    bool& newMode = Shared().Title.GetNewModeFlag;
+    if (newMode) {
+        newMode = false;
+        Show(GetNewModePanel, true);
+    }
+}
+
+void Title::OnApplicationPause(bool paused) {
+    // Back from the store page: the review's coins, whatever was written there.
+    if (paused || !ReviewRewardFlag) return;
+    ReviewRewardFlag = false;
+    if (GetCoinManager* coins = gameObject().GetBehaviour<GetCoinManager>()) coins->StartCoinAnim();
+}
+
+void Title::ShowCoins() {
+    if (CoinText && CoinText->text) CoinText->text->text = std::to_string(SaveData::Coins(engine().store));
+}
+
+void Title::ShowSound(int flag) {
+    engine().audio.SetListenerVolume(static_cast<float>(flag));
+    if (SoundBtn && SoundBtn->image) SoundBtn->image->sprite = SoundSpr[flag == 1 ? 1 : 0];
+}
+
+// The title is left for another screen: the free-coin wait runs on meanwhile.
+void Title::LeaveTitle() {
+    Shared().GetCoinManager.outTime = static_cast<float>(engine().time.realtimeSinceStartup);
+    leaving_ = true;
+}
+
+void Title::PushStoryModeBtn() {
+    if (leaving_) return;
+    Engine& e = engine();
+    Shared().GetCoinManager.outTime = static_cast<float>(e.time.realtimeSinceStartup);
+    Shared().PlayerSelect.fromScene = 0;
+    const std::optional<SaveData::StoredRun> run = SaveData::Run(e.store);
+    const SaveData::StoredRun stored = run.value_or(SaveData::StoredRun{});
+    lastStageCount = stored.stageCount;
+    lastStageScore = stored.score;
+    lastSelectPlayer = stored.selectedPlayer;
+    if (run) {
+        if (modalMessage && modalMessage->text) modalMessage->text->text = WithStage(resumeQuestion, lastStageCount);
+        Show(modalPanel, true);
+        return;
+    }
+    LeaveTitle();
+    SceneFader::Get(e).TransScene("PlayerSelect", 0.1f);
+}
+
+void Title::PushModalYesBtn() {
+    if (leaving_) return;
+    Engine& e = engine();
+    SharedState& s = Shared();
+    s.Main.stageCount = lastStageCount;
+    s.Main.score = lastStageScore;
+    s.PlayerSelect.selectedPlayer = lastSelectPlayer;
+    SaveData::DeleteRun(e.store);
+    AdsManager::Get(e).HideBanner();
+    LeaveTitle();
+    SceneFader::Get(e).TransScene("Hub", 0.2f);
+}
+
+void Title::PushModalNoBtn() {
+    if (leaving_) return;
+    Engine& e = engine();
+    SaveData::DeleteRun(e.store);
+    Shared().Main.stageCount = 1;
+    Shared().Main.score = 0;
+    LeaveTitle();
+    SceneFader::Get(e).TransScene("PlayerSelect", 0.1f);
+}
+
+void Title::PushModalCloseBtn(int key) {
+    Show(key == 0 ? modalPanel : key == 1 ? reviewModal : howToModal, false);
+}
+
+void Title::PushVSBtn() {
+    if (leaving_) return;
+    Engine& e = engine();
+    if (!SaveData::TutorialDone(e.store)) {
+        e.audio.PlayOneShot(gameObject(), ngBtn);
+        Show(UnlockVSText, true);
+        return;
+    }
+    e.audio.PlayOneShot(gameObject(), btn);
+    Shared().PlayerSelect.fromScene = 1;
+    LeaveTitle();
+    SceneFader::Get(e).TransScene("PlayerSelect", 0.2f);
+}
+
+void Title::PushReviewBtn() {
+    Engine& e = engine();
+    e.system.OpenUrl(e.settings.reviewUrl);
+    Show(reviewModal, false);
+    ReviewRewardFlag = true;
+}
+
+void Title::PushHowToBtn() { Show(howToModal, true); }
+
+void Title::PushSoundBtn() {
+    ShowSound(SaveData::ToggleSoundFlag(engine().store));
+}
+
+void Title::PushNewModeCloseBtn() { Show(GetNewModePanel, false); }
+
+void Title::DebugBtn(int key) {
+    SaveData::DebugAction(engine().store, key);
+    // The screen shows what is stored now.
+    ShowCoins();
+    ShowSound(SaveData::SoundFlag(engine().store));
+}
+
+}  // namespace topple
