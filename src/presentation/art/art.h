@@ -25,6 +25,7 @@
 // Celebration: kami (a confetti piece, white to be tinted), hanabi_rocket,
 // hanabi_burst0..2 (world units); coin_icon, video_icon, btn_quiet,
 // score_plate, coin_plate (UI).
+// Tutorial: tuto_panel, tap_hint, lesson_chip (UI).
 #pragma once
 
 #include <string>
@@ -67,6 +68,7 @@ void AddFighterArt(ArtLibrary& lib);
 void AddStageArt(ArtLibrary& lib);
 void AddUiArt(ArtLibrary& lib);
 void AddCelebrationArt(ArtLibrary& lib);
+void AddTutorialArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple
