@@ -71,7 +71,7 @@ void BuildTutorialScene(SceneKit& kit) {
     const char* lessons[] = {"Attack", "Dodge", "Counter"};
     for (int i = 0; i < 3; ++i) {
         GameObject& chip = kit.Image("Lesson" + std::to_string(i), &wrap, "lesson_chip", (i - 1) * 212.f, 0, 196, 70);
-        kit.Label(chip, std::to_string(i + 1) + ". " + kit.T(lessons[i]), 30);
+        kit.Label(chip, std::to_string(i + 1) + ". " + kit.T(lessons[i]), kit.japanese() ? 26 : 30);
         if (i > 0) chip.image->color = kGrey;  // the lessons still to come
     }
     wrap.SetActive(false);
@@ -79,11 +79,11 @@ void BuildTutorialScene(SceneKit& kit) {
     // Counter bursts over each fighter's head.
     GameObject& p1Side = kit.Ui("P1Side", &canvas, -150, 170, 260, 140);
     GameObject& pCounter = kit.Image("CounterText", &p1Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(pCounter, kit.T("Counter!"), 36);
+    kit.Label(pCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
     pCounter.SetActive(false);
     GameObject& p2Side = kit.Ui("P2Side", &canvas, 150, 170, 260, 140);
     GameObject& eCounter = kit.Image("CounterText", &p2Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(eCounter, kit.T("Counter!"), 36);
+    kit.Label(eCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
     eCounter.SetActive(false);
 
     // The fight buttons: both off until the step's delay has passed; the
@@ -98,8 +98,9 @@ void BuildTutorialScene(SceneKit& kit) {
     ph.BindButton(atkBtn, "PushAtkBtn");
     ph.BindButton(dogBtn, "PushAvoidBtn");
     auto hint = [&](const char* name, float x) -> GameObject& {
-        GameObject& h = kit.Image(name, &gameBtns, "tap_hint", x, kHintY, 210, 76);
-        kit.Label(h, kit.T("Tap!"), 34, Color{0.16f, 0.12f, 0.2f, 1});
+        GameObject& h = kit.Image(name, &gameBtns, "tap_hint", x, kHintY, 250, 76);
+        // Sized for the longer "Tap again!" a press turns it into.
+        kit.Label(h, kit.T("Tap!"), kit.japanese() ? 28 : 34, Color{0.16f, 0.12f, 0.2f, 1});
         h.image->raycastTarget = false;  // a tap on the hint is not lost
         h.SetActive(false);
         return h;

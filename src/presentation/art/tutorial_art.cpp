@@ -25,7 +25,7 @@ SpriteArt TutoPanel() {
 
 // A bright speech bubble whose tail points down at the button below it.
 SpriteArt TapHint() {
-    const float w = 210.f, h = 76.f, tail = 26.f;
+    const float w = 250.f, h = 76.f, tail = 26.f;
     Painter p(5.f, kInk);
     p.Poly({{-22.f, -h * 0.5f + 6.f}, {22.f, -h * 0.5f + 6.f}, {0.f, -h * 0.5f - tail}}, Hex(0xffd23c));
     p.Rect(0.f, 0.f, w - 10.f, h - 10.f, 26.f, Hex(0xffd23c));
