@@ -52,7 +52,7 @@ public:
     static constexpr int kEndPage = 3;
     // Longest line of an English instruction, in characters: the panel's
     // texts are broken at spaces to fit it.
-    static constexpr int kLineChars = 34;
+    static constexpr int kLineChars = 36;
 
 private:
     void SetTexts(const std::string& title, const std::string& text);

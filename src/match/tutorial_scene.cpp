@@ -63,7 +63,7 @@ void BuildTutorialScene(SceneKit& kit) {
     GameObject& text = kit.Text("TutoText", &board,
                                 BreakLines(kit.T("Knock the opponent down with the attack button!"),
                                            Tutorial::kLineChars),
-                                0, -36, 640, 170, kit.japanese() ? 31 : 34);
+                                0, -36, 640, 170, kit.japanese() ? 31 : 32);
     text.text->lineSpacing = 1.3f;
 
     // The three lessons, shown on the first step.
