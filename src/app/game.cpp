@@ -5,6 +5,7 @@
 #include "menus/character_select_scene.h"
 #include "menus/difficulty_select_scene.h"
 #include "menus/title_scene.h"
+#include "match/tutorial_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -20,6 +21,7 @@ void StartGame(Engine& engine) {
     RegisterCharacterSelectScene(engine);
     RegisterDifficultySelectScene(engine);
     RegisterTitleScene(engine);
+    RegisterTutorialScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 

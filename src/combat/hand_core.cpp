@@ -59,13 +59,15 @@ void HandCore::Start() {
     *kind_.links.attacking = false;
     character_ = kind_.character ? kind_.character() : 0;
     SceneStart();
-    ApplySprites(character_);
+    if (kind_.character) ApplySprites(character_);
     if (kind_.tuning) ApplyParams(kind_.tuning(character_));
 }
 
 void HandCore::Update() {
     if (input_) input_->Step(*this);
-    if (kind_.rules.boxBeforeBalance) {
+    if (!kind_.rules.sizesHitBox) {
+        BalanceStep();
+    } else if (kind_.rules.boxBeforeBalance) {
         SizeHitBox();
         BalanceStep();
     } else {
@@ -115,6 +117,7 @@ void HandCore::PushAtkBtn() {
     if (r.countAttacks) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
     RotateBody(kind_.side.leanSign * t_.atkBody, r.leanTime, r.leanEasing);
+    Pressed(HandAction::Attack);
     if (match) match->ActionTaken(kind_.seat, HandAction::Attack);
 }
 
@@ -125,6 +128,7 @@ void HandCore::PushAvoidBtn() {
     if (r.countDodges) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
     StartSequence("Avoid", Avoid());
+    Pressed(HandAction::Dodge);
     if (match) match->ActionTaken(kind_.seat, HandAction::Dodge);
 }
 
@@ -190,21 +194,22 @@ void HandCore::BalanceStep() {
     // Recovery and the topple test both belong to a live fight. Once a round
     // is decided (a fall, time-up) a push still under way may carry a body
     // past its limit, and the winner must not drop off under its own banner.
-    if (!Live()) return;
+    const HandRules& r = kind_.rules;
+    if (!Live() || (!r.recovers && !r.topples)) return;
     // Extra safety: at time scale 0 nothing moves, so nothing topples; a
     // limit crossed by the last frame's tween is judged once play resumes.
     const bool paused = engine().time.timeScale == 0.f;
     float a = BodyAngle();
     if (a > 1 && a < 180) {  // left tilt
-        body->Rotate(-t_.leftRotateSpeed);
-        if (!paused && BodyAngle() > t_.leftRotate) Topple(0);
+        if (r.recovers) body->Rotate(-t_.leftRotateSpeed);
+        if (r.topples && !paused && BodyAngle() > t_.leftRotate) Topple(0);
     }
     // The first test may have decided the round.
     if (!Live()) return;
     a = BodyAngle();
     if (a < 359 && a > 180) {  // right tilt
-        body->Rotate(t_.rightRotateSpeed);
-        if (!paused && BodyAngle() < t_.rightRotate) Topple(1);
+        if (r.recovers) body->Rotate(t_.rightRotateSpeed);
+        if (r.topples && !paused && BodyAngle() < t_.rightRotate) Topple(1);
     }
 }
 
@@ -221,7 +226,7 @@ void HandCore::Topple(int dir) {
     // falling body past its limit, and must not start the fall again.
     if (toppled_) return;
     toppled_ = true;
-    StartLose(false);
+    OnTopple(dir);
     StartFall(dir);
 }
 
@@ -250,6 +255,7 @@ Seq HandCore::PlayerFall(int dir) {
     co_await Wait(0.5f);
     engine().tweens.MoveTo(*player, kind_.side.fallTo, TweenArgs{3.5f, "easeOutCirc"});
     Play(fall);
+    Fell(dir);
 }
 
 }  // namespace topple

@@ -99,6 +99,13 @@ struct HandRules {
     // The frame's order after the input step: the human-like hands recover
     // and then size their hit box, the computer the other way round.
     bool boxBeforeBalance = false;
+    // What the frame does besides the input step: the body recovers toward
+    // upright, a body past its limit topples, and the hit box grows with a
+    // forward lean. (The tutorial's fighters never recover, its learner
+    // never topples, and neither resizes its hit box.)
+    bool recovers = true;
+    bool topples = true;
+    bool sizesHitBox = true;
 };
 
 enum class HandAction { Attack, Dodge };
@@ -137,7 +144,8 @@ struct HandKind {
     HandLinks links;
     HandRules rules;
     // At scene start: the character this hand fights as this round, and
-    // its values (its power included).
+    // its values (its power included). A kind without a character keeps
+    // the sprites its rig was placed with.
     int (*character)() = nullptr;
     FighterParams (*tuning)(int character) = nullptr;
 };
@@ -197,6 +205,21 @@ protected:
     // What the class adds at scene start, before the character's sprites
     // and values are applied.
     virtual void SceneStart() {}
+    // What the class adds to an accepted press, after the press's own work.
+    virtual void Pressed(HandAction /*action*/) {}
+    // What a topple means besides the fall, which starts right after: by
+    // default the round is lost (`Lose`).
+    virtual void OnTopple(int /*dir*/) { StartLose(false); }
+    // The fallen fighter has dropped away (the last step of `PlayerFall`).
+    virtual void Fell(int /*dir*/) {}
+
+    // For a class's own sequences.
+    void SetBox(bool on);
+    void Play(const std::string& clip);
+    // Rotates the three arm parts to `pose`, each over `time` (default easing).
+    void Pose(const ArmPose& pose, float time);
+    void SetDoing(bool on) { doing_ = on; }
+    void SetCounter(bool on) { counter_ = on; }
 
 private:
     void BalanceStep();
@@ -207,10 +230,6 @@ private:
     // A fighter column: the power into the class-wide `atkPower`, the rest
     // into the tuning.
     void ApplyParams(const FighterParams& params);
-    void SetBox(bool on);
-    void Play(const std::string& clip);
-    // Rotates the three arm parts to `pose`, each over `time` (default easing).
-    void Pose(const ArmPose& pose, float time);
     // Rotates the body to its own angle plus `delta`, in scene angles.
     void RotateBody(float delta, float time, const std::string& easing);
 

@@ -571,6 +571,7 @@ const gameCases = [
     async run(t) {
       await withFakeAdApi(t);
       await t.open({ seed: 7, store: 'memory' });
+      await loadScene(t.page, 'Main');
       await quietFight(t.page);
       assert.equal((await ask(t.page, 'web')).soundPaused, false);
       assert.equal((await adsState(t.page)).interstitial.state, 'ready', 'ready once adConfig was called');
@@ -615,6 +616,7 @@ const gameCases = [
 
       // An interstitial break the portal caps shows nothing, never covers the game,
       // and the next one is ready at once.
+      await loadScene(t.page, 'Main');
       await quietFight(t.page);
       assert.equal((await ask(t.page, 'ad-show interstitial')).asked, true);
       await t.page.waitForFunction(() => window.fakeAds.breaks.some((b) => b.type === 'next' && b.state === 'done'));

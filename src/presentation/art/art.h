@@ -33,6 +33,7 @@
 // Title (title_art.cpp): title_rays (world), title_logo, title_btn_story,
 // title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
 // title_sound_off, title_round, title_close, title_coin, title_hint_plate.
+// Tutorial: tuto_panel, tap_hint, lesson_chip (UI).
 #pragma once
 
 #include <string>
@@ -87,6 +88,7 @@ void AddSelectArt(ArtLibrary& lib);
 // The sprite names AddSelectArt adds.
 const std::vector<std::string>& SelectArtNames();
 void AddTitleArt(ArtLibrary& lib);
+void AddTutorialArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple

@@ -1,0 +1,79 @@
+#include "combat/tuto_enemy_hand.h"
+
+#include "platform/engine.h"
+#include "platform/fader.h"
+#include "state/shared_state.h"
+
+namespace topple {
+
+namespace {
+HandKind TutoEnemyKind() {
+    SharedState& s = Shared();
+    HandKind k;
+    k.seat = 1;
+    k.side = StoryRightSide();
+    k.links = {&s.TutoEnemyHand.attacking, &s.TutoEnemyHand.atkPower, &s.TutoEnemyHand.JudgeCountE,
+               &s.TutoPlayerHand.attacking, &s.TutoPlayerHand.atkPower};
+    k.rules.guardedPresses = false;  // the script presses when it means to
+    k.rules.countAttacks = false;
+    k.rules.leanTime = 0.3f;
+    k.rules.leanEasing = kDefaultEasing;
+    k.rules.recovers = false;
+    k.rules.sizesHitBox = false;
+    k.tuning = [](int) { return TutoEnemyHand::Params(); };
+    return k;
+}
+}  // namespace
+
+FighterParams TutoEnemyHand::Params() {
+    return {1.3f, 0, 0, 335, 25, 10, 17, 15, 0, 0.3f, 0.15f, 0.15f, 0.2f, 0.3f, 0.2f, 0.4f, 0.2f, 0.2f,
+            0.3f, 0.3f, 0.3f, 0.2f};
+}
+
+TutoEnemyHand::TutoEnemyHand() : HandCore(TutoEnemyKind(), nullptr) {
+    RegisterHandler("ArmUp", [this] { ArmUp(); });
+    RegisterHandler("ArmDown", [this] { ArmDown(); });
+}
+
+void TutoEnemyHand::SceneStart() {
+    const int step = Shared().Tutorial.TutoCount;
+    if (step == 1) Invoke("PushAtkBtn", 0.7f);
+    if (step == 2) Invoke("ArmUp", 0.7f);
+}
+
+void TutoEnemyHand::ArmUp() { StartSequence("ArmUpCol", ArmUpCol()); }
+void TutoEnemyHand::ArmDown() { StartSequence("ArmDownCol", ArmDownCol()); }
+
+Seq TutoEnemyHand::ArmUpCol() {
+    SetBox(false);
+    Pose(side().dodge, tuning().avoid0);
+    co_await Wait(tuning().avoidDelay);
+}
+
+Seq TutoEnemyHand::ArmDownCol() {
+    SetCounter(true);
+    Pose(side().rest, tuning().avoid1);
+    SetBox(true);
+    co_await Wait(0.5f);
+    SetCounter(false);
+    SetDoing(false);
+    ArmUp();
+}
+
+void TutoEnemyHand::OnTopple(int dir) {
+    // The step is won: no more presses until the next one.
+    Shared().Tutorial.StartFlag = false;
+    GameObject* hint = dir == 0 ? DogTapIcon : AtkTapIcon;
+    if (hint) hint->SetActive(false);
+}
+
+void TutoEnemyHand::Fell(int) { StartSequence("NextStep", NextStep()); }
+
+Seq TutoEnemyHand::NextStep() {
+    co_await Wait(1.5f);
+    int& step = Shared().Tutorial.TutoCount;
+    if (step < 3) ++step;  // the end page is the last step
+    SceneFader::Get(engine()).TransScene("Tutorial", 0.3f);
+}
+
+}  // namespace topple

@@ -1,0 +1,151 @@
+#include "match/tutorial_scene.h"
+
+#include "combat/tuto_enemy_hand.h"
+#include "combat/tuto_player_hand.h"
+#include "match/tutorial.h"
+#include "platform/engine.h"
+#include "presentation/celebration.h"
+#include "presentation/fighter_rig.h"
+
+namespace topple {
+
+namespace {
+// The fight buttons stand where the story match has them.
+constexpr float kFightButtonY = -432;
+constexpr float kButtonX = 215;
+// A hint sits right over its button, its tail pointing down at it.
+constexpr float kHintY = kFightButtonY + 168;
+// The learner fights as the first character, the opponent as the second.
+constexpr int kLearner = 0;
+constexpr int kSparringPartner = 1;
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+}  // namespace
+
+const SceneTexts& TutorialSceneTexts() {
+    static const SceneTexts texts = {
+        {"Tutorial 1/3", "基本操作 1/3"},
+        {"Knock the opponent down with the attack button!", "攻撃ボタンで相手を倒せ！"},
+        {"Tap!", "タップ！"},
+        {"Attack", "攻撃"},
+        {"Dodge", "回避"},
+        {"Counter", "カウンター"},
+        {"Counter!", "カウンター！"},
+        {"Start!", "スタート！"},
+    };
+    return texts;
+}
+
+void BuildTutorialScene(Engine& engine) {
+    SceneKit kit(engine, TutorialSceneTexts());
+    BuildTutorialScene(kit);
+}
+
+void BuildTutorialScene(SceneKit& kit) {
+    Engine& e = kit.engine();
+
+    GameObject& tutoObj = e.CreateObject("Tutorial");
+    Tutorial& tuto = tutoObj.AddBehaviour<Tutorial>();
+
+    // The stage.
+    kit.Sprite("Background", nullptr, "stage_bg", 0, 0, -100);
+    kit.Sprite("PPedestal", nullptr, "pedestal", -kFighterX, kFighterY, -10);
+    kit.Sprite("EPedestal", nullptr, "pedestal", kFighterX, kFighterY, -10);
+    const Rig pr = BuildFighterRig(kit, "Player", 'P', -kFighterX, false, StoryLeftSide().rest, kLearner);
+    const Rig er = BuildFighterRig(kit, "Enemy", 'E', kFighterX, true, StoryRightSide().rest, kSparringPartner);
+    TutoPlayerHand& ph = pr.hand->AddBehaviour<TutoPlayerHand>();
+    TutoEnemyHand& eh = er.hand->AddBehaviour<TutoEnemyHand>();
+
+    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+
+    // The instruction board, the first thing read.
+    GameObject& board = kit.Image("TutoPanel", &canvas, "tuto_panel", 0, 440, 680, 300);
+    GameObject& title = kit.Text("TitleText", &board, kit.T("Tutorial 1/3"), 0, 88, 600, 70, 46, kGold);
+    GameObject& text = kit.Text("TutoText", &board,
+                                BreakLines(kit.T("Knock the opponent down with the attack button!"),
+                                           Tutorial::kLineChars),
+                                0, -36, 640, 170, kit.japanese() ? 31 : 32);
+    text.text->lineSpacing = 1.3f;
+
+    // The three lessons, shown on the first step.
+    GameObject& wrap = kit.Ui("TutoWrap", &canvas, 0, 252, 640, 76);
+    const char* lessons[] = {"Attack", "Dodge", "Counter"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& chip = kit.Image("Lesson" + std::to_string(i), &wrap, "lesson_chip", (i - 1) * 212.f, 0, 196, 70);
+        kit.Label(chip, std::to_string(i + 1) + ". " + kit.T(lessons[i]), kit.japanese() ? 26 : 30);
+        if (i > 0) chip.image->color = kGrey;  // the lessons still to come
+    }
+    wrap.SetActive(false);
+
+    // Counter bursts over each fighter's head.
+    GameObject& p1Side = kit.Ui("P1Side", &canvas, -150, 170, 260, 140);
+    GameObject& pCounter = kit.Image("CounterText", &p1Side, "counter_burst", 0, 0, 260, 140);
+    kit.Label(pCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
+    pCounter.SetActive(false);
+    GameObject& p2Side = kit.Ui("P2Side", &canvas, 150, 170, 260, 140);
+    GameObject& eCounter = kit.Image("CounterText", &p2Side, "counter_burst", 0, 0, 260, 140);
+    kit.Label(eCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
+    eCounter.SetActive(false);
+
+    // The fight buttons: both off until the step's delay has passed; the
+    // dodge button greyed but for the dodge step.
+    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& dogBtn =
+        kit.Button("DogBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -kButtonX, kFightButtonY, 200, 200, 36, -48);
+    GameObject& atkBtn =
+        kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), kButtonX, kFightButtonY, 200, 200, 36, -48);
+    dogBtn.image->color = kGrey;
+    for (GameObject* b : {&dogBtn, &atkBtn}) b->button->interactable = false;
+    ph.BindButton(atkBtn, "PushAtkBtn");
+    ph.BindButton(dogBtn, "PushAvoidBtn");
+    auto hint = [&](const char* name, float x) -> GameObject& {
+        GameObject& h = kit.Image(name, &gameBtns, "tap_hint", x, kHintY, 250, 76);
+        // Sized for the longer "Tap again!" a press turns it into.
+        kit.Label(h, kit.T("Tap!"), kit.japanese() ? 28 : 34, Color{0.16f, 0.12f, 0.2f, 1});
+        h.image->raycastTarget = false;  // a tap on the hint is not lost
+        h.SetActive(false);
+        return h;
+    };
+    GameObject& dogHint = hint("DogTapIcon", -kButtonX);
+    GameObject& atkHint = hint("AtkTapIcon", kButtonX);
+
+    // The end page's way on.
+    GameObject& startBtn = kit.Button("GameStartBtn", &canvas, "btn_plain", kit.T("Start!"), 0, kFightButtonY, 360, 110, 48);
+    startBtn.button->interactable = false;
+    tuto.BindButton(startBtn, "GameStart");
+    startBtn.SetActive(false);
+
+    // Wiring.
+    tuto.TitleText = &title;
+    tuto.TutoText = &text;
+    tuto.AtkBtn = &atkBtn;
+    tuto.DogBtn = &dogBtn;
+    tuto.AtkTapIcon = &atkHint;
+    tuto.DogTapIcon = &dogHint;
+    tuto.GameStartBtn = &startBtn;
+    tuto.TutoWrap = &wrap;
+    tuto.Hanabi = HanabiTemplates();
+
+    auto wire = [&](HandCore& h, const Rig& r, GameObject& counter, HandCore& opponent) {
+        h.match = &tuto;
+        h.opponent = &opponent;
+        h.player = r.root;
+        h.foot = r.foot;
+        h.body = r.body;
+        h.zyouwan = r.zyouwan;
+        h.zenwan = r.zenwan;
+        h.counterText = &counter;
+    };
+    wire(ph, pr, pCounter, eh);
+    wire(eh, er, eCounter, ph);
+    ph.enemyhand = &eh;
+    ph.AtkTapIcon = &atkHint;
+    ph.DogTapIcon = &dogHint;
+    eh.AtkTapIcon = &atkHint;
+    eh.DogTapIcon = &dogHint;
+}
+
+void RegisterTutorialScene(Engine& engine) {
+    engine.RegisterScene("Tutorial", [](Engine& e) { BuildTutorialScene(e); });
+}
+
+}  // namespace topple
