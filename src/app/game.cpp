@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "match/main_scene.h"
+#include "match/vs_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -12,6 +13,7 @@ void StartGame(Engine& engine) {
     (void)artReady;
     RegisterPreLoadScene(engine);
     RegisterMainScene(engine);
+    RegisterVersusScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 

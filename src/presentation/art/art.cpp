@@ -33,7 +33,7 @@ const std::vector<std::string>& GameArtNames() {
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame", "kami", "hanabi_rocket", "hanabi_burst0", "hanabi_burst1",
                               "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
-                              "coin_plate"})
+                              "coin_plate", "vs_stage_bg"})
             names.push_back(n);
         return names;
     }();
@@ -46,6 +46,7 @@ void RegisterGameArt() {
     art::AddStageArt(lib);
     art::AddUiArt(lib);
     art::AddCelebrationArt(lib);
+    art::AddVersusArt(lib);
 }
 
 }  // namespace topple
