@@ -6,6 +6,7 @@
 #include "menus/difficulty_select_scene.h"
 #include "menus/title_scene.h"
 #include "match/tutorial_scene.h"
+#include "match/vs_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
 #include "state/preload.h"
@@ -22,6 +23,7 @@ void StartGame(Engine& engine) {
     RegisterDifficultySelectScene(engine);
     RegisterTitleScene(engine);
     RegisterTutorialScene(engine);
+    RegisterVersusScene(engine);
     engine.LoadSceneNow("PreLoad");
 }
 

@@ -34,6 +34,19 @@ HandSide StoryRightSide() {
     return s;
 }
 
+HandSide TurnedQuarter(HandSide s) {
+    for (ArmPose* pose : {&s.rest, &s.swingEnd, &s.swing, &s.dodge, &s.recoil}) {
+        pose->zyouwan += 90;
+        pose->zenwan += 90;
+        pose->hand += 90;
+    }
+    for (float& a : s.fallFoot) a += 90;
+    for (float& a : s.fallBody) a += 90;
+    s.sceneOffset += 90;
+    s.fallTo = {-s.fallTo.y, s.fallTo.x, s.fallTo.z};
+    return s;
+}
+
 HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), input_(input) {
     RegisterHandler("PushAtkBtn", [this] { PushAtkBtn(); });
     RegisterHandler("PushAvoidBtn", [this] { PushAvoidBtn(); });

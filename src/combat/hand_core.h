@@ -76,6 +76,12 @@ struct HandSide {
 HandSide StoryLeftSide();
 HandSide StoryRightSide();
 
+// `side` for a fighter turned a quarter turn counter-clockwise (its "down"
+// the scene's +x): every scene angle (poses, fall targets, the upright)
+// plus 90, and the drop turned with it. The angles read relative to the
+// fighter (hit-box window, limits) stay as they are.
+HandSide TurnedQuarter(HandSide side);
+
 // Class-wide values a hand writes (its own class's) and reads (the
 // opponent's class's and the controller's).
 struct HandLinks {

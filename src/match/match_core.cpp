@@ -56,10 +56,16 @@ Seq MatchCore::RoundText() {
     // The wins earlier in the bout.
     const int points[2] = {*counters_.player1Point, *counters_.player2Point};
     for (int seat = 0; seat < 2; ++seat)
-        for (int k = 0; k < points[seat] && k < 2; ++k) {
-            const size_t i = static_cast<size_t>(seat * 2 + k);
-            if (i < winWrap.size() && winWrap[i] && winWrap[i]->image) winWrap[i]->image->sprite = winIcon;
+        for (int k = 0; k < points[seat] && static_cast<size_t>(k) < winWrap.size(); ++k) {
+            GameObject* mark = WinMark(seat, k);
+            if (mark && mark->image) mark->image->sprite = winIcon;
         }
+}
+
+GameObject* MatchCore::WinMark(int seat, int nth) const {
+    if (nth < 0 || nth >= 2) return nullptr;
+    const size_t i = static_cast<size_t>(seat * 2 + nth);
+    return i < winWrap.size() ? winWrap[i] : nullptr;
 }
 
 void MatchCore::ShowMarks(bool on) {
@@ -134,10 +140,8 @@ Seq MatchCore::Lose(int seat, bool timeUpKey) {
         banner->SetActive(true);
         engine().tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     }
-    if (points >= 1 && points <= 2) {
-        const size_t i = static_cast<size_t>(winner * 2 + points - 1);
-        if (i < winWrap.size() && winWrap[i] && winWrap[i]->image) winWrap[i]->image->sprite = winIcon;
-    }
+    if (GameObject* mark = WinMark(winner, points - 1))
+        if (mark->image) mark->image->sprite = winIcon;
     co_await Wait(2.f);
     if (points >= rules_.winsForBout) {
         if (banner) banner->SetActive(false);

@@ -50,7 +50,8 @@ public:
     GameObject* countText = nullptr;
     GameObject* countWrap = nullptr;
     // Win marks: 0 and 1 for seat 0's first and second round win, 2 and 3
-    // for seat 1's; any further ones are only shown and hidden with them.
+    // for seat 1's; any further ones are shown and hidden with them, and
+    // mark a win only where the match kind's WinMark says so.
     std::vector<GameObject*> winWrap;
     GameObject* pauseBtn = nullptr;
     std::string winIcon = "win_icon";
@@ -98,6 +99,9 @@ protected:
     virtual void StartBoutResult(int winner) = 0;
     // Giving up from the pause panel, after the time scale is back to 1.
     virtual void GiveUp() = 0;
+    // The mark of the `nth` round win (0 the first) of `seat`, or nullptr
+    // for a win that has none: winWrap[seat * 2 + nth] for the first two.
+    virtual GameObject* WinMark(int seat, int nth) const;
 
     // The bout is over or left: its counters back to 0.
     void ResetBout();

@@ -1,0 +1,50 @@
+#include "combat/vs_hands.h"
+
+#include "state/shared_state.h"
+
+namespace topple {
+
+namespace {
+// Both turned fighters drop toward the scene's +x, past the screen's edge.
+HandSide Versus(HandSide story) {
+    HandSide s = TurnedQuarter(story);
+    s.fallTo = {8, 0, 0};
+    s.boxWidth = 0.65f;
+    return s;
+}
+
+FighterParams HumanTable(int character) { return HumanFighterParams(character); }
+
+HandKind VSPlayerKind() {
+    SharedState& s = Shared();
+    HandKind k;
+    k.seat = 0;
+    k.side = VersusLeftSide();
+    k.links = {&s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower, &s.VSPlayerHand.JudgeCountP,
+               &s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower};
+    k.character = [] { return Shared().PlayerSelect.selectedP1Num; };
+    k.tuning = HumanTable;
+    return k;
+}
+
+HandKind VSEnemyKind() {
+    SharedState& s = Shared();
+    HandKind k;
+    k.seat = 1;
+    k.side = VersusRightSide();
+    k.links = {&s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower, &s.VSEnemyHand.JudgeCountE,
+               &s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower};
+    k.character = [] { return Shared().PlayerSelect.selectedP2Num; };
+    k.tuning = HumanTable;
+    return k;
+}
+}  // namespace
+
+HandSide VersusLeftSide() { return Versus(StoryLeftSide()); }
+HandSide VersusRightSide() { return Versus(StoryRightSide()); }
+
+VSPlayerHand::VSPlayerHand() : HandCore(VSPlayerKind(), nullptr) { colidSE = "colidSE"; }
+
+VSEnemyHand::VSEnemyHand() : HandCore(VSEnemyKind(), nullptr) {}
+
+}  // namespace topple

@@ -1,0 +1,103 @@
+#include "match/vs_match.h"
+
+#include "monetisation/ads_manager.h"
+#include "platform/errors.h"
+#include "platform/fader.h"
+#include "presentation/celebration.h"
+#include "state/shared_state.h"
+
+namespace topple {
+
+namespace {
+void SetMusic(Engine& e, const char* name, bool on) {
+    if (GameObject* o = e.Find(name))
+        if (o->audio) o->audio->enabled = on;
+}
+
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+MatchCounters VersusCounters() {
+    SharedState& s = Shared();
+    MatchCounters c;
+    c.startFlag = &s.VSMain.startFlag;
+    c.roundCount = &s.VSMain.roundCount;
+    c.player1Point = &s.VSMain.player1Point;
+    c.player2Point = &s.VSMain.player2Point;
+    c.judgeCount = {&s.VSPlayerHand.JudgeCountP, &s.VSEnemyHand.JudgeCountE};
+    return c;
+}
+
+MatchRules VersusRules() {
+    MatchRules r;
+    r.winsForBout = 3;
+    r.roundScene = "VSMode";
+    r.timeUpHidesMarks = true;
+    // Counts carry over rounds that end with a fall, up to the next judgement.
+    r.judgementClearsCounts = true;
+    return r;
+}
+}  // namespace
+
+VSMain::VSMain() : MatchCore(VersusCounters(), VersusRules()) {
+    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
+    RegisterHandler("GetPoint3", [this](std::optional<int> winner) {
+        if (!winner || (*winner != 1 && *winner != 2)) {
+            ReportProgrammerError("VSMain.GetPoint3 needs the winner, 1 or 2; ignored");
+            return;
+        }
+        StartGetPoint3(*winner);
+    });
+}
+
+void VSMain::RoundStart() {
+    // The round banner's number is known from the start, so every copy of
+    // the banner reads it from its first frame.
+    if (roundText && roundText->text) roundText->text->text = "Round" + std::to_string(*counters().roundCount);
+    Engine& e = engine();
+    if (e.Find("HomeBGM")) {
+        SetMusic(e, "HomeBGM", false);
+        SetMusic(e, "BattleBGM1", true);
+    }
+}
+
+GameObject* VSMain::WinMark(int seat, int nth) const {
+    // The third win has a mark of its own: 4 for player 1, 5 for player 2.
+    if (nth == 2) {
+        const size_t i = static_cast<size_t>(4 + seat);
+        return i < winWrap.size() ? winWrap[i] : nullptr;
+    }
+    return MatchCore::WinMark(seat, nth);
+}
+
+void VSMain::StartGetPoint3(int winner) { StartSequence("GetPoint3", GetPoint3(winner)); }
+
+Seq VSMain::GetPoint3(int winner) {
+    Engine& e = engine();
+    Show(countWrap, false);
+    for (GameObject* w : winWrap) Show(w, false);
+    GameObject* banner = winner == 1 ? stageClearText : gameOverText;
+    if (banner) {
+        banner->SetActive(true);
+        e.tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    }
+    if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
+    SetMusic(e, "BattleBGM1", false);
+    e.audio.PlayOneShot(gameObject(), fanfareSE);
+    co_await Wait(4.f);
+    Show(gameBtns, false);
+    AdsManager::Get(e).ShowBanner();
+    SceneFader::Get(e).LoadLevel("PlayerSelect", 0.3f);
+    ResetBout();
+}
+
+void VSMain::GiveUp() {
+    AdsManager::Get(engine()).ShowBanner();
+    ResetBout();
+    SceneFader::Get(engine()).LoadLevel("Title", 0.3f);
+}
+
+void VSMain::StartHanabi() { StartSequence("StartHanabi", LaunchHanabi(engine(), Hanabi)); }
+
+}  // namespace topple
