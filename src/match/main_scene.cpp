@@ -108,7 +108,7 @@ void BuildMainScene(SceneKit& kit) {
     ph.BindButton(avoidBtn, "PushAvoidBtn");
 
     GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 295, 570, 90, 90);
-    pauseBtn.SetAnchor(UIAnchor::Top);
+    pauseBtn.SetAnchor(UIAnchor::TopRight);
     kit.Click(pauseBtn);
     main.BindButton(pauseBtn, "PushPauseBtn");
     pauseBtn.SetActive(false);
