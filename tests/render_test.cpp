@@ -398,59 +398,92 @@ TEST(PolygonPixelRects, SamePixelsAsSdlTriangles) {
 }
 
 // ---------------------------------------------------------------------------
-// Letterbox
+// Fitting the canvas to the screen
 
-TEST(Letterbox, CanvasAndPixelsMapBothWays) {
+TEST(ScreenFit, TheCanvasFitsCentredAndTheScreenReachesTheEdges) {
     struct Case {
         const char* name;
         int w, h;
         float scale;
-        bool barsLeftRight, barsTopBottom;
+        float visibleW, visibleH;  // the game's screen, canvas units
+        bool borderLeftRight, borderTopBottom;
     };
     const Case cases[] = {
-        {"exact", 1080, 1920, 1.5f, false, false},
-        {"tall phone", 1080, 2400, 1.5f, false, true},
-        {"wide desktop", 1920, 1080, 1080 / 1280.f, true, false},
-        {"square", 1000, 1000, 1000 / 1280.f, true, false},
+        {"9:16", 1080, 1920, 1.5f, 720, 1280, false, false},
+        {"9:19.5 phone", 780, 1688, 780 / 720.f, 720, 1688 * 720 / 780.f, false, false},
+        {"3:4 tablet", 768, 1024, 0.8f, 960, 1280, false, false},
+        {"wide desktop", 1920, 1080, 1080 / 1280.f, 960, 1280, true, false},
+        {"square", 1000, 1000, 1000 / 1280.f, 960, 1280, true, false},
+        {"taller than 9:21", 900, 2500, 1.25f, 720, 1680, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Letterbox lb = Letterbox::For(c.w, c.h);
-        EXPECT_FLOAT_EQ(lb.scale, c.scale);
-        EXPECT_EQ(lb.x > 0, c.barsLeftRight);
-        EXPECT_EQ(lb.y > 0, c.barsTopBottom);
-        EXPECT_NEAR(lb.x * 2 + lb.w, c.w, 1.f) << "centred";
-        EXPECT_NEAR(lb.y * 2 + lb.h, c.h, 1.f);
-        // Canvas corners land on the viewport corners (y up vs y down).
+        const ScreenFit f = ScreenFit::For(c.w, c.h);
+        EXPECT_FLOAT_EQ(f.scale, c.scale);
+        EXPECT_EQ(f.bordered(), c.borderLeftRight || c.borderTopBottom);
+        EXPECT_EQ(f.screenX > 0, c.borderLeftRight);
+        EXPECT_EQ(f.screenY > 0, c.borderTopBottom);
+        EXPECT_NEAR(f.x * 2 + f.w, c.w, 1.f) << "centred";
+        EXPECT_NEAR(f.y * 2 + f.h, c.h, 1.f);
+        const CanvasRect v = f.Visible();
+        EXPECT_NEAR(v.width, c.visibleW, 2.f);
+        EXPECT_NEAR(v.height, c.visibleH, 2.f);
+        EXPECT_NEAR(v.left + v.right(), 0, 2.f) << "the screen is centred on the canvas";
+        EXPECT_NEAR(v.bottom + v.top(), 0, 2.f);
+        EXPECT_LE(v.left, -kCanvasWidth / 2 + 0.01f) << "the whole canvas stays visible";
+        EXPECT_GE(v.top(), kCanvasHeight / 2 - 0.01f);
+        // Canvas corners land on the canvas area's corners (y up vs y down).
         float px, py;
-        lb.CanvasToPixel(-kCanvasWidth / 2, kCanvasHeight / 2, px, py);
-        EXPECT_NEAR(px, lb.x, 1e-3f);
-        EXPECT_NEAR(py, lb.y, 1e-3f);
-        lb.CanvasToPixel(kCanvasWidth / 2, -kCanvasHeight / 2, px, py);
-        EXPECT_NEAR(px, lb.x + lb.w, 1e-2f);
-        EXPECT_NEAR(py, lb.y + lb.h, 1e-2f);
+        f.CanvasToPixel(-kCanvasWidth / 2, kCanvasHeight / 2, px, py);
+        EXPECT_NEAR(px, f.x, 1e-3f);
+        EXPECT_NEAR(py, f.y, 1e-3f);
+        f.CanvasToPixel(kCanvasWidth / 2, -kCanvasHeight / 2, px, py);
+        EXPECT_NEAR(px, f.x + f.w, 1e-2f);
+        EXPECT_NEAR(py, f.y + f.h, 1e-2f);
         for (Point p : {Point{0, 0}, Point{-300, 500}, Point{123.5f, -601}}) {
             float cx, cy;
-            lb.CanvasToPixel(p.x, p.y, px, py);
-            EXPECT_TRUE(lb.PixelToCanvas(px, py, cx, cy));
+            f.CanvasToPixel(p.x, p.y, px, py);
+            EXPECT_TRUE(f.PixelToCanvas(px, py, cx, cy));
             EXPECT_NEAR(cx, p.x, 1e-2f);
             EXPECT_NEAR(cy, p.y, 1e-2f);
         }
-        // A touch on the centre pixel is the canvas centre; in a bar it is
-        // outside.
+        // A touch anywhere on the game's screen lands, beyond the canvas
+        // too; one in a border does not.
         float cx, cy;
         EXPECT_TRUE(CanvasFromPixel(c.w / 2, c.h / 2, c.w, c.h, cx, cy));
         EXPECT_NEAR(cx, 0, 1 / c.scale);
         EXPECT_NEAR(cy, 0, 1 / c.scale);
-        EXPECT_TRUE(CanvasFromPixel(static_cast<int>(lb.x), static_cast<int>(lb.y), c.w, c.h, cx, cy));
-        EXPECT_NEAR(cx, -kCanvasWidth / 2, 1 / c.scale);
-        EXPECT_NEAR(cy, kCanvasHeight / 2, 1 / c.scale);
-        if (c.barsLeftRight) {
-            EXPECT_FALSE(CanvasFromPixel(0, c.h / 2, c.w, c.h, cx, cy));
-        }
-        if (c.barsTopBottom) {
-            EXPECT_FALSE(CanvasFromPixel(c.w / 2, c.h - 1, c.w, c.h, cx, cy));
-        }
+        EXPECT_TRUE(CanvasFromPixel(f.screenX, f.screenY, c.w, c.h, cx, cy));
+        EXPECT_NEAR(cx, v.left, 1 / c.scale);
+        EXPECT_NEAR(cy, v.top(), 1 / c.scale);
+        EXPECT_EQ(CanvasFromPixel(0, c.h / 2, c.w, c.h, cx, cy), !c.borderLeftRight);
+        EXPECT_EQ(CanvasFromPixel(c.w / 2, c.h - 1, c.w, c.h, cx, cy), !c.borderTopBottom);
+    }
+}
+
+TEST(ScreenFit, TheSafeAreaIsWhatTheInsetsLeaveOfTheGamesScreen) {
+    struct Case {
+        const char* name;
+        int w, h;
+        ScreenInsets insets;
+        SafeAreaRect safe;
+    };
+    const Case cases[] = {
+        {"no cutouts", 780, 1688, {}, {0, 0, 780, 1688}},
+        {"notch and home bar", 780, 1688, {94, 68, 0, 0}, {0, 68, 780, 1688 - 94 - 68}},
+        {"landscape notch on the left", 1688, 2250, {0, 0, 120, 40}, {120, 0, 1688 - 160, 2250}},
+        // 1920 x 1080: the game's screen is the middle 810; insets beyond it
+        // take nothing from it.
+        {"bordered desktop", 1920, 1080, {30, 0, 100, 100}, {0, 0, 810, 1050}},
+        {"insets larger than the screen", 100, 200, {150, 150, 0, 0}, {0, 50, 100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SafeAreaRect s = SafeAreaFor(ScreenFit::For(c.w, c.h), c.insets);
+        EXPECT_FLOAT_EQ(s.x, c.safe.x);
+        EXPECT_FLOAT_EQ(s.y, c.safe.y);
+        EXPECT_FLOAT_EQ(s.width, c.safe.width);
+        EXPECT_FLOAT_EQ(s.height, c.safe.height);
     }
 }
 
@@ -556,7 +589,7 @@ Image Render(const DrawList& list, int w, int h) {
 // The output pixel at a canvas point.
 void PixelAt(int w, int h, float cx, float cy, int& px, int& py) {
     float fx, fy;
-    Letterbox::For(w, h).CanvasToPixel(cx, cy, fx, fy);
+    ScreenFit::For(w, h).CanvasToPixel(cx, cy, fx, fy);
     px = static_cast<int>(fx);
     py = static_cast<int>(fy);
 }
@@ -680,19 +713,19 @@ TEST_F(Pictures, EdgesAreAntialiased) {
     EXPECT_EQ(img.At(360 + 102, y)[0], 0);
 }
 
-TEST_F(Pictures, NothingDrawsIntoTheBars) {
-    const int w = 400, h = 320;  // wide: bars left and right
+TEST_F(Pictures, TheBorderOfAWideWindowIsPlainInTheScenesColour) {
+    const int w = 400, h = 320;  // wide: beyond 3:4, a border left and right
     DrawList list;
     list.clear = {0, 0, 1, 1};
     list.items.push_back(Rect(0, 0, 5000, 5000, {1, 1, 1, 1}));
     list.items.push_back(Sprite("test/white square", 0, 0, 3000));
     Image img = Render(list, w, h);
-    Letterbox lb = Letterbox::For(w, h);
-    for (int x : {0, static_cast<int>(lb.x) - 1, static_cast<int>(lb.x + lb.w) + 1, w - 1}) {
-        const unsigned char* p = img.At(x, h / 2);
-        EXPECT_LT(p[0] + p[1] + p[2], 60) << "dark bar at x=" << x;
-    }
-    ExpectColor(img.At(w / 2, h / 2), 255, 255, 255, 0, "canvas");
+    const ScreenFit f = ScreenFit::For(w, h);
+    ASSERT_GT(f.screenX, 1);
+    for (int x : {0, f.screenX - 1, f.screenX + f.screenW, w - 1})
+        ExpectColor(img.At(x, h / 2), 0, 0, 255, 0, "the border, in the clear colour");
+    for (int x : {f.screenX, static_cast<int>(f.x) - 1, w / 2, static_cast<int>(f.x + f.w) + 1, f.screenX + f.screenW - 1})
+        ExpectColor(img.At(x, h / 2), 255, 255, 255, 0, "the game's screen, beyond the canvas too");
 }
 
 // Large shapes: every pixel well inside a fill or an outline has exactly
@@ -819,7 +852,7 @@ ZoneCheck CheckZones(const Image& img, const SolidCase& c, float s, float angle,
                      const unsigned char fill[3], const unsigned char outline[3], const unsigned char clear[3],
                      int tolerance = 1) {
     const float margin = 2;  // pixels: soft edge, rounding to whole pixels, chords
-    Letterbox lb = Letterbox::For(img.w, img.h);
+    ScreenFit lb = ScreenFit::For(img.w, img.h);
     const float pxPerUnit = s * lb.scale, co = std::cos(angle), si = std::sin(angle);
     const float band = c.shape.outline * pxPerUnit;
     ZoneCheck z;

@@ -323,8 +323,10 @@ int main(int argc, char** argv) {
     std::printf("SDL_Init failed: %s\n", SDL_GetError());
     return 1;
   }
+  // The page gives the canvas the whole viewport: a resizable window takes
+  // its size, and the logical size below keeps the 9:16 picture centred in it.
   app.window = SDL_CreateWindow("Topple", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                kWidth, kHeight, 0);
+                                kWidth, kHeight, SDL_WINDOW_RESIZABLE);
   if (!app.window) {
     std::printf("SDL_CreateWindow failed: %s\n", SDL_GetError());
     return 1;

@@ -68,7 +68,10 @@ void BuildMainScene(SceneKit& kit) {
     ContinueManager& continueManager = continueObj.AddBehaviour<ContinueManager>();
 
     // The stage.
-    kit.Sprite("Background", nullptr, stage == 8 ? "stage_bg_extra" : "stage_bg", 0, 0, -100);
+    // The backdrop reaches every edge of the screen; beyond it (a desktop
+    // window of another shape) the floor's colour.
+    kit.Backdrop("Background", stage == 8 ? "stage_bg_extra" : "stage_bg",
+                 stage == 8 ? Color{0.23f, 0.17f, 0.28f, 1} : Color{0.86f, 0.75f, 0.57f, 1});
     kit.Sprite("PPedestal", nullptr, "pedestal", -kFighterX, kFighterY, -10);
     kit.Sprite("EPedestal", nullptr, "pedestal", kFighterX, kFighterY, -10);
 
@@ -93,18 +96,25 @@ void BuildMainScene(SceneKit& kit) {
     // The fight's screen.
     GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
     GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& avoidBtn =
-        kit.Button("AvoidBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -215, kFightButtonY, 200, 200, 36, -48);
-    GameObject& atkBtn = kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, kFightButtonY, 200, 200, 36, -48);
+    // The fight buttons have sounds of their own (the hand's), so no click;
+    // they keep to the bottom edge, the timer, pause and win marks to the top.
+    GameObject& avoidBtn = kit.Button("AvoidBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -215, kFightButtonY, 200,
+                                      200, 36, -48, false);
+    GameObject& atkBtn =
+        kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, kFightButtonY, 200, 200, 36, -48, false);
+    avoidBtn.SetAnchor(UIAnchor::Bottom);
+    atkBtn.SetAnchor(UIAnchor::Bottom);
     ph.BindButton(atkBtn, "PushAtkBtn");
     ph.BindButton(avoidBtn, "PushAvoidBtn");
 
     GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 295, 570, 90, 90);
-    pauseBtn.button.emplace();
+    pauseBtn.SetAnchor(UIAnchor::TopRight);
+    kit.Click(pauseBtn);
     main.BindButton(pauseBtn, "PushPauseBtn");
     pauseBtn.SetActive(false);
 
     GameObject& countWrap = kit.Image("CountWrap", &canvas, "timer_bg", 0, 560, 170, 116);
+    countWrap.SetAnchor(UIAnchor::Top);
     GameObject& countText = kit.Text("CountText", &countWrap, "30", 0, -4, 150, 90, 64);
     countWrap.SetActive(false);
 
@@ -112,6 +122,7 @@ void BuildMainScene(SceneKit& kit) {
     const float iconX[4] = {-265, -200, 200, 265};
     for (int i = 0; i < 4; ++i) {
         winWrap[i] = &kit.Image("WinWrap" + std::to_string(i), &canvas, "win_icon_empty", iconX[i], 470, 64, 64);
+        winWrap[i]->SetAnchor(UIAnchor::Top);
         winWrap[i]->SetActive(false);
     }
 

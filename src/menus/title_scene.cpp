@@ -86,7 +86,8 @@ void BuildTitleScene(SceneKit& kit) {
 
     // The modes.
     GameObject& storyBtn = kit.Button("StoryBtn", &canvas, "title_btn_story", kit.T("Story"), 0, kStoryY, 480, 140, 58);
-    GameObject& vsBtn = kit.Button("VSBtn", &canvas, "title_btn_vs", kit.T("2 Players"), 0, kVsY, 420, 116, 46);
+    // It sounds its own answer (accepted or refused), not a click.
+    GameObject& vsBtn = kit.Button("VSBtn", &canvas, "title_btn_vs", kit.T("2 Players"), 0, kVsY, 420, 116, 46, 0, false);
     GameObject& unlockVs = kit.Image("UnlockVSText", &canvas, "title_hint_plate", 0, kVsY - 92, 620, 64);
     kit.Label(unlockVs, kit.T("Finish the tutorial to unlock 2 Players"), 28);
     unlockVs.SetActive(false);

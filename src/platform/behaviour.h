@@ -29,6 +29,8 @@ public:
     virtual void Update() {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The screen's size or safe area changed between frames (Engine::SetScreen).
+    virtual void OnScreenChange() {}
 
     GameObject& gameObject() const { return *object_; }
     Engine& engine() const;

@@ -271,9 +271,42 @@ GameObject* Engine::ButtonAt(float cx, float cy) const {
         if (std::fabs(det) < 1e-9f) continue;
         const float dx = cx - m.tx, dy = cy - m.ty;
         const float lx = (m.d * dx - m.c * dy) / det, ly = (-m.b * dx + m.a * dy) / det;
-        if (std::fabs(lx) <= o->rectWidth / 2 && std::fabs(ly) <= o->rectHeight / 2) return o->button ? o : nullptr;
+        if (std::fabs(lx) <= o->LayoutWidth() / 2 && std::fabs(ly) <= o->LayoutHeight() / 2)
+            return o->button ? o : nullptr;
     }
     return nullptr;
+}
+
+void Engine::SetScreen(int widthPx, int heightPx, SafeAreaRect safe) {
+    widthPx = std::max(widthPx, 1);
+    heightPx = std::max(heightPx, 1);
+    const float w = static_cast<float>(widthPx), h = static_cast<float>(heightPx);
+    const float x0 = std::clamp(safe.x, 0.f, w), y0 = std::clamp(safe.y, 0.f, h);
+    const float x1 = std::clamp(safe.x + safe.width, x0, w), y1 = std::clamp(safe.y + safe.height, y0, h);
+    const SafeAreaRect clamped{x0, y0, x1 - x0, y1 - y0};
+    const bool same = system.screenWidth == widthPx && system.screenHeight == heightPx &&
+                      system.safeArea.x == clamped.x && system.safeArea.y == clamped.y &&
+                      system.safeArea.width == clamped.width && system.safeArea.height == clamped.height;
+    if (same) return;
+    system.screenWidth = widthPx;
+    system.screenHeight = heightPx;
+    system.safeArea = clamped;
+    for (GameObject* o : AllObjects()) {
+        if (o->destroyed || !o->ActiveInHierarchy()) continue;
+        for (const auto& b : o->behaviours_)
+            if (b->enabled) b->OnScreenChange();
+    }
+}
+
+CanvasRect Engine::ScreenRect() const { return ScreenFit::For(system.screenWidth, system.screenHeight).Visible(); }
+
+CanvasRect Engine::SafeRect() const {
+    const CanvasRect screen = ScreenRect();
+    const float w = static_cast<float>(std::max(system.screenWidth, 1));
+    const float h = static_cast<float>(std::max(system.screenHeight, 1));
+    const SafeAreaRect& s = system.safeArea;
+    return {screen.left + screen.width * s.x / w, screen.bottom + screen.height * s.y / h,
+            screen.width * s.width / w, screen.height * s.height / h};
 }
 
 DrawList Engine::BuildDrawList() const {
@@ -307,8 +340,8 @@ DrawList Engine::BuildDrawList() const {
             }
             if (o->image->raw || o->image->sprite.empty()) {
                 it.kind = DrawItem::Kind::Rect;
-                it.w = o->rectWidth;
-                it.h = o->rectHeight;
+                it.w = o->LayoutWidth();
+                it.h = o->LayoutHeight();
             } else {
                 it.kind = DrawItem::Kind::Sprite;
                 it.sprite = o->image->sprite;
@@ -324,8 +357,9 @@ DrawList Engine::BuildDrawList() const {
             it.fontSize = o->text->fontSize;
             it.align = o->text->align;
             it.bold = o->text->bold;
-            it.w = o->rectWidth;
-            it.h = o->rectHeight;
+            it.lineSpacing = o->text->lineSpacing;
+            it.w = o->LayoutWidth();
+            it.h = o->LayoutHeight();
             if (it.color.a > 0) list.items.push_back(std::move(it));
         }
     }

@@ -32,6 +32,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/draw_list.h"
+#include "platform/screen.h"
 #include "platform/services/ad_service.h"
 #include "platform/services/http_service.h"
 #include "platform/settings.h"
@@ -107,6 +108,17 @@ public:
     bool PressButton(GameObject& o);
     // The topmost active button under a canvas point, or nullptr.
     GameObject* ButtonAt(float canvasX, float canvasY) const;
+
+    // The screen. system.screenWidth/Height and system.safeArea are the
+    // game's screen in pixels; the front end keeps them up to date.
+    // SetScreen changes them between frames and tells every behaviour
+    // (OnScreenChange), so what fits itself to the screen does so before
+    // the next picture. The safe area is clamped to the screen.
+    void SetScreen(int widthPx, int heightPx, SafeAreaRect safe);
+    // The game's whole screen and its safe area in canvas units: the 720 x
+    // 1280 canvas fitted inside the screen, centred (ScreenFit).
+    CanvasRect ScreenRect() const;
+    CanvasRect SafeRect() const;
 
     DrawList BuildDrawList() const;
     // The world camera: canvas units per world unit, view centre.

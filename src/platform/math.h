@@ -14,6 +14,11 @@ struct Vec3 {
     bool operator==(const Vec3&) const = default;
 };
 
+struct Vec2 {
+    float x = 0, y = 0;
+    bool operator==(const Vec2&) const = default;
+};
+
 constexpr float kPi = 3.14159265358979323846f;
 
 // An angle read back in [0, 360).

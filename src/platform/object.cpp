@@ -49,8 +49,88 @@ Affine LocalMatrix(Vec3 p, float angleDeg, Vec3 s) {
 }
 }  // namespace
 
+void GameObject::SetAnchor(UIAnchor anchor) {
+    float x0 = 0.5f, y0 = 0.5f, x1 = 0.5f, y1 = 0.5f;
+    switch (anchor) {
+        case UIAnchor::Centre: break;
+        case UIAnchor::Top: y0 = y1 = 1; break;
+        case UIAnchor::Bottom: y0 = y1 = 0; break;
+        case UIAnchor::Left: x0 = x1 = 0; break;
+        case UIAnchor::Right: x0 = x1 = 1; break;
+        case UIAnchor::TopLeft: x0 = x1 = 0, y0 = y1 = 1; break;
+        case UIAnchor::TopRight: x0 = x1 = 1, y0 = y1 = 1; break;
+        case UIAnchor::BottomLeft: x0 = x1 = 0, y0 = y1 = 0; break;
+        case UIAnchor::BottomRight: x0 = x1 = 1, y0 = y1 = 0; break;
+        case UIAnchor::Fill: x0 = y0 = 0, x1 = y1 = 1; break;
+    }
+    anchorMin = {x0, y0};
+    anchorMax = {x1, y1};
+    offsetMin = offsetMax = {};
+}
+
+namespace {
+// One axis of the layout: the laid-out size and the move of the centre.
+void LayoutAxis(float min, float max, float offMin, float offMax, float authored, float parent,
+                float parentAuthored, float& size, float& shift) {
+    if (min == max) {
+        size = authored;
+        shift = (min - 0.5f) * (parent - parentAuthored);
+        return;
+    }
+    const float lo = (min - 0.5f) * parent + offMin, hi = (max - 0.5f) * parent + offMax;
+    size = std::max(hi - lo, 0.f);
+    shift = (lo + hi) / 2;
+}
+}  // namespace
+
+void GameObject::Layout(float& w, float& h, float& shiftX, float& shiftY) const {
+    w = rectWidth;
+    h = rectHeight;
+    shiftX = shiftY = 0;
+    if (!ui) return;
+    float pw = 0, ph = 0, dw = 0, dh = 0, centreX = 0, centreY = 0;
+    if (parent_) {
+        if (!parent_->ui) return;  // under a world object: as authored
+        float sx = 0, sy = 0;
+        parent_->Layout(pw, ph, sx, sy);
+        dw = parent_->rectWidth;
+        dh = parent_->rectHeight;
+    } else {
+        const CanvasRect screen = engine_.ScreenRect();
+        pw = screen.width;
+        ph = screen.height;
+        dw = kCanvasWidth;
+        dh = kCanvasHeight;
+        centreX = screen.left + screen.width / 2;
+        centreY = screen.bottom + screen.height / 2;
+    }
+    LayoutAxis(anchorMin.x, anchorMax.x, offsetMin.x, offsetMax.x, rectWidth, pw, dw, w, shiftX);
+    LayoutAxis(anchorMin.y, anchorMax.y, offsetMin.y, offsetMax.y, rectHeight, ph, dh, h, shiftY);
+    shiftX += centreX;
+    shiftY += centreY;
+}
+
+float GameObject::LayoutWidth() const {
+    float w, h, sx, sy;
+    Layout(w, h, sx, sy);
+    return w;
+}
+
+float GameObject::LayoutHeight() const {
+    float w, h, sx, sy;
+    Layout(w, h, sx, sy);
+    return h;
+}
+
+Vec3 GameObject::LaidOutLocalPosition() const {
+    if (!ui) return localPosition;
+    float w, h, sx, sy;
+    Layout(w, h, sx, sy);
+    return {localPosition.x + sx, localPosition.y + sy, localPosition.z};
+}
+
 Affine GameObject::WorldMatrix() const {
-    Affine m = LocalMatrix(localPosition, localAngle_, localScale);
+    Affine m = LocalMatrix(LaidOutLocalPosition(), localAngle_, localScale);
     return parent_ ? parent_->WorldMatrix() * m : m;
 }
 
@@ -66,25 +146,28 @@ void GameObject::SetAngle(float worldDeg) {
 }
 
 Vec3 GameObject::Position() const {
-    if (!parent_) return localPosition;
+    const Vec3 local = LaidOutLocalPosition();
+    if (!parent_) return local;
     const Affine m = parent_->WorldMatrix();
     Vec3 w;
-    m.Apply(localPosition.x, localPosition.y, w.x, w.y);
+    m.Apply(local.x, local.y, w.x, w.y);
     w.z = parent_->Position().z + localPosition.z;
     return w;
 }
 
 void GameObject::SetPosition(Vec3 world) {
+    const Vec3 laid = LaidOutLocalPosition();
+    const Vec3 shift{laid.x - localPosition.x, laid.y - localPosition.y, 0};
     if (!parent_) {
-        localPosition = world;
+        localPosition = {world.x - shift.x, world.y - shift.y, world.z};
         return;
     }
     const Affine m = parent_->WorldMatrix();
     const float det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-12f) return;
     const float dx = world.x - m.tx, dy = world.y - m.ty;
-    localPosition.x = (m.d * dx - m.c * dy) / det;
-    localPosition.y = (-m.b * dx + m.a * dy) / det;
+    localPosition.x = (m.d * dx - m.c * dy) / det - shift.x;
+    localPosition.y = (-m.b * dx + m.a * dy) / det - shift.y;
     localPosition.z = world.z - parent_->Position().z;
 }
 

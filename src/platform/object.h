@@ -29,7 +29,7 @@ struct UIText {
     Color color;
     TextAlign align = TextAlign::Center;
     bool bold = true;
-    float lineSpacing = 1.f;
+    float lineSpacing = 1.25f;  // distance of baselines, in font sizes
 };
 
 // A UI image: a sprite from the art library, or (raw image, empty sprite) a
@@ -69,6 +69,9 @@ struct AudioSource {
     float pitch = 1;
 };
 
+// Where a UI object sits in its parent's rect (see GameObject::SetAnchor).
+enum class UIAnchor { Centre, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Fill };
+
 class GameObject {
 public:
     GameObject(Engine& engine, std::string name);
@@ -106,7 +109,23 @@ public:
 
     // UI objects live on the canvas (canvas units, drawn over the world).
     bool ui = false;
-    float rectWidth = 100, rectHeight = 100;
+    float rectWidth = 100, rectHeight = 100;  // as authored
+    // UI layout. Anchors are fractions of the parent's rect, (0, 0) its
+    // lower-left corner; a root's parent is the game's whole screen
+    // (Engine::ScreenRect). Along an axis whose two anchors are equal the
+    // object keeps its authored size and its authored distance from that
+    // anchor point, authored against the parent's authored size (the 720 x
+    // 1280 canvas for a root): a Top-anchored object authored 80 units below
+    // the canvas's top stays 80 units below its parent's top on any screen.
+    // Along an axis whose anchors differ the object spans them, its edges
+    // moved by offsetMin / offsetMax (canvas units), and localPosition moves
+    // it on from there. The defaults (Centre) place it as authored.
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 offsetMin, offsetMax;
+    void SetAnchor(UIAnchor anchor);
+    // The rect as laid out on the current screen, canvas units.
+    float LayoutWidth() const;
+    float LayoutHeight() const;
     int canvasOrder = 0;  // of a UI root: higher canvases draw on top
 
     std::optional<SpriteRenderer> sprite;
@@ -127,6 +146,10 @@ public:
 
 private:
     friend class Engine;
+    // The laid-out size and the move of the object's origin from where it
+    // was authored, in the parent's units.
+    void Layout(float& w, float& h, float& shiftX, float& shiftY) const;
+    Vec3 LaidOutLocalPosition() const;
     void AttachBehaviour(std::unique_ptr<Behaviour> b);
 
     Engine& engine_;

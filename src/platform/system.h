@@ -42,9 +42,15 @@ std::string FormatCultureDateTime(int64_t localSeconds, DateCulture culture);
 // and time within the covered dates. false otherwise, `out` untouched.
 bool ParseCultureDateTime(const std::string& text, DateCulture culture, LocalDateTime& out);
 
-struct SafeArea {
+struct SafeAreaRect {
     // In screen pixels, from the bottom-left corner.
     float x = 0, y = 0, width = 0, height = 0;
+};
+
+// What a notch, rounded corners and system bars take from each edge of
+// the output, in pixels.
+struct ScreenInsets {
+    float top = 0, bottom = 0, left = 0, right = 0;
 };
 
 struct SystemServices {
@@ -55,7 +61,7 @@ struct SystemServices {
     // Local clock at process start, in seconds (see ToEpochSeconds).
     int64_t startLocalSeconds = 0;
     int screenWidth = 1080, screenHeight = 1920;
-    SafeArea safeArea{0, 0, 1080, 1920};
+    SafeAreaRect safeArea{0, 0, 1080, 1920};
     // Opens a link in the store app or the browser. Every link the game
     // opens goes through here, and only https links and the phones'
     // app-store links (itms-apps://, market://) that pass

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "presentation/localize.h"
+#include "presentation/safe_area.h"
 
 namespace topple {
 
@@ -21,11 +23,31 @@ std::string SceneKit::T(const std::string& english) {
     return english;
 }
 
+GameObject* SceneKit::Into(GameObject* parent) const {
+    for (const auto& [root, panel] : safeAreas_)
+        if (root == parent) return panel;
+    return parent;
+}
+
+GameObject& SceneKit::AddSafeArea(GameObject& root) {
+    GameObject& panel = e_.CreateUIObject("SafeArea", &root);
+    panel.rectWidth = root.rectWidth;
+    panel.rectHeight = root.rectHeight;
+    panel.SetAnchor(UIAnchor::Fill);
+    panel.AddBehaviour<SafeArea>();
+    safeAreas_.push_back({&root, &panel});
+    return panel;
+}
+
 GameObject& SceneKit::Ui(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+    parent = Into(parent);
     GameObject& o = e_.CreateUIObject(name, parent);
     o.localPosition = {x, y, 0};
     o.rectWidth = w;
     o.rectHeight = h;
+    const float pw = parent ? parent->rectWidth : kCanvasWidth, ph = parent ? parent->rectHeight : kCanvasHeight;
+    if (x == 0 && y == 0 && w == pw && h == ph) o.SetAnchor(UIAnchor::Fill);
+    if (!parent && w == kCanvasWidth && h == kCanvasHeight) AddSafeArea(o);
     return o;
 }
 
@@ -42,6 +64,15 @@ void SceneKit::Label(GameObject& o, const std::string& text, float size, Color c
     o.text->text = text;
     o.text->fontSize = size;
     o.text->color = color;
+    // A table text (as T gave it) is authored in English with its Japanese.
+    if (text.empty()) return;
+    for (const auto& [en, japanese] : texts_) {
+        if ((ja_ ? japanese : en) != text) continue;
+        o.text->text = en;
+        // Given when it is made: outside a scene load it applies at once.
+        o.AddBehaviour<LocalizeUGUIText>(japanese);
+        break;
+    }
 }
 
 GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const std::string& text, float x, float y,
@@ -52,11 +83,38 @@ GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const st
 }
 
 GameObject& SceneKit::Button(const std::string& name, GameObject* parent, const std::string& sprite,
-                             const std::string& label, float x, float y, float w, float h, float size, float labelY) {
+                             const std::string& label, float x, float y, float w, float h, float size, float labelY,
+                             bool click) {
     GameObject& o = Image(name, parent, sprite, x, y, w, h);
     o.button.emplace();
     Text(name + "Label", &o, label, 0, labelY, w, h * 0.5f, size);
+    if (click) Click(o);
     return o;
+}
+
+void SceneKit::Click(GameObject& button) {
+    if (!button.button) button.button.emplace();
+    if (!button.audio) button.audio.emplace();
+    if (!button.GetBehaviour<BtnSe>()) button.AddBehaviour<BtnSe>();
+}
+
+void SceneKit::Lettered(GameObject& o, const std::string& japaneseSprite) {
+    o.AddBehaviour<LocalizeImg>(japaneseSprite);
+}
+
+GameObject& SceneKit::Backdrop(const std::string& name, const std::string& sprite, Color edge, int order) {
+    e_.clearColor = edge;
+    if (!sprite.empty()) return Sprite(name, nullptr, sprite, 0, 0, order);
+    GameObject& cover = e_.CreateUIObject(name);
+    cover.canvasOrder = -1000;
+    cover.rectWidth = kCanvasWidth;
+    cover.rectHeight = kCanvasHeight;
+    cover.SetAnchor(UIAnchor::Fill);
+    cover.image.emplace();
+    cover.image->raw = true;
+    cover.image->color = edge;
+    cover.image->raycastTarget = false;
+    return cover;
 }
 
 GameObject& SceneKit::Banner(const std::string& name, GameObject* parent, const std::string& text, float y,
@@ -79,7 +137,7 @@ GameObject& SceneKit::Sprite(const std::string& name, GameObject* parent, const 
 }
 
 GameObject& SceneKit::DimCover(const std::string& name, int order) {
-    GameObject& cover = Ui(name, nullptr, 0, 0, kCanvasWidth * 2, kCanvasHeight * 2);
+    GameObject& cover = Ui(name, nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
     cover.canvasOrder = order;
     cover.image.emplace();
     cover.image->raw = true;

@@ -3,10 +3,23 @@
 // scene's texts in the player's language.
 //
 // Each scene keeps its own table of fixed texts as (English, Japanese)
-// pairs and asks the kit for a text by its English; the kit shows the
-// Japanese one when the system language is Japanese. A text that is not in
-// the table is shown in English, reported on stderr and listed by
-// MissingTexts(), so a test that builds the scene catches it.
+// pairs and asks the kit for a text by its English (T); T gives it in the
+// player's language. A text that is not in the table is shown in English,
+// reported on stderr and listed by MissingTexts(), so a test that builds
+// the scene catches it. A table text the kit lays out (Label, Text, Button,
+// Banner) is authored in English and carries its Japanese on a
+// LocalizeUGUIText, which shows it on a Japanese device before the first
+// frame.
+//
+// The screen: a root box the size of the canvas ("Canvas") fills the whole
+// screen, whatever its shape, and holds a "SafeArea" panel fitted to the
+// screen's safe area every frame; what the scene puts in the root goes into
+// that panel. A box that covers its parent exactly fills it. An object
+// anchored to an edge (GameObject::SetAnchor(UIAnchor::Top) ...) keeps its
+// authored distance from that edge of the safe area; centred ones keep
+// their place over the fighters. A panel's cover dims the whole screen and
+// holds its panel in a SafeArea of its own. Backdrop() makes the scene's
+// backdrop over the whole screen.
 #pragma once
 
 #include <string>
@@ -51,9 +64,21 @@ public:
     void Label(GameObject& o, const std::string& text, float size, Color color = kWhite);
     GameObject& Text(const std::string& name, GameObject* parent, const std::string& text, float x, float y, float w,
                      float h, float size, Color color = kWhite);
-    // A button with its label ("<name>Label") drawn over the sprite (at `labelY`).
+    // A button with its label ("<name>Label") drawn over the sprite (at
+    // `labelY`). It clicks when pressed (BtnSe) unless `click` is false.
     GameObject& Button(const std::string& name, GameObject* parent, const std::string& sprite, const std::string& label,
-                       float x, float y, float w, float h, float size, float labelY = 0);
+                       float x, float y, float w, float h, float size, float labelY = 0, bool click = true);
+    // Gives a button the click sound (BtnSe and an audio source).
+    void Click(GameObject& button);
+    // A picture with lettering: `o` shows `japaneseSprite` on a Japanese
+    // device (LocalizeImg).
+    void Lettered(GameObject& o, const std::string& japaneseSprite);
+    // The scene's backdrop over the whole screen: the world sprite
+    // `sprite` in `order` (its art reaches past the canvas to the edges of
+    // every screen shape), or without a sprite a plain UI cover of `edge`
+    // behind every canvas. `edge` is also the scene's colour beyond the
+    // game's screen (a desktop window of another shape).
+    GameObject& Backdrop(const std::string& name, const std::string& sprite, Color edge, int order = -100);
     // A banner hidden until its moment, grown into place by a tween.
     GameObject& Banner(const std::string& name, GameObject* parent, const std::string& text, float y,
                        float startScale);
@@ -65,10 +90,16 @@ public:
     GameObject& DimCover(const std::string& name, int order);
 
 private:
+    // Where the scene's children of `parent` go (a root's SafeArea panel).
+    GameObject* Into(GameObject* parent) const;
+    // The root or cover's SafeArea panel.
+    GameObject& AddSafeArea(GameObject& root);
+
     Engine& e_;
     const SceneTexts& texts_;
     bool ja_;
     std::vector<std::string> asked_, missing_;
+    std::vector<std::pair<GameObject*, GameObject*>> safeAreas_;  // root, its panel
 };
 
 }  // namespace topple

@@ -157,10 +157,21 @@ export async function canvasBox(page) {
   return box;
 }
 
+// Where the game's 720x1280 canvas lies in the canvas's box: fitted inside it
+// and centred (the game draws its scene around it to the box's edges).
+export function canvasFit(box) {
+  const scale = Math.min(box.width / CANVAS_WIDTH, box.height / CANVAS_HEIGHT);
+  return {
+    scale,
+    x: box.x + (box.width - CANVAS_WIDTH * scale) / 2,
+    y: box.y + (box.height - CANVAS_HEIGHT * scale) / 2,
+  };
+}
+
 // Game canvas units (720x1280, origin top-left) to page CSS pixels.
 export async function canvasToPage(page, x, y) {
-  const box = await canvasBox(page);
-  return { x: box.x + (x / CANVAS_WIDTH) * box.width, y: box.y + (y / CANVAS_HEIGHT) * box.height };
+  const fit = canvasFit(await canvasBox(page));
+  return { x: fit.x + x * fit.scale, y: fit.y + y * fit.scale };
 }
 
 export async function tapCanvas(page, x, y) {
@@ -175,7 +186,7 @@ export async function screenshot(page, file) {
   await fs.mkdir(path.dirname(file), { recursive: true });
   const buffer = await page.screenshot({ path: file });
   const png = PNG.sync.read(buffer);
-  const box = await canvasBox(page);
+  const fit = canvasFit(await canvasBox(page));
   const ratio = png.width / page.viewportSize().width;
   const pixel = (x, y) => {
     const i = (Math.round(y) * png.width + Math.round(x)) * 4;
@@ -186,9 +197,7 @@ export async function screenshot(page, file) {
     height: png.height,
     png,
     pixel,
-    canvasPixel: (x, y) => pixel(
-      (box.x + ((x + 0.5) / CANVAS_WIDTH) * box.width) * ratio,
-      (box.y + ((y + 0.5) / CANVAS_HEIGHT) * box.height) * ratio),
+    canvasPixel: (x, y) => pixel((fit.x + (x + 0.5) * fit.scale) * ratio, (fit.y + (y + 0.5) * fit.scale) * ratio),
   };
 }
 

@@ -11,7 +11,7 @@ import { parseArgs } from 'node:util';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
-  CANVAS_HEIGHT, CANVAS_WIDTH, PHONE, canvasBox, canvasToPage, guardedPage, launchBrowser,
+  CANVAS_HEIGHT, CANVAS_WIDTH, PHONE, canvasBox, canvasFit, canvasToPage, guardedPage, launchBrowser,
   openGame, sameColour, screenshot, startServer, tapCanvas,
 } from './harness.mjs';
 
@@ -48,16 +48,13 @@ const BACKGROUND = [16, 16, 24];
 
 const smokeCases = [
   {
-    name: 'page fits a 9:16 canvas inside the viewport and hides its loading indicator',
+    name: 'the canvas fills the whole viewport and the page hides its loading indicator',
     async run(t) {
       await t.open();
       const box = await canvasBox(t.page);
       const vw = PHONE.viewport.width, vh = PHONE.viewport.height;
-      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005, `aspect ${box.width}x${box.height}`);
-      assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= vw && box.y + box.height <= vh);
-      // As large as the viewport allows: full width on a tall phone, centred.
-      assert.ok(box.width >= vw - 1, `width ${box.width}`);
-      assert.ok(Math.abs(box.y - (vh - box.y - box.height)) <= 1, `not centred: ${JSON.stringify(box)}`);
+      // The game draws to every edge of the phone, whatever its shape.
+      assert.deepEqual(box, { x: 0, y: 0, width: vw, height: vh });
       const page = await t.page.evaluate(() => ({
         moduleBox: Module.canvasBox,
         safe: Module.safeArea,
@@ -215,7 +212,7 @@ const smokeCases = [
     },
   },
   {
-    name: 'the canvas stays inside the safe area of a phone with a notch',
+    name: 'on a phone with a notch the canvas still fills the viewport and the page tells the insets',
     async run(t) {
       const cdp = await t.cdp();
       // Larger than a real notch so that ignoring them would overlap the canvas.
@@ -229,14 +226,9 @@ const smokeCases = [
       const page = await t.page.evaluate(() => ({ safe: Module.safeArea, box: Module.canvasBox }));
       assert.deepEqual(page.safe, insets);
       const box = await canvasBox(t.page);
-      const safeWidth = PHONE.viewport.width - insets.left - insets.right;
-      const safeHeight = PHONE.viewport.height - insets.top - insets.bottom;
-      assert.ok(box.x >= insets.left && box.x + box.width <= insets.left + safeWidth &&
-        box.y >= insets.top && box.y + box.height <= insets.top + safeHeight,
-        `canvas ${JSON.stringify(box)} overlaps the insets`);
-      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
-      // Here the height limits it: it fills the safe area's height.
-      assert.ok(box.height >= safeHeight - 1, `height ${box.height} of ${safeHeight}`);
+      const vw = PHONE.viewport.width, vh = PHONE.viewport.height;
+      assert.deepEqual(box, { x: 0, y: 0, width: vw, height: vh });
+      assert.deepEqual(page.box, { left: 0, top: 0, width: vw, height: vh });
       await screenshot(t.page, path.join(t.out, 'smoke-safe-area.png'));
     },
   },
@@ -405,19 +397,25 @@ const slotsShown = (page) => page.evaluate(() => ({
 
 const gameCases = [
   {
-    name: 'the stage hub draws at 9:16 and the page stays clean',
+    name: 'the first screen, the title, draws over the whole viewport and the page stays clean',
     async run(t) {
       await t.open({ seed: 1, store: 'memory' });
-      await loadScene(t.page, 'Hub');
+      await waitForScene(t.page, 'Title');
       // The screen may fade in from one colour: look until it shows more.
       let colours = 0;
       for (let tries = 0; tries < 60 && colours <= 1; tries++) {
         if (tries) await t.page.waitForTimeout(250);
-        colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-hub.png')));
+        colours = distinctColours(await screenshot(t.page, path.join(t.out, 'game-title.png')));
       }
       assert.ok(colours > 10, 'the canvas shows too few colours');
       const box = await canvasBox(t.page);
-      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.005);
+      assert.deepEqual(box, { x: 0, y: 0, width: PHONE.viewport.width, height: PHONE.viewport.height });
+      // The scene reaches the corners: no page background and no bars there.
+      const shot = await screenshot(t.page, path.join(t.out, 'game-first.png'));
+      for (const [x, y] of [[1, 1], [shot.width - 2, 1], [1, shot.height - 2], [shot.width - 2, shot.height - 2]]) {
+        const p = shot.pixel(x, y);
+        assert.ok(!sameColour(p, BACKGROUND, 3) && !sameColour(p, [0, 0, 0], 3), `corner ${x},${y} is ${p}`);
+      }
     },
   },
   {
@@ -449,6 +447,34 @@ const gameCases = [
       // Room for a second press made up from the same touch to arrive.
       await gameFramesLater(t.page, 10);
       assert.equal((await shared(t.page))['PlayerHand.JudgeCountP'], 2, 'a tap pressed more than once');
+    },
+  },
+  {
+    name: 'on a phone with a notch the fight buttons, the timer and the pause button keep clear of it',
+    async run(t) {
+      const cdp = await t.cdp();
+      const insets = { top: 47, left: 0, bottom: 34, right: 0 };
+      try {
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      } catch (e) {
+        return t.skip(`this Chromium cannot emulate safe-area insets (${e.message.split('\n')[0]})`);
+      }
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await quietFight(t.page);
+      const fit = canvasFit(await canvasBox(t.page));
+      const vh = PHONE.viewport.height;
+      for (const name of ['AtkBtn', 'AvoidBtn', 'CountWrap', 'PauseBtn']) {
+        const o = (await ask(t.page, `object ${name}`)).object;
+        const [, y] = await canvasPoint(t.page, name);
+        const half = { AtkBtn: 100, AvoidBtn: 100, CountWrap: 58, PauseBtn: 45 }[name];
+        const top = fit.y + (y - half) * fit.scale, bottom = fit.y + (y + half) * fit.scale;
+        assert.ok(top >= insets.top - 0.5 && bottom <= vh - insets.bottom + 0.5,
+          `${name} at ${top.toFixed(1)}..${bottom.toFixed(1)} of ${vh} (${JSON.stringify(o.position)})`);
+      }
+      // Touches follow the same placement.
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
+      await waitForState(t.page, (s) => s['PlayerHand.JudgeCountP'] === 1, 'the attack');
+      await screenshot(t.page, path.join(t.out, 'game-notch.png'));
     },
   },
   {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/app/locale.h"
 #include "platform/text_checks.h"
 
 namespace topple {
@@ -10,7 +11,8 @@ namespace topple {
 namespace {
 const char* kUsage =
     "usage: topple [--headless] [--store FILE] [--lang CODE] [--seed N]\n"
-    "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE] [--debug]\n";
+    "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE] [--debug]\n"
+    "              [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n";
 
 int Bad(const std::string& line) {
     std::fprintf(stderr, "topple: %s (try --help)\n", line.c_str());
@@ -34,7 +36,23 @@ std::string SystemLanguage() {
         if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
         return LanguageFromLocale(s);
     }
-    return "en";
+    // Without a locale in the environment, what the platform prefers.
+    const std::string preferred = PlatformPreferredLocale();
+    return preferred.empty() ? "en" : LanguageFromLocale(preferred);
+}
+
+bool ParseSafeArea(const std::string& text, ScreenInsets& out) {
+    uint64_t v[4] = {};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((i < 3) != (comma != std::string::npos)) return false;
+        const std::string field = text.substr(start, i < 3 ? comma - start : std::string::npos);
+        if (!ParseDecimal(field, kMaxSafeAreaInset, v[i])) return false;
+        start = comma + 1;
+    }
+    out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+    return true;
 }
 
 int ParseOptions(int argc, char** argv, Options& out) {
@@ -87,6 +105,10 @@ int ParseOptions(int argc, char** argv, Options& out) {
             LocalDateTime t;
             if (!value(v) || !ParseIsoLocal(v, t)) return Bad("--now needs a local time as YYYY-MM-DDTHH:MM:SS");
             out.now = t;
+        } else if (a == "--safe-area") {
+            if (!value(v) || !ParseSafeArea(v, out.safeArea))
+                return Bad("--safe-area needs four whole numbers of pixels, 0 to " + std::to_string(kMaxSafeAreaInset) +
+                           ", as TOP,BOTTOM,LEFT,RIGHT (such as 94,68,0,0)");
         } else if (a == "--settings") {
             if (!value(v)) return Bad("--settings needs a file name");
             out.settingsPath = v;

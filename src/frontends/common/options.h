@@ -20,6 +20,7 @@ struct Options {
     std::optional<LocalDateTime> now;
     std::string settingsPath;
     bool debug = false;        // debug log lines on stderr, and the developer aids (the title's developer buttons)
+    ScreenInsets safeArea;     // a simulated notch and bars, in pixels
     Settings settings;
     std::string argv0;
 };
@@ -29,10 +30,16 @@ struct Options {
 int ParseOptions(int argc, char** argv, Options& out);
 
 // The system language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG), as its language code ("ja" of "ja_JP.UTF-8"); "en" when nothing is
-// set or the first value set is not a language tag (see IsLanguageTag).
+// LANG), as its language code ("ja" of "ja_JP.UTF-8"); without any, the
+// platform's preferred locale (SDL's); "en" when neither says anything or
+// the first value found is not a language tag (see IsLanguageTag).
 std::string SystemLanguage();
 // The language code of one such value.
 std::string LanguageFromLocale(const std::string& value);
+
+// "TOP,BOTTOM,LEFT,RIGHT": four whole numbers of pixels, digits only, each
+// at most kMaxSafeAreaInset; false otherwise, `out` untouched.
+constexpr uint64_t kMaxSafeAreaInset = 4096;
+bool ParseSafeArea(const std::string& text, ScreenInsets& out);
 
 }  // namespace topple

@@ -48,6 +48,9 @@ int RunDesktop(const topple::Options& options) {
     const long benchFrames = benchEnv ? std::atol(benchEnv) : 0;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
+    // --safe-area: a phone's notch and bars on the window's edges.
+    const topple::ScreenInsets insets = options.safeArea;
+    config.insets = [insets](int, int) { return insets; };
     topple::SdlApp app;
     std::string error;
     if (!app.Open(config, error)) {

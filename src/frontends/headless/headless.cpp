@@ -12,11 +12,15 @@
 
 #include "frontends/common/game.h"
 #include "frontends/headless/protocol.h"
+#include "platform/render/screenshot.h"
 
 int RunHeadless(const topple::Options& options) {
     topple::NullAudioBackend silent;
     auto engine = topple::MakeGameEngine(options, &silent);
     topple::HeadlessSession session(*engine);
+    // A phone of the screenshots' default size, with the notch asked for.
+    session.insets = options.safeArea;
+    session.UseScreen(topple::kScreenshotWidth, topple::kScreenshotHeight);
     session.prepareScreenshots = [&options](std::string& error) {
         return topple::LoadGameFonts(options.argv0.c_str(), TOPPLE_SOURCE_DIR, error);
     };

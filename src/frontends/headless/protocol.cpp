@@ -13,6 +13,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/render/screenshot.h"
+#include "platform/text_checks.h"
 #include "platform/services/simulated_ads.h"
 #include "combat/hand_core.h"
 #include "state/play_testing.h"
@@ -333,17 +334,43 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     };
     commands_["screenshot"] = [this, &e](const std::vector<std::string>& a, const std::string& rest) {
         if (a.empty()) return ErrorAnswer("screenshot needs a file name");
+        // "screenshot FILE W H": the last two words, when both are whole
+        // numbers, are the picture's size; the rest is the file name.
+        std::string file = rest;
+        uint64_t w = kScreenshotWidth, h = kScreenshotHeight;
+        if (a.size() >= 3) {
+            uint64_t pw = 0, ph = 0;
+            if (ParseDecimal(a[a.size() - 2], UINT64_MAX, pw) && ParseDecimal(a.back(), UINT64_MAX, ph)) {
+                if (pw < 1 || ph < 1 || pw > kMaxScreenshotSide || ph > kMaxScreenshotSide)
+                    return ErrorAnswer("a screenshot's width and height are 1 to " +
+                                       std::to_string(kMaxScreenshotSide) + " pixels");
+                w = pw;
+                h = ph;
+                for (int word = 0; word < 2; ++word) {
+                    const size_t end = file.find_last_not_of(" \t");
+                    file.erase(file.find_last_of(" \t", end) + 1);
+                }
+                while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.pop_back();
+            }
+        }
         std::string error;
         if (!screenshotsReady_) {
             if (prepareScreenshots && !prepareScreenshots(error)) return ErrorAnswer(error);
             screenshotsReady_ = true;
         }
+        // The game's screen becomes the picture's, as on a phone of that size.
+        UseScreen(static_cast<int>(w), static_cast<int>(h));
         DrawList list = e.BuildDrawList();
-        if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e)) net->Draw(list);
-        if (!WritePng(rest, list, kScreenshotWidth, kScreenshotHeight, &error)) return ErrorAnswer(error);
+        if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e)) net->Draw(list, e.ScreenRect(), e.SafeRect());
+        if (!WritePng(file, list, static_cast<int>(w), static_cast<int>(h), &error)) return ErrorAnswer(error);
         return OkAnswer();
     };
     AddAdCommands(*this, engine_);
+}
+
+void HeadlessSession::UseScreen(int widthPx, int heightPx) {
+    const ScreenFit fit = ScreenFit::For(widthPx, heightPx);
+    engine_.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets));
 }
 
 void HeadlessSession::SyncAdPause() {

@@ -24,6 +24,10 @@ public:
     void AddCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
     // Called once before the first screenshot (loads fonts); false with a reason.
     std::function<bool(std::string&)> prepareScreenshots;
+    // The simulated phone: what its notch and bars take from the screen's
+    // edges (pixels), and its screen, which `screenshot` sets.
+    ScreenInsets insets;
+    void UseScreen(int widthPx, int heightPx);
 
     // Tells the game that a full-screen ad of the simulated network opened
     // (application pause) or closed (resume), as a phone would.

@@ -1,5 +1,5 @@
 // The web front end: the same game in a phone's browser. The page (shell.html)
-// keeps the canvas at the game's 9:16 aspect inside the safe area and passes
+// gives the canvas the whole viewport, tells the safe-area insets and passes
 // its URL query as options (?seed=1&lang=ja&store=memory); the store lives in
 // the browser's local storage unless store=memory. A page that offers the
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
@@ -63,6 +63,18 @@ int main(int argc, char** argv) {
     g_game = &game;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
+    // The page's safe-area insets (CSS pixels) in the canvas's pixels.
+    config.insets = [](int outW, int) {
+        const double boxW = EM_ASM_DOUBLE({ return (Module.canvasBox && Module.canvasBox.width) || 0; });
+        if (!(boxW > 0)) return topple::ScreenInsets{};
+        const float k = static_cast<float>(outW / boxW);
+        auto inset = [k](double css) { return static_cast<float>(css > 0 ? css : 0) * k; };
+        return topple::ScreenInsets{
+            inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.top) || 0; })),
+            inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.bottom) || 0; })),
+            inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.left) || 0; })),
+            inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.right) || 0; }))};
+    };
     std::string error;
     if (!game.app.Open(config, error)) {
         std::fprintf(stderr, "topple: %s\n", error.c_str());

@@ -117,12 +117,23 @@ void SdlApp::SyncPause(Engine& engine) {
     if (paused && onPause) onPause();
 }
 
+void SdlApp::SyncScreen(Engine& engine) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+    if (outW <= 0 || outH <= 0) return;
+    const ScreenFit fit = ScreenFit::For(outW, outH);
+    const ScreenInsets insets = config_.insets ? config_.insets(outW, outH) : ScreenInsets{};
+    engine.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets));
+}
+
 void SdlApp::PressAt(Engine& engine, float px, float py) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+    SyncScreen(engine);  // the window may have changed since the last picture
     float cx, cy;
     if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy)) return;
-    if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine); ads && ads->TapAt(cx, cy)) return;
+    if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine); ads && ads->TapAt(cx, cy, engine.SafeRect()))
+        return;
     if (adCover_) return;  // an ad of the page covers the game
     if (GameObject* b = engine.ButtonAt(cx, cy)) engine.PressButton(*b);
 }
@@ -203,6 +214,7 @@ bool SdlApp::Frame(Engine& engine) {
     SyncPause(engine);  // an ad of the page may have opened or closed between frames
     if (quit_) return false;
 
+    SyncScreen(engine);
     const uint64_t now = SDL_GetPerformanceCounter();
     const double elapsed =
         static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -221,7 +233,7 @@ bool SdlApp::Frame(Engine& engine) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
     DrawList list = engine.BuildDrawList();
-    if (ads) ads->Draw(list);
+    if (ads) ads->Draw(list, engine.ScreenRect(), engine.SafeRect());
     renderer_->Draw(list, outW, outH);
     SDL_RenderPresent(sdl_);
     if (presented_++ == 0 && onFirstFrame) onFirstFrame();

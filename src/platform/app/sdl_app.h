@@ -1,5 +1,5 @@
-// The windowed front end's engine side: an SDL window showing the portrait
-// screen letterboxed at any size, the fixed 60 Hz simulation driven from a
+// The windowed front end's engine side: an SDL window of any size showing
+// the game over all of it (the canvas fitted and centred, see screen.h), the fixed 60 Hz simulation driven from a
 // real-time accumulator, fingers, the mouse as a finger, the keyboard, and
 // the application pause/resume notifications. The desktop and web front
 // ends share it; the web build calls Frame() from the browser's animation
@@ -38,6 +38,9 @@ struct AppConfig {
     // Most simulation frames run for one displayed frame (a slow machine
     // falls behind instead of spiralling).
     int maxStepsPerFrame = 5;
+    // What a notch and system bars take from the output's edges, in output
+    // pixels; none when empty.
+    std::function<ScreenInsets(int outW, int outH)> insets;
 };
 
 class SdlApp {
@@ -71,6 +74,8 @@ public:
 private:
     void HandleEvent(Engine& engine, const SDL_Event& e);
     void PressAt(Engine& engine, float px, float py);
+    // Tells the engine the game's screen and safe area for this output.
+    void SyncScreen(Engine& engine);
     void SetPaused(Engine& engine, bool paused);
     // Sends pause or resume when the window's or the ad's cover changes.
     void SyncPause(Engine& engine);

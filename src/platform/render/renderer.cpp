@@ -29,7 +29,7 @@ struct PixelMap {
     }
 };
 
-PixelMap MapFor(const Affine& xf, const Letterbox& lb, float localScale = 1) {
+PixelMap MapFor(const Affine& xf, const ScreenFit& lb, float localScale = 1) {
     float s = lb.scale;
     return {s * xf.a * localScale,
             -s * xf.b * localScale,
@@ -43,47 +43,8 @@ float ScaleOf(const Affine& xf) { return std::sqrt(std::fabs(xf.a * xf.d - xf.b 
 
 }  // namespace
 
-Letterbox Letterbox::For(int outW, int outH) {
-    Letterbox lb;
-    lb.outW = outW;
-    lb.outH = outH;
-    if (outW <= 0 || outH <= 0) {
-        lb.scale = 0;
-        return lb;
-    }
-    lb.scale = std::min(outW / kCanvasWidth, outH / kCanvasHeight);
-    lb.w = kCanvasWidth * lb.scale;
-    lb.h = kCanvasHeight * lb.scale;
-    // Whole-pixel offsets keep the canvas on the pixel grid.
-    lb.x = std::round((outW - lb.w) / 2);
-    lb.y = std::round((outH - lb.h) / 2);
-    return lb;
-}
-
-void Letterbox::CanvasToPixel(float cx, float cy, float& px, float& py) const {
-    px = x + (cx + kCanvasWidth / 2) * scale;
-    py = y + (kCanvasHeight / 2 - cy) * scale;
-}
-
-bool Letterbox::PixelToCanvas(float px, float py, float& cx, float& cy) const {
-    if (scale <= 0) {
-        cx = cy = 0;
-        return false;
-    }
-    cx = (px - x) / scale - kCanvasWidth / 2;
-    cy = kCanvasHeight / 2 - (py - y) / scale;
-    return px >= x && px < x + w && py >= y && py < y + h;
-}
-
-SDL_Rect Letterbox::Viewport() const {
-    int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    int iw = std::min(static_cast<int>(std::lround(w)), outW - ix);
-    int ih = std::min(static_cast<int>(std::lround(h)), outH - iy);
-    return {ix, iy, std::max(iw, 0), std::max(ih, 0)};
-}
-
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
-    return Letterbox::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
+    return ScreenFit::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
@@ -110,18 +71,18 @@ void Renderer::Draw(const DrawList& list) {
 
 void Renderer::Draw(const DrawList& list, int outW, int outH) {
     stats_ = {};
-    lb_ = Letterbox::For(outW, outH);
+    lb_ = ScreenFit::For(outW, outH);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SetDrawColor(sdl_, bars_);
+    // The scene's colour everywhere, the border beyond the game's screen
+    // (if any) included.
+    SetDrawColor(sdl_, list.clear);
     SDL_RenderClear(sdl_);
     if (lb_.scale <= 0) return;
-    SDL_Rect vp = lb_.Viewport();
+    SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
     SDL_RenderSetClipRect(sdl_, &vp);
-    SetDrawColor(sdl_, list.clear);
-    SDL_RenderFillRect(sdl_, &vp);
 
     batchTexture_ = nullptr;
     batchBlend_ = SDL_BLENDMODE_BLEND;

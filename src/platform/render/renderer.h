@@ -1,6 +1,8 @@
 // Draws a DrawList with an SDL_Renderer: a window's renderer or a software
-// renderer on a surface (screenshots). The 9:16 canvas is letterboxed into
-// the output with dark bars; sprites are cached triangle meshes sent with
+// renderer on a surface (screenshots). The 720 x 1280 canvas area is fitted
+// inside the output and centred, and the scene is drawn over the whole
+// game's screen around it (ScreenFit, screen.h); an output beyond the
+// game's shapes shows a plain border in the scene's clear colour. Sprites are cached triangle meshes sent with
 // SDL_RenderGeometry, rects are two triangles, texts come from a glyph atlas
 // rasterised at the output's pixel size. On SDL's software renderer, fills
 // and rects go as rows of filled rects instead (see renderer.cpp).
@@ -23,27 +25,12 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/render/tessellate.h"
+#include "platform/screen.h"
 
 namespace topple {
 
-// Where the canvas lands in an output of outW x outH pixels.
-struct Letterbox {
-    float scale = 1;     // output pixels per canvas unit
-    float x = 0, y = 0;  // top-left corner of the canvas area, pixels (y down)
-    float w = 0, h = 0;  // size of the canvas area, pixels
-    int outW = 0, outH = 0;
-
-    static Letterbox For(int outW, int outH);
-    // Canvas units (origin at the centre, y up) -> output pixels (y down).
-    void CanvasToPixel(float cx, float cy, float& px, float& py) const;
-    // The inverse; false when the pixel lies in a bar (cx, cy are still set).
-    bool PixelToCanvas(float px, float py, float& cx, float& cy) const;
-    // The canvas area as whole pixels.
-    SDL_Rect Viewport() const;
-};
-
 // The canvas point under the centre of output pixel (px, py), for touches
-// and clicks. False when the pixel is in a letterbox bar.
+// and clicks. False when the pixel is in the border beyond the game's screen.
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
 
 struct RenderStats {
@@ -62,14 +49,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the whole frame (bars, canvas background, items). Does not
+    // Draws the whole frame (background, items). Does not
     // present. outW/outH: output size in pixels.
     void Draw(const DrawList& list, int outW, int outH);
     // Same, asking the renderer for its output size.
     void Draw(const DrawList& list);
 
-    void SetBarColor(Color c) { bars_ = c; }
-    const Letterbox& letterbox() const { return lb_; }
+    const ScreenFit& fit() const { return lb_; }
     const RenderStats& stats() const { return stats_; }
     TessellationCache& meshes() { return meshes_; }
     GlyphAtlas& atlas() { return atlas_; }
@@ -99,8 +85,7 @@ private:
     const Font* bold_;
     TessellationCache meshes_;
     GlyphAtlas atlas_;
-    Letterbox lb_;
-    Color bars_{0.03f, 0.03f, 0.04f, 1};
+    ScreenFit lb_;
     RenderStats stats_;
 
     // SDL's software renderer (screenshots, software windows) needs its own

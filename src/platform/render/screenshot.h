@@ -12,6 +12,7 @@ namespace topple {
 
 constexpr int kScreenshotWidth = 720;
 constexpr int kScreenshotHeight = 1280;
+constexpr int kMaxScreenshotSide = 4096;
 
 // Renders into `rgba` (w * h * 4 bytes, rows top to bottom, R G B A).
 // False with a message if SDL cannot make the surface or renderer, or if the

@@ -9,12 +9,16 @@ namespace topple {
 
 namespace {
 
-// Where the ads sit on the 720 x 1280 canvas (origin at the centre, y up):
-// a phone's 320 x 50 banner and 300 x 250 rectangle on a 390-point screen.
-constexpr float kBannerW = 590, kBannerH = 92, kBannerY = -kCanvasHeight / 2 + kBannerH / 2;
+// Where the ads sit (canvas units, origin at the centre, y up): a phone's
+// 320 x 50 banner on the bottom of the safe area and 300 x 250 rectangle in
+// the middle, on a 390-point screen; the close button in the safe area's
+// top right corner.
+constexpr float kBannerW = 590, kBannerH = 92;
 constexpr float kMrecW = 554, kMrecH = 462, kMrecY = 0;
-constexpr float kCloseW = 168, kCloseH = 72, kCloseX = kCanvasWidth / 2 - 24 - kCloseW / 2,
-                kCloseY = kCanvasHeight / 2 - 24 - kCloseH / 2;
+constexpr float kCloseW = 168, kCloseH = 72;
+float BannerY(const CanvasRect& safe) { return safe.bottom + kBannerH / 2; }
+float CloseX(const CanvasRect& safe) { return safe.right() - 24 - kCloseW / 2; }
+float CloseY(const CanvasRect& safe) { return safe.top() - 24 - kCloseH / 2; }
 
 const Color kTestGreen{0.16f, 0.55f, 0.34f, 1};
 const Color kDarkGreen{0.07f, 0.25f, 0.15f, 1};
@@ -204,9 +208,10 @@ bool SimulatedAdNetwork::PlayRewardedToEnd() {
     return Close();
 }
 
-bool SimulatedAdNetwork::TapAt(float x, float y) {
+bool SimulatedAdNetwork::TapAt(float x, float y, const CanvasRect& safe) {
+    const float kBannerY = BannerY(safe);
     if (covering()) {
-        if (Inside(x, y, kCloseX, kCloseY, kCloseW, kCloseH)) Close();
+        if (Inside(x, y, CloseX(safe), CloseY(safe), kCloseW, kCloseH)) Close();
         return true;
     }
     for (auto* placements : {&mrecs_, &banners_}) {
@@ -220,7 +225,8 @@ bool SimulatedAdNetwork::TapAt(float x, float y) {
     return false;
 }
 
-void SimulatedAdNetwork::Draw(DrawList& list) const {
+void SimulatedAdNetwork::Draw(DrawList& list, const CanvasRect& screen, const CanvasRect& safe) const {
+    const float kBannerY = BannerY(safe), kCloseX = CloseX(safe), kCloseY = CloseY(safe);
     if (mrecShown()) {
         AddRect(list, 0, kMrecY, kMrecW + 8, kMrecH + 8, kDarkGreen);
         AddRect(list, 0, kMrecY, kMrecW, kMrecH, kTestGreen);
@@ -232,7 +238,8 @@ void SimulatedAdNetwork::Draw(DrawList& list) const {
         AddText(list, T("Test ad · banner"), 0, kBannerY, kBannerW - 20, 32, kWhiteText, true);
     }
     if (!covering()) return;
-    AddRect(list, 0, 0, kCanvasWidth, kCanvasHeight, kCover);
+    AddRect(list, screen.left + screen.width / 2, screen.bottom + screen.height / 2, screen.width, screen.height,
+            kCover);
     AddRect(list, 0, 60, kCanvasWidth - 80, 640, kTestGreen);
     AddText(list, T("Test ad"), 0, 260, kCanvasWidth - 120, 64, kWhiteText, true);
     const bool video = screen_.kind == Screen::Rewarded;

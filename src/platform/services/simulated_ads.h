@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/screen.h"
 #include "platform/services/ads_backend.h"
 #include "platform/settings.h"
 
@@ -83,11 +84,14 @@ public:
     bool PlayRewardedToEnd();
     // A tap at a canvas point: the close button closes the full-screen ad,
     // a shown banner or rectangle takes the tap as a click. True when an ad
-    // took the tap (a full-screen ad takes every tap).
-    bool TapAt(float canvasX, float canvasY);
+    // took the tap (a full-screen ad takes every tap). `safe` is the
+    // screen's safe area in canvas units (Engine::SafeRect): the banner
+    // sits on its bottom edge, the close button in its top right corner.
+    bool TapAt(float canvasX, float canvasY, const CanvasRect& safe = {});
 
-    // Appends the ads on screen to a frame's draw list, above the game.
-    void Draw(DrawList& list) const;
+    // Appends the ads on screen to a frame's draw list, above the game. A
+    // full-screen ad covers all of `screen` (Engine::ScreenRect).
+    void Draw(DrawList& list, const CanvasRect& screen = {}, const CanvasRect& safe = {}) const;
 
     // The SDK's side.
     void SetSdkKey(const std::string& key) override { sdkKey_ = key; }

@@ -9,7 +9,11 @@
 namespace topple::art {
 namespace {
 
-constexpr float kHalfW = 3.7f, kHalfH = 6.5f;  // backdrop: 7.4 x 13
+// The backdrop's picture is drawn to 7.4 x 13 around the canvas; sky, hills,
+// crowd and floor reach on to 10.8 x 18, past the edges of every screen
+// shape the game takes (3:4 is 9.6 wide, 9:21 is 16.8 high).
+constexpr float kHalfW = 3.7f, kHalfH = 6.5f;
+constexpr float kOuterHalfW = 5.4f, kOuterHalfH = 9.f;
 constexpr float kFloorY = -2.5f;
 
 // Deterministic jitter for crowd placement, so the art is the same every run.
@@ -27,8 +31,14 @@ void Bands(Painter& p, float y0, float y1, Color from, Color to, int n) {
     for (int i = 0; i < n; ++i) {
         float t = n == 1 ? 0.f : float(i) / (n - 1);
         // Each band overlaps the next a little so no seam shows.
-        p.Rect(0.f, y0 - h * (i + 0.5f), kHalfW * 2 + 0.2f, h + 0.02f, 0.f, Mix(from, to, t));
+        p.Rect(0.f, y0 - h * (i + 0.5f), kOuterHalfW * 2, h + 0.02f, 0.f, Mix(from, to, t));
     }
+}
+
+// The sky above the picture and the floor below it, in their end colours.
+void Extend(Painter& p, Color sky, Color floor) {
+    p.Rect(0.f, (kHalfH + kOuterHalfH) / 2 - 0.01f, kOuterHalfW * 2, kOuterHalfH - kHalfH + 0.02f, 0.f, sky);
+    p.Rect(0.f, -(kHalfH + kOuterHalfH) / 2 + 0.01f, kOuterHalfW * 2, kOuterHalfH - kHalfH + 0.02f, 0.f, floor);
 }
 
 // A soft cloud from a few overlapping ellipses.
@@ -53,22 +63,29 @@ void Ridge(Painter& p, std::initializer_list<float> heights, float base, Color c
         }
     }
     sky.push_back(pts.back());
-    sky.push_back({kHalfW + 0.3f, base});
-    sky.push_back({-kHalfW - 0.3f, base});
+    // Level on past the picture's sides.
+    sky.push_back({kOuterHalfW, pts.back().y});
+    sky.push_back({kOuterHalfW, base});
+    sky.push_back({-kOuterHalfW, base});
+    sky.push_back({-kOuterHalfW, pts.front().y});
     p.Poly(sky, c);
 }
 
 // Rows of round heads and shoulders behind a barrier: the crowd.
 void Crowd(Painter& p, float yTop, float yBottom, Color stand, Color people, float spread, int salt) {
-    p.Rect(0.f, (yTop + yBottom) * 0.5f, kHalfW * 2 + 0.2f, yTop - yBottom, 0.f, stand);
+    p.Rect(0.f, (yTop + yBottom) * 0.5f, kOuterHalfW * 2, yTop - yBottom, 0.f, stand);
     const int rows = 4;
     for (int r = 0; r < rows; ++r) {
         float y = yTop - 0.28f - r * (yTop - yBottom - 0.4f) / rows;
         float size = 0.13f + 0.015f * r;
         float step = size * 2.3f;
         float offset = (r % 2) * step * 0.5f;
-        int i = 0;
-        for (float x = -kHalfW - 0.2f + offset; x < kHalfW + 0.3f; x += step, ++i) {
+        // Counted from the picture's left edge, so the people within it stay
+        // where they are; the stands go on past both sides.
+        const int before = static_cast<int>((kOuterHalfW - kHalfW) / step) + 1;
+        for (int i = -before;; ++i) {
+            const float x = -kHalfW - 0.2f + offset + static_cast<float>(i) * step;
+            if (x >= kOuterHalfW + 0.3f) break;
             float j = Jitter(i + r * 101, salt);
             Color c = Tone(people, (j - 0.5f) * spread);
             float dy = (Jitter(i + r * 37, salt + 1) - 0.5f) * 0.06f;
@@ -132,18 +149,19 @@ SpriteArt Arena() {
     Ridge(p, {0.2f, -0.1f, 0.5f, 0.1f, 0.6f, 0.0f, 0.3f}, -1.5f, Hex(0x9fcfb4));
     // Stadium stands with a cheering crowd, then the barrier and the floor.
     Crowd(p, -0.55f, -2.3f, Hex(0xc8b7c8), Hex(0xb29fb6), 0.22f, 7);
-    p.Rect(0.f, -2.32f, kHalfW * 2 + 0.2f, 0.36f, 0.f, Hex(0xd88a6a));
-    p.Rect(0.f, -2.2f, kHalfW * 2 + 0.2f, 0.07f, 0.f, Hex(0xe8a486));
-    for (int i = 0; i < 8; ++i) {
+    p.Rect(0.f, -2.32f, kOuterHalfW * 2, 0.36f, 0.f, Hex(0xd88a6a));
+    p.Rect(0.f, -2.2f, kOuterHalfW * 2, 0.07f, 0.f, Hex(0xe8a486));
+    for (int i = -2; i < 10; ++i) {
         float x = -kHalfW + 0.45f + i * 0.95f;
         p.Rect(x, -2.32f, 0.36f, 0.12f, 0.05f, Hex(0xf2c2a0));  // banners on the barrier
     }
     Bands(p, kFloorY, -kHalfH, Hex(0xe9d3a6), Hex(0xdcc092), 6);
-    p.Rect(0.f, kFloorY - 0.03f, kHalfW * 2 + 0.2f, 0.06f, 0.f, Hex(0xc9a878));  // floor line
+    Extend(p, Hex(0x7cbfee), Hex(0xdcc092));
+    p.Rect(0.f, kFloorY - 0.03f, kOuterHalfW * 2, 0.06f, 0.f, Hex(0xc9a878));  // floor line
     // A faint ring marking on the floor.
     p.Ellipse(0.f, -4.3f, 3.2f, 1.2f, Hex(0xf4e2bc, 0.6f));
     p.Ellipse(0.f, -4.3f, 3.0f, 1.06f, Hex(0xe6cd9e));
-    return p.Done(kHalfW * 2, kHalfH * 2);
+    return p.Done(kOuterHalfW * 2, kOuterHalfH * 2);
 }
 
 SpriteArt ExtraArena() {
@@ -155,6 +173,12 @@ SpriteArt ExtraArena() {
         float x = -kHalfW + Jitter(i, 3) * kHalfW * 2, y = 2.0f + Jitter(i, 4) * 4.3f;
         p.Circle(x, y, 0.025f + 0.025f * Jitter(i, 5), Hex(0xf0e0ff, 0.5f + 0.4f * Jitter(i, 6)));
     }
+    // More of them beyond the picture: above it, and on both sides.
+    for (int i = 0; i < 40; ++i) {
+        float x = -kOuterHalfW + Jitter(i, 13) * kOuterHalfW * 2, y = 2.0f + Jitter(i, 14) * (kOuterHalfH - 2.2f);
+        if (std::fabs(x) < kHalfW && y < kHalfH) continue;
+        p.Circle(x, y, 0.025f + 0.025f * Jitter(i, 15), Hex(0xf0e0ff, 0.5f + 0.4f * Jitter(i, 16)));
+    }
     // A large crimson moon.
     p.Circle(-1.9f, 4.3f, 1.25f, Hex(0xff6a6a, 0.12f));
     p.Circle(-1.9f, 4.3f, 0.95f, Hex(0xff8a7a, 0.25f));
@@ -165,9 +189,9 @@ SpriteArt ExtraArena() {
     p.Rect(-1.4f, 4.0f, 2.8f, 0.08f, 0.04f, Hex(0x4a2a5e, 0.8f));
     p.Rect(0.9f, 3.2f, 2.2f, 0.07f, 0.035f, Hex(0x6a3a6e, 0.7f));
     // Jagged peaks and a pagoda silhouette on the ridge.
-    p.Poly({{-kHalfW - 0.3f, -1.5f}, {-kHalfW - 0.3f, 0.6f}, {-2.9f, 1.5f}, {-2.4f, 0.7f}, {-1.8f, 1.9f},
+    p.Poly({{-kOuterHalfW, -1.5f}, {-kOuterHalfW, 0.9f}, {-4.4f, 0.4f}, {-kHalfW - 0.3f, 0.6f}, {-2.9f, 1.5f}, {-2.4f, 0.7f}, {-1.8f, 1.9f},
             {-1.1f, 0.5f}, {-0.3f, 1.1f}, {0.5f, 0.3f}, {1.3f, 1.6f}, {2.0f, 0.6f}, {2.8f, 1.2f},
-            {kHalfW + 0.3f, 0.4f}, {kHalfW + 0.3f, -1.5f}},
+            {kHalfW + 0.3f, 0.4f}, {4.5f, 1.0f}, {kOuterHalfW, 0.5f}, {kOuterHalfW, -1.5f}},
            Hex(0x4a2a5a));
     const Color tower = Hex(0x3a2048);
     p.Rect(1.3f, 1.9f, 0.36f, 0.7f, 0.f, tower);
@@ -180,19 +204,20 @@ SpriteArt ExtraArena() {
     Ridge(p, {-0.2f, 0.2f, -0.1f, 0.3f, -0.2f, 0.1f, -0.1f}, -1.5f, Hex(0x3a2250));
     // The crowd in shadow, lanterns along the barrier.
     Crowd(p, -0.55f, -2.3f, Hex(0x2e1c3e), Hex(0x24162f), 0.25f, 11);
-    p.Rect(0.f, -2.32f, kHalfW * 2 + 0.2f, 0.36f, 0.f, Hex(0x5a1e36));
-    p.Rect(0.f, -2.2f, kHalfW * 2 + 0.2f, 0.07f, 0.f, Hex(0x7a2a44));
-    for (int i = 0; i < 6; ++i) {
+    p.Rect(0.f, -2.32f, kOuterHalfW * 2, 0.36f, 0.f, Hex(0x5a1e36));
+    p.Rect(0.f, -2.2f, kOuterHalfW * 2, 0.07f, 0.f, Hex(0x7a2a44));
+    for (int i = -1; i < 7; ++i) {
         float x = -kHalfW + 0.6f + i * 1.25f;
         p.Circle(x, -2.3f, 0.2f, Hex(0xffa040, 0.2f));
         p.Rect(x, -2.3f, 0.16f, 0.2f, 0.06f, Hex(0xffb050));
         p.Rect(x, -2.3f, 0.16f, 0.04f, 0.f, Hex(0xd0602a));
     }
     Bands(p, kFloorY, -kHalfH, Hex(0x4a3a5a), Hex(0x3a2c48), 6);
-    p.Rect(0.f, kFloorY - 0.03f, kHalfW * 2 + 0.2f, 0.06f, 0.f, Hex(0x2a1e38));
+    Extend(p, Hex(0x22163e), Hex(0x3a2c48));
+    p.Rect(0.f, kFloorY - 0.03f, kOuterHalfW * 2, 0.06f, 0.f, Hex(0x2a1e38));
     p.Ellipse(0.f, -4.3f, 3.2f, 1.2f, Hex(0x8a3a8e, 0.35f));
     p.Ellipse(0.f, -4.3f, 3.0f, 1.06f, Hex(0x44344f));
-    return p.Done(kHalfW * 2, kHalfH * 2);
+    return p.Done(kOuterHalfW * 2, kOuterHalfH * 2);
 }
 
 }  // namespace
