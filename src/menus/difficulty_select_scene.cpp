@@ -33,7 +33,11 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     DifficultySelect& ds = ctrlObj.AddBehaviour<DifficultySelect>();
 
     GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& bg = kit.Image("Background", &canvas, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
+    // The backdrop, behind the safe area the rest keeps to, grown to reach
+    // the edges of the tallest and the widest screens.
+    GameObject& bg = kit.Image("Background", nullptr, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
+    bg.canvasOrder = -1000;
+    bg.localScale = {1.35f, 1.35f, 1};
     bg.image->raycastTarget = false;
     GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
     back.button.emplace();

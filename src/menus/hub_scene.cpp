@@ -42,7 +42,9 @@ void BuildHubScene(SceneKit& kit) {
     Hub& hub = e.CreateObject("Hub").AddBehaviour<Hub>();
 
     // The stage: backdrop, pedestals and the two fighters at rest.
-    kit.Sprite("Background", nullptr, "hub_bg", 0, 0, -100);
+    // Grown to reach the edges of the tallest and the widest screens.
+    GameObject& backdrop = kit.Sprite("Background", nullptr, "hub_bg", 0, 0, -100);
+    backdrop.localScale = {1.35f, 1.35f, 1};
     kit.Sprite("P1Pedestal", nullptr, "pedestal", -kHubFighterX, kHubFighterY, -10);
     kit.Sprite("P2Pedestal", nullptr, "pedestal", kHubFighterX, kHubFighterY, -10);
     Rig pictures[2] = {BuildFighterRig(kit, "PlayerImgOb1", 'P', -kHubFighterX, false, StoryLeftSide().rest, 0),
