@@ -460,6 +460,7 @@ const gameCases = [
         return t.skip(`this Chromium cannot emulate safe-area insets (${e.message.split('\n')[0]})`);
       }
       await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await loadScene(t.page, 'Main');
       await quietFight(t.page);
       const fit = canvasFit(await canvasBox(t.page));
       const vh = PHONE.viewport.height;
