@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
+#include "platform/services/curl_http.h"
 #include "platform/services/simulated_ads.h"
 
 namespace topple {
@@ -33,6 +34,11 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
         language.language = options.language;
         eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
     }
+#ifndef __EMSCRIPTEN__
+    // The desktop and headless game download with curl; the web game has no
+    // HTTP client yet, and every request fails with NoNetwork.
+    eo.http = std::make_unique<CurlHttpBackend>();
+#endif
     eo.developer = options.debug;
     auto engine = std::make_unique<Engine>(std::move(eo));
     StartGame(*engine);

@@ -64,6 +64,10 @@ public:
     virtual void Get(HttpRequestId id, const HttpGet& request) = 0;
     // The request is no longer wanted. A result reported anyway is dropped.
     virtual void Cancel(HttpRequestId id) = 0;
+    // Called at each service point, just before results are handed over: a
+    // backend that works on the game's thread moves its transfers on here,
+    // without waiting, and reports what finished.
+    virtual void Pump() {}
 
 protected:
     // Safe from any thread, at any time, even inside Get.

@@ -91,6 +91,7 @@ HttpRequest HttpService::Start(HttpGet get) {
 size_t HttpService::pendingCount() const { return core_->pending.size(); }
 
 void HttpService::DeliverResults() {
+    core_->backend->Pump();
     std::vector<HttpBackend::Answer> answers = core_->backend->reports_.TakeAll();
     for (HttpBackend::Answer& a : answers) {
         auto it = core_->pending.find(a.id);
