@@ -4,16 +4,12 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "presentation/celebration.h"
+#include "state/music.h"
 #include "state/shared_state.h"
 
 namespace topple {
 
 namespace {
-void SetMusic(Engine& e, const char* name, bool on) {
-    if (GameObject* o = e.Find(name))
-        if (o->audio) o->audio->enabled = on;
-}
-
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -57,8 +53,7 @@ void VSMain::RoundStart() {
     if (roundText && roundText->text) roundText->text->text = "Round" + std::to_string(*counters().roundCount);
     Engine& e = engine();
     if (e.Find("HomeBGM")) {
-        SetMusic(e, "HomeBGM", false);
-        SetMusic(e, "BattleBGM1", true);
+        SetBgm(e, Bgm::Off, Bgm::On, Bgm::Unchanged);
     }
 }
 
@@ -83,7 +78,7 @@ Seq VSMain::GetPoint3(int winner) {
         e.tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     }
     if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
-    SetMusic(e, "BattleBGM1", false);
+    SetBgm(e, Bgm::Unchanged, Bgm::Off, Bgm::Unchanged);
     e.audio.PlayOneShot(gameObject(), fanfareSE);
     co_await Wait(4.f);
     Show(gameBtns, false);

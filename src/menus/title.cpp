@@ -4,6 +4,7 @@
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "state/music.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 void Show(GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
-}
-
-void SetMusic(Engine& e, const char* name, bool on) {
-    if (GameObject* o = e.Find(name))
-        if (o->audio) o->audio->enabled = on;
 }
 
 std::string WithStage(std::string text, int stage) {
@@ -53,9 +49,7 @@ void Title::Start() {
         SaveData::SetReviewShown(e.store);
         SaveProgress(e);
     }
-    SetMusic(e, "HomeBGM", true);
-    SetMusic(e, "BattleBGM1", false);
-    SetMusic(e, "BattleBGM2", false);
+    SetBgm(e, Bgm::On, Bgm::Off, Bgm::Off);
     ShowSound(SaveData::SoundFlag(e.store));
     bool& newMode = Shared().Title.GetNewModeFlag;
     if (newMode) {
