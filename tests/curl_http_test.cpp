@@ -292,11 +292,13 @@ TEST(CurlHttp, ACancelledRequestNeverBecomesReady) {
     ASSERT_TRUE(server.ok());
     Net net;
     HttpRequest hung = net.engine->http.GetBytes(server.Url("/hang"), Limits(0.3));
+    // One cancelled before any frame (a quick answer could otherwise arrive
+    // first), one while its transfer is open.
     HttpRequest hello = net.engine->http.GetBytes(server.Url("/hello"), Limits());
+    hello.Cancel();
     for (int i = 0; i < 15000 && server.Requested("/hang") == 0; ++i) net.Frame();
     ASSERT_EQ(server.Requested("/hang"), 1);
     hung.Cancel();
-    hello.Cancel();
     EXPECT_EQ(net.curl->transferCount(), 0u);
     EXPECT_EQ(net.engine->http.pendingCount(), 0u);
     // Well past the timeout it would have met.
