@@ -99,6 +99,7 @@ TEST(Settings, ValuesOutsideTheirFormatAreRefusedByName) {
         {"promotionBaseUrl", "http://127.0.0.1:8765/", true},
         {"promotionBaseUrl", "http://promo.topple.example/", false},
         {"promotionBaseUrl", "market://details?id=x", false},
+        {"promotionBaseUrl", "", true},  // no promotion
         {"reviewUrl", "https://apps.topple.example/review", true},
         {"reviewUrl", "itms-apps://apps.apple.com/app/id1", true},
         {"reviewUrl", "market://details?id=com.topple", true},

@@ -3,6 +3,7 @@
 #include "combat/hand_core.h"
 #include "menus/get_coin_manager.h"
 #include "menus/title.h"
+#include "monetisation/my_app_ad.h"
 #include "platform/engine.h"
 #include "presentation/fighter_rig.h"
 #include "presentation/scene_kit.h"
@@ -163,6 +164,40 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& ok = kit.Button("OkBtn", &newPanel, "btn_small", kit.T("OK"), 0, -100, 220, 90, 40);
     title.BindButton(ok, "PushNewModeCloseBtn");
     newMode.SetActive(false);
+
+    // The promotion of another game: its picture in a white frame, with a
+    // close button on the frame's corner; sized when the picture arrives.
+    GameObject& promo = kit.DimCover("MyAppAdPanel", 20);
+    GameObject& frame = kit.Ui("MyAppAdFrame", &promo, 0, 20, 620, 880);
+    frame.image.emplace();
+    frame.image->raw = true;
+    frame.image->color = {1, 1, 1, 1};
+    GameObject& picture = kit.Ui("RawImg", &frame, 0, 0, 600, 860);
+    picture.image.emplace();
+    picture.image->raw = true;
+    picture.button.emplace();
+    GameObject& promoClose = kit.Image("MyAppAdCloseBtn", &frame, "title_close", 296, 426, 84, 84);
+    promoClose.button.emplace();
+    kit.Click(promoClose);
+    promo.SetActive(false);
+    MyAppAd& myAppAd = titleObj.AddBehaviour<MyAppAd>();
+    myAppAd.BindButton(picture, "PushMyAppAd");
+    myAppAd.BindButton(promoClose, "PushCloseBtn");
+    myAppAd.ModalPanel = &promo;
+    myAppAd.RawImg = &picture;
+    myAppAd.Frame = &frame;
+    myAppAd.CloseBtn = &promoClose;
+    // The icon-style promotion's two places, under the name; nothing in the
+    // game starts it.
+    for (int i = 0; i < 2; ++i) {
+        GameObject& icon = kit.Ui("IconRawImg" + std::to_string(i), &canvas, i == 0 ? -250.f : 250.f, 130, 132, 132);
+        icon.image.emplace();
+        icon.image->raw = true;
+        icon.button.emplace();
+        myAppAd.BindButton(icon, "PushMyAppIconAd", i);
+        icon.SetActive(false);
+        myAppAd.IconRawImg[i] = &icon;
+    }
 
     // Wiring.
     title.modalPanel = &modal;

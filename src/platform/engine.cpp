@@ -338,7 +338,12 @@ DrawList Engine::BuildDrawList() const {
                 const Color& t = o->button->disabledTint;
                 it.color = {it.color.r * t.r, it.color.g * t.g, it.color.b * t.b, it.color.a * t.a};
             }
-            if (o->image->raw || o->image->sprite.empty()) {
+            if (o->image->picture) {
+                it.kind = DrawItem::Kind::Picture;
+                it.picture = o->image->picture;
+                it.w = o->LayoutWidth();
+                it.h = o->LayoutHeight();
+            } else if (o->image->raw || o->image->sprite.empty()) {
                 it.kind = DrawItem::Kind::Rect;
                 it.w = o->LayoutWidth();
                 it.h = o->LayoutHeight();

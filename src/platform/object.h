@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/picture.h"
 #include "platform/render/draw_list.h"
 
 namespace topple {
@@ -33,11 +34,13 @@ struct UIText {
 };
 
 // A UI image: a sprite from the art library, or (raw image, empty sprite) a
-// plain rectangle of the object's rect size in `color`.
+// plain rectangle of the object's rect size in `color`, or a picture that
+// arrived at run time, stretched over the rect and tinted by `color`.
 struct UIImage {
     std::string sprite;
     Color color;
     bool raw = false;
+    std::shared_ptr<const Picture> picture;
     // false: touches pass through it to what lies beneath.
     bool raycastTarget = true;
 };

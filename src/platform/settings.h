@@ -14,7 +14,8 @@ struct Settings {
     std::string mrecAdUnitId = "1123456789abcdef";
     std::string interstitialAdUnitId = "2123456789abcdef";
     std::string rewardedAdUnitId = "3123456789abcdef";
-    std::string promotionBaseUrl = "http://127.0.0.1:8765/";
+    // Empty: no promotion.
+    std::string promotionBaseUrl;
     std::string reviewUrl = "https://apps.topple.example/review";
     // The simulated ad network of the desktop and headless game.
     std::string simulatedAdFill = "fill";
@@ -26,7 +27,7 @@ struct Settings {
 enum class SettingFormat {
     SdkKey,       // 86 letters, digits, '-' or '_'
     AdUnitId,     // 16 lower-case hex digits
-    ServerUrl,    // https, or http to this machine only
+    ServerUrl,    // https, or http to this machine only; empty for none
     StorePageUrl,  // https, itms-apps:// or market://
     AdFill,        // fill, load-fail or display-fail
     AdErrorCode,   // an int from -99999 to 99999

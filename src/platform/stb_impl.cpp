@@ -4,6 +4,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+// Pictures from the network are checked against our own limits first
+// (picture.cpp); this is the decoder's own ceiling behind them.
+#define STBI_MAX_DIMENSIONS 4096
 
 #if defined(__clang__)
 #pragma clang diagnostic push

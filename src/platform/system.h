@@ -53,7 +53,13 @@ struct ScreenInsets {
     float top = 0, bottom = 0, left = 0, right = 0;
 };
 
+// Whose store a store link is for. Phones say which they are; the desktop
+// and every other browser take the Android store's page, an https page any
+// browser shows.
+enum class DevicePlatform { Android, Ios };
+
 struct SystemServices {
+    DevicePlatform platform = DevicePlatform::Android;
     // The device's system language as an ISO code ("en", "ja", "fr" ...).
     std::string language = "en";
     bool IsJapanese() const { return language == "ja" || language.rfind("ja_", 0) == 0 || language.rfind("ja-", 0) == 0; }

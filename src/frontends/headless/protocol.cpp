@@ -16,6 +16,7 @@
 #include "platform/text_checks.h"
 #include "platform/services/simulated_ads.h"
 #include "combat/hand_core.h"
+#include "monetisation/my_app_ad.h"
 #include "state/play_testing.h"
 #include "state/shared_state.h"
 
@@ -327,6 +328,15 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         json music = json::array();
         for (const auto& m : e.audio.playingMusic()) music.push_back(m);
         return Ok({{"music", music}, {"volume", JsonFloat(e.audio.listenerVolume())}, {"played", e.audio.TakePlayed()}});
+    };
+    commands_["promotion"] = [&e](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("promotion takes no arguments");
+        json p = {{"state", "none"}, {"failure", ""}};
+        for (GameObject* o : e.AllObjects())
+            if (const MyAppAd* ad = o->destroyed ? nullptr : o->GetBehaviour<MyAppAd>())
+                p = {{"state", PromotionStateName(ad->state())}, {"failure", ad->lastFailure()}};
+        p["requests"] = e.http.pendingCount();
+        return Ok({{"promotion", p}});
     };
     commands_["opened"] = [&e](const std::vector<std::string>& a, const std::string&) {
         if (!a.empty()) return ErrorAnswer("opened takes no arguments");

@@ -3,10 +3,13 @@
 // software screenshot) only has to walk it front to back.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace topple {
+
+struct Picture;
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -35,7 +38,7 @@ constexpr float kCanvasHeight = 1280.f;
 constexpr float kWorldToCanvas = 100.f;
 
 struct DrawItem {
-    enum class Kind { Sprite, Rect, Text };
+    enum class Kind { Sprite, Rect, Text, Picture };
     Kind kind = Kind::Sprite;
     Affine xf;            // local -> canvas
     Color color;          // tint (multiplied with the sprite's own colours)
@@ -44,6 +47,8 @@ struct DrawItem {
     // Rect: a plain axis-aligned (in local space) rectangle of w x h centred
     // on the origin; used for fader covers, raw images and panels without art.
     float w = 0, h = 0;
+    // Picture: drawn over the w x h rectangle, like Rect.
+    std::shared_ptr<const Picture> picture;
     // Text: UTF-8, '\n' breaks lines; laid out around the local origin
     // (centred vertically, aligned horizontally; see font.h).
     std::string text;

@@ -56,7 +56,10 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     indices_.reserve(1 << 15);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    for (auto& [id, entry] : pictures_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
 
 const Font& Renderer::FontFor(bool bold) const {
     if (!regular_) return FontLibrary::Get().For(bold);
@@ -84,6 +87,14 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     viewport_ = vp;
     SDL_RenderSetClipRect(sdl_, &vp);
 
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.picture.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     batchTexture_ = nullptr;
     batchBlend_ = SDL_BLENDMODE_BLEND;
     vertices_.clear();
@@ -98,6 +109,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         case DrawItem::Kind::Sprite: DrawSprite(item); break;
         case DrawItem::Kind::Rect: DrawRect(item); break;
         case DrawItem::Kind::Text: DrawText(item); break;
+        case DrawItem::Kind::Picture: DrawPicture(item); break;
         }
     }
     Submit();
@@ -386,6 +398,48 @@ void Renderer::DrawRect(const DrawItem& item) {
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(kQuad, 6);
+}
+
+SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
+    auto found = pictures_.find(picture->id);
+    if (found != pictures_.end()) return found->second.texture;
+    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
+                                         picture->height);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        if (SDL_UpdateTexture(tex, nullptr, picture->rgba.data(), picture->width * 4) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    // Remembered even when it failed, so a picture the renderer cannot take
+    // (too big for the device) is tried once, not every frame.
+    if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", picture->width, picture->height, SDL_GetError());
+    pictures_[picture->id] = {picture, tex};
+    return tex;
+}
+
+void Renderer::DrawPicture(const DrawItem& item) {
+    if (!item.picture || !(item.w > 0 && item.h > 0) || item.picture->width <= 0 || item.picture->height <= 0) return;
+    SDL_Texture* tex = PictureTexture(item.picture);
+    if (!tex) return;
+    Use(tex);
+    ++stats_.items;
+    PixelMap m = MapFor(item.xf, lb_);
+    const SDL_Color c = ToSdl(item.color);
+    const float hw = item.w / 2, hh = item.h / 2;
+    // Top-left, top-right, bottom-right, bottom-left (local y is up).
+    const float corners[4][4] = {{-hw, hh, 0, 0}, {hw, hh, 1, 0}, {hw, -hh, 1, 1}, {-hw, -hh, 0, 1}};
+    const int base = static_cast<int>(vertices_.size());
+    for (const auto& p : corners) {
+        SDL_Vertex v;
+        m.Apply(p[0], p[1], v.position.x, v.position.y);
+        v.color = c;
+        v.tex_coord = {p[2], p[3]};
+        vertices_.push_back(v);
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
 }
 
 void Renderer::DrawText(const DrawItem& item) {

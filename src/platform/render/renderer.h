@@ -18,10 +18,13 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/render/tessellate.h"
@@ -65,6 +68,10 @@ private:
     void DrawSprite(const DrawItem& item);
     void DrawRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
+    void DrawPicture(const DrawItem& item);
+    // The texture of a run-time picture, made when first drawn; textures of
+    // pictures nobody holds any more are freed at the start of a frame.
+    SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
     void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Submit();
     // Untextured triangles indexing mapped_.
@@ -111,6 +118,11 @@ private:
     SDL_Color softEdgeColor_{0, 0, 0, 0};
     bool softEdgeUsed_ = false;
     std::vector<PlacedGlyph> glyphs_;
+    struct PictureEntry {
+        std::weak_ptr<const Picture> picture;
+        SDL_Texture* texture = nullptr;
+    };
+    std::unordered_map<uint64_t, PictureEntry> pictures_;
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
 };

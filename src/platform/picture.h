@@ -1,0 +1,37 @@
+// Pictures that arrive at run time (the promotion's artwork): decoded from
+// PNG or JPEG bytes into RGBA pixels, with limits on the bytes and on the
+// pixels, checked before any pixel is decoded. A UI image shows one through
+// UIImage::picture; the renderer makes its texture when first drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace topple {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
+    // Unique for the life of the process: the renderer keys its textures by it.
+    uint64_t id = 0;
+};
+
+struct PictureLimits {
+    size_t maxBytes = 2 * 1024 * 1024;
+    int maxSide = 2048;                  // pixels, either side
+    size_t maxPixels = 1536 * 1536;      // width * height
+};
+
+// The picture in `bytes`, or nullptr with a one-line reason in `error`: not
+// PNG or JPEG, over a limit, or a file the decoder cannot read.
+std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, const PictureLimits& limits,
+                                             std::string& error);
+inline std::shared_ptr<const Picture> DecodePicture(const std::vector<uint8_t>& bytes, const PictureLimits& limits,
+                                                    std::string& error) {
+    return DecodePicture(bytes.data(), bytes.size(), limits, error);
+}
+
+}  // namespace topple
