@@ -7,7 +7,7 @@ die() { printf 'topple: error: %s\n' "$*" >&2; exit 1; }
 
 # Everything the native game, its tests and benchmarks need.
 NATIVE_PACKAGES=(cmake make clang g++ pkg-config libsdl2-dev libstb-dev nlohmann-json3-dev
-                 libcurl4-openssl-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
+                 libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
                  xvfb xauth python3)
 
 ensure_packages() {

@@ -23,145 +23,30 @@
 
 #include "platform/engine.h"
 #include "platform/services/curl_http.h"
+#include "local_http_server.h"
 
 namespace topple {
 namespace {
 
 constexpr size_t kCap = 1000;  // the byte cap of the requests below
 
-void SendAll(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;  // the client went away
-        sent += static_cast<size_t>(n);
-    }
-}
-
-std::string Reply(const std::string& statusLine, const std::string& headers, const std::string& body) {
-    return "HTTP/1.1 " + statusLine + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
-std::string Fixed(const std::string& statusLine, const std::string& body) {
-    return Reply(statusLine, "Content-Length: " + std::to_string(body.size()) + "\r\n", body);
-}
-
-// Answers each path with a scripted reply, one thread per connection.
-// "/hang" reads the request and never answers; "/endless" sends chunks past
-// the cap and then holds the connection open, its body never ending.
-class TestServer {
-public:
-    TestServer() {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 16) != 0)
-            return;
-        socklen_t len = sizeof a;
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-
+// The replies of the cases below.
+struct CurlServer : test_net::TestServer {
+    CurlServer() {
+        using test_net::Fixed;
+        using test_net::Reply;
         std::string chunked = Reply("200 OK", "Transfer-Encoding: chunked\r\n", "");
         for (int i = 0; i < 8; ++i) chunked += "200\r\n" + std::string(0x200, 'x') + "\r\n";
-        endless_ = chunked;
+        SetEndless(chunked);
         chunked += "0\r\n\r\n";
-        replies_ = {
-            {"/hello", Fixed("200 OK", "hello")},
-            {"/missing", Fixed("404 Not Found", "gone")},
-            {"/big-chunked", chunked},
-            {"/big-declared", Fixed("200 OK", std::string(kCap * 4, 'y'))},
-            {"/to-hello", Reply("302 Found", "Location: /hello\r\nContent-Length: 0\r\n", "")},
-            {"/to-file", Reply("302 Found", "Location: file:///etc/passwd\r\nContent-Length: 0\r\n", "")},
-            {"/loop", Reply("302 Found", "Location: /loop\r\nContent-Length: 0\r\n", "")},
-        };
-        accepter_ = std::thread([this] { Accept(); });
+        SetReply("/hello", Fixed("200 OK", "hello"));
+        SetReply("/missing", Fixed("404 Not Found", "gone"));
+        SetReply("/big-chunked", chunked);
+        SetReply("/big-declared", Fixed("200 OK", std::string(kCap * 4, 'y')));
+        SetReply("/to-hello", Reply("302 Found", "Location: /hello\r\nContent-Length: 0\r\n", ""));
+        SetReply("/to-file", Reply("302 Found", "Location: file:///etc/passwd\r\nContent-Length: 0\r\n", ""));
+        SetReply("/loop", Reply("302 Found", "Location: /loop\r\nContent-Length: 0\r\n", ""));
     }
-    ~TestServer() {
-        stop_ = true;
-        if (accepter_.joinable()) accepter_.join();
-        std::vector<std::thread> conns;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            conns.swap(connections_);
-        }
-        for (std::thread& t : conns) t.join();
-        if (listen_ >= 0) close(listen_);
-    }
-    bool ok() const { return port_ != 0; }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    // How many requests for `path` have been answered in full.
-    int Answered(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return answered_[path];
-    }
-    int Requested(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requested_[path];
-    }
-
-private:
-    void Accept() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            const int fd = accept(listen_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::lock_guard<std::mutex> lock(mutex_);
-            connections_.emplace_back([this, fd] { Serve(fd); });
-        }
-    }
-    // Waits up to 20 ms for the client; false once it has closed or the
-    // server stops.
-    bool ClientStillThere(int fd) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) return !stop_;
-        char c;
-        return recv(fd, &c, 1, MSG_PEEK) > 0 && !stop_;
-    }
-    void Serve(int fd) {
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            const ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<size_t>(n));
-        }
-        const size_t start = request.find(' ');
-        const size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
-        const std::string path = end == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++requested_[path];
-        }
-        if (path == "/hang" || path == "/endless") {
-            if (path == "/endless") SendAll(fd, endless_);
-            while (ClientStillThere(fd)) {
-            }
-        } else {
-            auto it = replies_.find(path);
-            SendAll(fd, it != replies_.end() ? it->second : Fixed("404 Not Found", ""));
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++answered_[path];
-        }
-        shutdown(fd, SHUT_WR);
-        close(fd);
-    }
-
-    int listen_ = -1;
-    uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::map<std::string, std::string> replies_;
-    std::string endless_;
-    std::thread accepter_;
-    std::mutex mutex_;
-    std::vector<std::thread> connections_;
-    std::map<std::string, int> answered_, requested_;
 };
 
 // An engine with the curl backend and no scene: the service point still
@@ -211,7 +96,7 @@ struct AnswerCase {
 };
 
 TEST(CurlHttp, EachKindOfAnswerBecomesItsResult) {
-    TestServer server;
+    CurlServer server;
     ASSERT_TRUE(server.ok());
     // Bound but not listening: a connection to it is refused at once.
     const int closed = socket(AF_INET, SOCK_STREAM, 0);
@@ -254,7 +139,7 @@ TEST(CurlHttp, EachKindOfAnswerBecomesItsResult) {
 }
 
 TEST(CurlHttp, AnAnswerArrivesAtAServicePointNeverInsideGet) {
-    TestServer server;
+    CurlServer server;
     ASSERT_TRUE(server.ok());
     Net net;
     HttpRequest r = net.engine->http.GetText(server.Url("/hello"), Limits());
@@ -288,7 +173,7 @@ TEST(CurlHttp, AddressesOtherThanHttpAreBadAtTheNextServicePoint) {
 }
 
 TEST(CurlHttp, ACancelledRequestNeverBecomesReady) {
-    TestServer server;
+    CurlServer server;
     ASSERT_TRUE(server.ok());
     Net net;
     HttpRequest hung = net.engine->http.GetBytes(server.Url("/hang"), Limits(0.3));
@@ -308,7 +193,7 @@ TEST(CurlHttp, ACancelledRequestNeverBecomesReady) {
 }
 
 TEST(CurlHttp, FramesGoOnWhileAServerSaysNothing) {
-    TestServer server;
+    CurlServer server;
     ASSERT_TRUE(server.ok());
     Net net;
     HttpRequest r = net.engine->http.GetBytes(server.Url("/hang"), Limits(60));
@@ -323,7 +208,7 @@ TEST(CurlHttp, FramesGoOnWhileAServerSaysNothing) {
 }
 
 TEST(CurlHttp, DroppingTheClientWithTransfersOpenCleansUp) {
-    TestServer server;
+    CurlServer server;
     ASSERT_TRUE(server.ok());
     auto net = std::make_unique<Net>();
     HttpRequest a = net->engine->http.GetBytes(server.Url("/hang"), Limits());

@@ -63,17 +63,16 @@ Seq MyAppAd::FetchPicture(const std::string& url, std::shared_ptr<const Picture>
         Fail("the picture's address is not an https address");
         co_return;
     }
-    HttpRequest request = engine().http.GetBytes(url, pictureLimits);
+    HttpRequest request = engine().http.GetPicture(url, pictureLimits, pictureDecodeLimits);
     co_await Arrival(request);
     const HttpResult& r = request.result();
-    if (!r.ok()) {
+    if (r.error == HttpError::BadPicture)
+        Fail(r.message);
+    else if (!r.ok())
         Fail(r.error != HttpError::None ? std::string("the picture did not arrive: ") + HttpErrorName(r.error)
                                         : "the picture did not arrive: HTTP status " + std::to_string(r.status));
-        co_return;
-    }
-    std::string error;
-    out = DecodePicture(r.body, pictureDecodeLimits, error);
-    if (!out) Fail(error);
+    else
+        out = r.picture;
 }
 
 Seq MyAppAd::OpenMyAppAd() {

@@ -1,6 +1,8 @@
 // Pictures that arrive at run time (the promotion's artwork): decoded from
 // PNG or JPEG bytes into RGBA pixels, with limits on the bytes and on the
-// pixels, checked before any pixel is decoded. A UI image shows one through
+// pixels, checked before any pixel is decoded. The desktop decodes with
+// libpng and libjpeg-turbo, which are made for files from outside; the web
+// build lets the browser decode (see HttpBody::Picture). A UI image shows one through
 // UIImage::picture; the renderer makes its texture when first drawn.
 #pragma once
 
@@ -33,5 +35,10 @@ inline std::shared_ptr<const Picture> DecodePicture(const std::vector<uint8_t>& 
                                                     std::string& error) {
     return DecodePicture(bytes.data(), bytes.size(), limits, error);
 }
+
+// A picture the platform decoded itself (the browser), checked against the
+// same limits.
+std::shared_ptr<const Picture> PictureFromRgba(int width, int height, std::vector<uint8_t> rgba,
+                                               const PictureLimits& limits, std::string& error);
 
 }  // namespace topple

@@ -3,11 +3,10 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
+// stb_image reads only the game's own PNGs (tests read screenshots back).
+// It is not made for files from outside: pictures from the network go
+// through libpng and libjpeg-turbo (picture.cpp).
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-// Pictures from the network are checked against our own limits first
-// (picture.cpp); this is the decoder's own ceiling behind them.
-#define STBI_MAX_DIMENSIONS 4096
 
 #if defined(__clang__)
 #pragma clang diagnostic push

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/services/report_queue.h"
 
 namespace topple {
@@ -18,8 +20,12 @@ namespace topple {
 using HttpRequestId = uint64_t;
 
 enum class HttpBody {
-    Text,   // the body as UTF-8 text (the browser decodes it by its charset)
-    Bytes,  // the body exactly as sent
+    Text,     // the body as UTF-8 text (the browser decodes it by its charset)
+    Bytes,    // the body exactly as sent
+    // A PNG or JPEG picture, decoded within HttpGet::picture's limits. A
+    // backend reports either the bytes (the service decodes them at the
+    // service point) or a picture it decoded itself (the browser's decoder).
+    Picture,
 };
 
 struct HttpLimits {
@@ -32,6 +38,7 @@ struct HttpGet {
     std::string url;
     HttpBody body = HttpBody::Bytes;
     HttpLimits limits;
+    PictureLimits picture;  // for HttpBody::Picture
 };
 
 enum class HttpError {
@@ -41,6 +48,7 @@ enum class HttpError {
     TooLarge,    // the body grew past maxBytes
     BadAddress,  // the url cannot be requested
     Failed,      // any other failure of the transfer (TLS, reset, ...)
+    BadPicture,  // a picture was asked for, and the answer is not one within the limits
 };
 
 const char* HttpErrorName(HttpError error);
@@ -48,7 +56,8 @@ const char* HttpErrorName(HttpError error);
 struct HttpResult {
     HttpError error = HttpError::None;
     int status = 0;  // the HTTP status when error is None
-    std::vector<uint8_t> body;
+    std::vector<uint8_t> body;  // empty for a picture once decoded
+    std::shared_ptr<const Picture> picture;  // HttpBody::Picture, when ok()
     std::string message;  // a line for the log when error is not None
 
     // A 2xx answer.

@@ -13,6 +13,8 @@ struct HttpService::Core {
 struct HttpSlot {
     HttpRequestId id = 0;
     size_t maxBytes = 0;
+    HttpBody body = HttpBody::Bytes;
+    PictureLimits picture;
     bool ready = false;
     HttpResult result;
     std::weak_ptr<HttpService::Core> core;
@@ -26,6 +28,7 @@ const char* HttpErrorName(HttpError error) {
         case HttpError::TooLarge: return "TooLarge";
         case HttpError::BadAddress: return "BadAddress";
         case HttpError::Failed: return "Failed";
+        case HttpError::BadPicture: return "BadPicture";
     }
     return "?";
 }
@@ -69,17 +72,23 @@ HttpService::~HttpService() {
 }
 
 HttpRequest HttpService::GetText(const std::string& url, const HttpLimits& limits) {
-    return Start(HttpGet{url, HttpBody::Text, limits});
+    return Start(HttpGet{url, HttpBody::Text, limits, {}});
 }
 
 HttpRequest HttpService::GetBytes(const std::string& url, const HttpLimits& limits) {
-    return Start(HttpGet{url, HttpBody::Bytes, limits});
+    return Start(HttpGet{url, HttpBody::Bytes, limits, {}});
+}
+
+HttpRequest HttpService::GetPicture(const std::string& url, const HttpLimits& limits, const PictureLimits& picture) {
+    return Start(HttpGet{url, HttpBody::Picture, limits, picture});
 }
 
 HttpRequest HttpService::Start(HttpGet get) {
     auto slot = std::make_shared<HttpSlot>();
     slot->id = core_->nextId++;
     slot->maxBytes = get.limits.maxBytes;
+    slot->body = get.body;
+    slot->picture = get.picture;
     slot->core = core_;
     core_->pending.emplace(slot->id, slot);
     core_->backend->Get(slot->id, get);
@@ -87,6 +96,28 @@ HttpRequest HttpService::Start(HttpGet get) {
     r.slot_ = std::move(slot);
     return r;
 }
+
+namespace {
+// A picture's answer: decoded from its bytes, or the backend's own picture
+// checked against the same limits.
+void ToPicture(HttpResult& r, const PictureLimits& limits) {
+    std::string error;
+    if (!r.picture) {
+        r.picture = DecodePicture(r.body, limits, error);
+    } else if (r.picture->width <= 0 || r.picture->height <= 0 || r.picture->width > limits.maxSide ||
+               r.picture->height > limits.maxSide ||
+               static_cast<size_t>(r.picture->width) * static_cast<size_t>(r.picture->height) > limits.maxPixels) {
+        r.picture = nullptr;
+        error = "the picture's size is over the limit";
+    }
+    r.body.clear();
+    r.body.shrink_to_fit();
+    if (!r.picture) {
+        r.error = HttpError::BadPicture;
+        r.message = error;
+    }
+}
+}  // namespace
 
 size_t HttpService::pendingCount() const { return core_->pending.size(); }
 
@@ -104,6 +135,7 @@ void HttpService::DeliverResults() {
             slot.result.body.clear();
             slot.result.message = "the answer is larger than " + std::to_string(slot.maxBytes) + " bytes";
         }
+        if (slot.body == HttpBody::Picture && slot.result.ok()) ToPicture(slot.result, slot.picture);
         slot.ready = true;
         core_->pending.erase(it);
     }

@@ -55,11 +55,16 @@ public:
 
     [[nodiscard]] HttpRequest GetText(const std::string& url, const HttpLimits& limits = {});
     [[nodiscard]] HttpRequest GetBytes(const std::string& url, const HttpLimits& limits = {});
+    // result().picture once ok(); a body that is not a PNG or JPEG within
+    // `picture` arrives as BadPicture, with the reason in its message.
+    [[nodiscard]] HttpRequest GetPicture(const std::string& url, const HttpLimits& limits = {},
+                                         const PictureLimits& picture = {});
     // Requests made and neither answered nor cancelled.
     size_t pendingCount() const;
 
     // The frame's service point; only the engine calls it. A body past its
-    // request's maxBytes arrives as TooLarge, whatever the backend said.
+    // request's maxBytes arrives as TooLarge, whatever the backend said, and
+    // a picture's bytes are decoded here.
     void DeliverResults();
 
     struct Core;
