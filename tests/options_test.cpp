@@ -60,6 +60,59 @@ TEST(Options, NumbersAreDigitsOnlyAndInRange) {
     EXPECT_EQ(o.seed, 42u);
 }
 
+TEST(Options, WindowIsWidthByHeightInPixels) {
+    struct Case {
+        const char* value;
+        bool ok;
+        int width, height;
+    } cases[] = {
+        {"720x1280", true, 720, 1280},
+        {"180x320", true, 180, 320},
+        {"8192x8192", true, 8192, 8192},
+        {"179x320", false, 0, 0},
+        {"180x319", false, 0, 0},
+        {"8193x1280", false, 0, 0},
+        {"0x0", false, 0, 0},
+        {"720X1280", false, 0, 0},
+        {"720*1280", false, 0, 0},
+        {"720x", false, 0, 0},
+        {"x1280", false, 0, 0},
+        {"720x1280x2", false, 0, 0},
+        {"-720x1280", false, 0, 0},
+        {"720 x1280", false, 0, 0},
+        {"720x1280 ", false, 0, 0},
+        {"99999999999999999999x1280", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        EXPECT_EQ(Parse({"--window", c.value}, o), c.ok ? -1 : 2) << '"' << c.value << '"';
+        EXPECT_EQ(o.windowWidth, c.width) << c.value;
+        EXPECT_EQ(o.windowHeight, c.height) << c.value;
+    }
+    EXPECT_EQ(Parse({"--window"}), 2) << "a value is needed";
+}
+
+TEST(Options, RendererIsAutoSoftwareOrAccelerated) {
+    struct Case {
+        const char* value;
+        int status;
+        RendererChoice choice;
+    } cases[] = {
+        {"auto", -1, RendererChoice::Auto},
+        {"software", -1, RendererChoice::Software},
+        {"accelerated", -1, RendererChoice::Accelerated},
+        {"opengl", 2, RendererChoice::Auto},
+        {"Software", 2, RendererChoice::Auto},
+        {"", 2, RendererChoice::Auto},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        EXPECT_EQ(Parse({"--renderer", c.value}, o), c.status) << c.value;
+        EXPECT_EQ(o.renderer, c.choice) << c.value;
+    }
+}
+
 TEST(Options, NowIsExactlyARealLocalDateAndTime) {
     struct Case {
         const char* now;
@@ -183,7 +236,8 @@ TEST(OptionsProcess, EachRefusalIsOneLineOnStderrAndCodeTwo) {
     for (const std::string& args : std::vector<std::string>{"--seed ' -1'", "--seed +5", "--now 2024-1-1T1:1:1", "--lang ../../x",
                                    "--lang \"$(printf 'ja\\n\\033[31m')\"", "--seed \"$(printf '1\\n2')\"",
                                    "--settings " + settings.string(), "--settings " + badKey.string(),
-                                   "--settings /dev/zero", "--debug=1", "\"$(printf -- '--x\\ny')\""}) {
+                                   "--settings /dev/zero", "--debug=1", "--window 10x10",
+                                   "--renderer gl", "\"$(printf -- '--x\\ny')\""}) {
         const std::string cmd = std::string(TOPPLE_BINARY) + " --headless " + args + " </dev/null >/dev/null 2>" +
                                 err.string();
         const int rc = std::system(cmd.c_str());

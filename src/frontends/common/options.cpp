@@ -12,7 +12,8 @@ namespace {
 const char* kUsage =
     "usage: topple [--headless] [--store FILE] [--lang CODE] [--seed N]\n"
     "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE] [--debug]\n"
-    "              [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n";
+    "              [--safe-area TOP,BOTTOM,LEFT,RIGHT] [--window WxH]\n"
+    "              [--renderer auto|software|accelerated]\n";
 
 int Bad(const std::string& line) {
     std::fprintf(stderr, "topple: %s (try --help)\n", line.c_str());
@@ -52,6 +53,18 @@ bool ParseSafeArea(const std::string& text, ScreenInsets& out) {
         start = comma + 1;
     }
     out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+    return true;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!ParseDecimal(text.substr(0, x), kMaxWindowSide, w) || !ParseDecimal(text.substr(x + 1), kMaxWindowSide, h))
+        return false;
+    if (w < kMinWindowWidth || h < kMinWindowHeight) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 
@@ -109,6 +122,14 @@ int ParseOptions(int argc, char** argv, Options& out) {
             if (!value(v) || !ParseSafeArea(v, out.safeArea))
                 return Bad("--safe-area needs four whole numbers of pixels, 0 to " + std::to_string(kMaxSafeAreaInset) +
                            ", as TOP,BOTTOM,LEFT,RIGHT (such as 94,68,0,0)");
+        } else if (a == "--window") {
+            if (!value(v) || !ParseWindowSize(v, out.windowWidth, out.windowHeight))
+                return Bad("--window needs a size in pixels as WIDTHxHEIGHT (such as 720x1280), at least " +
+                           std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) + " and at most " +
+                           std::to_string(kMaxWindowSide) + " each way");
+        } else if (a == "--renderer") {
+            if (!value(v) || !ParseRendererChoice(v, out.renderer))
+                return Bad("--renderer needs auto, software or accelerated");
         } else if (a == "--settings") {
             if (!value(v)) return Bad("--settings needs a file name");
             out.settingsPath = v;

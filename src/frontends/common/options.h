@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/renderer_choice.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -21,6 +22,8 @@ struct Options {
     std::string settingsPath;
     bool debug = false;        // debug log lines on stderr, and the developer aids (the title's developer buttons)
     ScreenInsets safeArea;     // a simulated notch and bars, in pixels
+    int windowWidth = 0, windowHeight = 0;  // the desktop window in pixels; 0: its default size
+    RendererChoice renderer = RendererChoice::Auto;
     Settings settings;
     std::string argv0;
 };
@@ -41,5 +44,10 @@ std::string LanguageFromLocale(const std::string& value);
 // at most kMaxSafeAreaInset; false otherwise, `out` untouched.
 constexpr uint64_t kMaxSafeAreaInset = 4096;
 bool ParseSafeArea(const std::string& text, ScreenInsets& out);
+
+// "WxH": the window's width and height in pixels, digits only, from
+// kMinWindow* to kMaxWindowSide; false otherwise, the sizes untouched.
+constexpr uint64_t kMinWindowWidth = 180, kMinWindowHeight = 320, kMaxWindowSide = 8192;
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace topple

@@ -1,14 +1,16 @@
 // The desktop front end: the game in a window, with its sounds.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
+#include <ctime>
+#include <vector>
 
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
 #include "frontends/common/options.h"
+#include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
 #include "platform/assets.h"
 #include "platform/audio/sdl_audio.h"
@@ -17,20 +19,19 @@
 
 namespace {
 
-// TOPPLE_BENCH_FRAMES=N: after N presented frames, print the start-up time,
-// CPU time per frame and peak memory on stderr and quit as a player would
-// (scripts/bench-desktop).
+// TOPPLE_BENCH_FRAMES=N: the figures scripts/bench-desktop compares with a
+// bare SDL2 program (bench/baseline/): the time from start to the first
+// presented frame (from TOPPLE_BENCH_T0, the launcher's wall clock in ns,
+// when given), then, after TOPPLE_BENCH_SETUP (headless protocol commands
+// separated by ';', run once the first frame is on screen: "load Main"),
+// the process's CPU time per presented frame (the median over the next N
+// frames), presents per second and peak memory, on one line on stderr. Then
+// the game quits as a player would.
 struct BenchReport {
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    long frames = 0;
-    double firstFrameMs = 0;
-    double cpuAtFirst = 0;
-
-    static double CpuSeconds() {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    static double Clock(clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
     static long PeakKb() {
         std::ifstream in("/proc/self/status");
@@ -40,13 +41,41 @@ struct BenchReport {
     }
 };
 
+// Runs the setup commands; false with the failing command's answer.
+bool RunBenchSetup(topple::Engine& engine, const std::string& commands, std::string& error) {
+    topple::HeadlessSession session(engine);
+    size_t start = 0;
+    while (start <= commands.size()) {
+        size_t end = commands.find(';', start);
+        if (end == std::string::npos) end = commands.size();
+        const std::string line = commands.substr(start, end - start);
+        start = end + 1;
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        bool quit = false;
+        const std::string answer = session.Handle(line, quit);
+        if (answer.rfind("{\"ok\":true", 0) != 0 || quit) {
+            error = line + ": " + answer;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunDesktop(const topple::Options& options) {
-    BenchReport bench;
+    const double launched = [] {
+        const char* t0 = std::getenv("TOPPLE_BENCH_T0");
+        return t0 ? std::atof(t0) / 1e9 : BenchReport::Clock(CLOCK_REALTIME);
+    }();
     const char* benchEnv = std::getenv("TOPPLE_BENCH_FRAMES");
     const long benchFrames = benchEnv ? std::atol(benchEnv) : 0;
     topple::AppConfig config;
+    if (options.windowWidth > 0) {
+        config.windowWidth = options.windowWidth;
+        config.windowHeight = options.windowHeight;
+    }
+    config.renderer = options.renderer;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
     // --safe-area: a phone's notch and bars on the window's edges.
     const topple::ScreenInsets insets = options.safeArea;
@@ -63,17 +92,38 @@ int RunDesktop(const topple::Options& options) {
     auto engine = topple::MakeGameEngine(options, &audio);
     topple::SdlApp::OpenLinksInBrowser(*engine);
     if (benchFrames > 0) {
-        app.onFirstFrame = [&] {
-            bench.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bench.start).count();
-            bench.cpuAtFirst = BenchReport::CpuSeconds();
-        };
-        while (app.Frame(*engine) && static_cast<long>(app.presented()) < benchFrames) {
+        double firstFrameMs = 0;
+        while (app.presented() == 0 && app.Frame(*engine)) {
         }
-        const double cpu = BenchReport::CpuSeconds() - bench.cpuAtFirst;
-        std::fprintf(stderr, "bench: %s renderer; first frame %.1f ms after start; %.3f ms CPU per frame over %ld frames; "
-                     "peak memory %ld KB\n",
-                     app.rendererName().c_str(), bench.firstFrameMs, cpu * 1000 / static_cast<double>(benchFrames - 1), benchFrames - 1,
-                     BenchReport::PeakKb());
+        firstFrameMs = (BenchReport::Clock(CLOCK_REALTIME) - launched) * 1000;
+        const char* setup = std::getenv("TOPPLE_BENCH_SETUP");
+        if (setup && !RunBenchSetup(*engine, setup, error)) {
+            std::fprintf(stderr, "topple: bench setup failed: %s\n", error.c_str());
+            return 1;
+        }
+        // The frame after the setup runs the steps its time held back; the
+        // count starts at the one after it.
+        for (const uint64_t at = app.presented(); app.presented() < at + 2 && app.Frame(*engine);) {
+        }
+        std::vector<double> cpuMs;
+        cpuMs.reserve(static_cast<size_t>(benchFrames));
+        double cpuMark = BenchReport::Clock(CLOCK_PROCESS_CPUTIME_ID);
+        const double wallMark = BenchReport::Clock(CLOCK_MONOTONIC);
+        uint64_t seen = app.presented();
+        while (static_cast<long>(cpuMs.size()) < benchFrames && app.Frame(*engine)) {
+            if (app.presented() == seen) continue;
+            seen = app.presented();
+            const double cpu = BenchReport::Clock(CLOCK_PROCESS_CPUTIME_ID);
+            cpuMs.push_back((cpu - cpuMark) * 1000);
+            cpuMark = cpu;
+        }
+        const double seconds = BenchReport::Clock(CLOCK_MONOTONIC) - wallMark;
+        std::sort(cpuMs.begin(), cpuMs.end());
+        std::fprintf(stderr,
+                     "bench: %s renderer; first frame %.1f ms after start; %.3f ms CPU per frame (median of %zu); "
+                     "%.1f presents per second; peak memory %ld KB\n",
+                     app.rendererName().c_str(), firstFrameMs, cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2],
+                     cpuMs.size(), static_cast<double>(cpuMs.size()) / seconds, BenchReport::PeakKb());
     } else {
         app.Run(*engine);
     }

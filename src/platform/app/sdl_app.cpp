@@ -2,9 +2,17 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+
+#ifndef __EMSCRIPTEN__
+#include <dirent.h>
+#include <dlfcn.h>
+#endif
 
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_ads.h"
@@ -13,6 +21,8 @@ namespace topple {
 
 namespace {
 #ifndef __EMSCRIPTEN__
+// Asked only of an OpenGL renderer that is already open: whether Mesa draws
+// it on the CPU after all (a graphics device without a working driver).
 bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
@@ -26,6 +36,71 @@ bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
     const std::string n(reinterpret_cast<const char*>(name));
     return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
            n.find("Software Rasterizer") != std::string::npos || n.find("SWR") != std::string::npos;
+}
+
+// Whether any file in `dir` starts with one of the prefixes.
+bool HasDeviceFile(const char* dir, std::initializer_list<const char*> prefixes) {
+    DIR* d = opendir(dir);
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        for (const char* p : prefixes)
+            if (std::strncmp(e->d_name, p, std::strlen(p)) == 0) found = true;
+        if (found) break;
+    }
+    closedir(d);
+    return found;
+}
+
+// Asks the X server (a connection of our own through the libX11 SDL has
+// already loaded; nothing is loaded for it) whether it offers direct
+// rendering. False when it could not be asked.
+bool AskXServer(bool& direct) {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return false;
+    using Open = void* (*)(const char*);
+    using Query = int (*)(void*, const char*, int*, int*, int*);
+    using Close = int (*)(void*);
+    auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+    auto query = reinterpret_cast<Query>(dlsym(x11, "XQueryExtension"));
+    auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+    void* display = open && query && close ? open(nullptr) : nullptr;
+    if (!display) {
+        dlclose(x11);
+        return false;
+    }
+    direct = false;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query(display, extension, &opcode, &event, &error)) direct = true;
+    }
+    close(display);
+    dlclose(x11);
+    return true;
+}
+
+DisplayFacts GatherDisplayFacts() {
+    DisplayFacts f;
+    if (const char* d = SDL_GetCurrentVideoDriver()) f.videoDriver = d;
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE")) f.libglAlwaysSoftware = v;
+#ifdef __linux__
+    f.gpuDevicesKnown = true;
+    f.gpuDevice = HasDeviceFile("/dev/dri", {"card", "renderD"}) || HasDeviceFile("/dev", {"nvidiactl"});
+    // Only worth asking where there is a device to render on.
+    if (f.videoDriver == "x11" && f.gpuDevice) f.xDirectKnown = AskXServer(f.xDirect);
+#endif
+    return f;
+}
+
+// The first accelerated render driver SDL would try.
+std::string FirstAcceleratedDriver() {
+    const int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) && info.name)
+            return info.name;
+    }
+    return "";
 }
 #endif
 }  // namespace
@@ -49,19 +124,34 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifndef __EMSCRIPTEN__
+    // SDL's own SDL_RENDER_DRIVER, when set, is left to SDL.
+    const char* sdlDriver = std::getenv("SDL_RENDER_DRIVER");
+    const bool sdlChooses = sdlDriver && *sdlDriver;
+    const RendererChoice choice =
+        sdlChooses ? RendererChoice::Accelerated : DecideRenderer(config.renderer, GatherDisplayFacts());
+    if (choice == RendererChoice::Software) {
+        // The window's pixels stay in memory: no OpenGL texture behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (!sdlChooses && FirstAcceleratedDriver().rfind("opengl", 0) == 0) {
+        windowFlags |= SDL_WINDOW_OPENGL;  // made for OpenGL at once, not remade by the renderer
+    }
+#else
+    const RendererChoice choice = RendererChoice::Accelerated;
+#endif
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               config.windowWidth, config.windowHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               config.windowWidth, config.windowHeight, windowFlags);
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (choice != RendererChoice::Software)
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
 #ifndef __EMSCRIPTEN__
-    // OpenGL drawn by the CPU (Mesa's llvmpipe on a machine without a GPU)
-    // is several times slower than SDL's own software renderer: use that.
-    if (sdl_ && IsSoftwareOpenGl(sdl_)) {
+    // A graphics device whose OpenGL still turned out to be drawn by the CPU.
+    if (sdl_ && !sdlChooses && IsSoftwareOpenGl(sdl_)) {
         SDL_DestroyRenderer(sdl_);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl_ = nullptr;
@@ -74,7 +164,7 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     renderer_ = std::make_unique<Renderer>(sdl_);
-    lastCounter_ = SDL_GetPerformanceCounter();
+    lastTime_ = Now();
     return true;
 }
 
@@ -96,6 +186,11 @@ void SdlApp::OpenLinksInBrowser(Engine& engine) {
     engine.system.openUrl = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "topple: the link could not be opened: %s\n", SDL_GetError());
     };
+}
+
+double SdlApp::Now() const {
+    if (config_.clock) return config_.clock();
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlApp::Run(Engine& engine) {
@@ -164,6 +259,10 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     SetPaused(engine, true);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redraw_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -215,36 +314,50 @@ bool SdlApp::Frame(Engine& engine) {
     if (quit_) return false;
 
     SyncScreen(engine);
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const double elapsed =
-        static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
+    const double now = Now();
+    const double elapsed = now - lastTime_;
+    lastTime_ = now;
     if (ads) ads->Advance(elapsed);
     // A full-screen ad holds the game: no steps, and no backlog of them.
+    bool stepped = false;
     if (!adCover_) {
         const int steps = clock_.Advance(elapsed);
         for (int i = 0; i < steps; ++i) {
             engine.Step();
+            stepped = true;
             SyncPause(engine);
             if (adCover_) break;
         }
     }
+    // The ad over the game counts down in real time: its picture is
+    // redrawn at the game's rate.
+    const bool adDue = adCover_ && coverClock_.Advance(elapsed) > 0;
 
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(sdl_, &outW, &outH);
-    DrawList list = engine.BuildDrawList();
-    if (ads) ads->Draw(list, engine.ScreenRect(), engine.SafeRect());
-    renderer_->Draw(list, outW, outH);
-    SDL_RenderPresent(sdl_);
-    if (presented_++ == 0 && onFirstFrame) onFirstFrame();
+    // A picture only when there is something new to show: after a step, for
+    // the ad, the first one, or when the window lost its pixels.
+    if (stepped || adDue || presented_ == 0 || redraw_) {
+        redraw_ = false;
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(sdl_, &outW, &outH);
+        DrawList list = engine.BuildDrawList();
+        if (ads) ads->Draw(list, engine.ScreenRect(), engine.SafeRect());
+        renderer_->Draw(list, outW, outH);
+        SDL_RenderPresent(sdl_);
+        if (presented_++ == 0 && onFirstFrame) onFirstFrame();
+    }
 #ifndef __EMSCRIPTEN__
     // Sleep until the next step is due instead of spinning. With a working
-    // vsync the present has already waited and nothing is left to sleep;
+    // vsync the present has already waited and little is left to sleep;
     // some renderers claim vsync and do not wait (software, virtual displays).
     {
-        const double left = clock_.UntilNextStep() - static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
-                                                         static_cast<double>(SDL_GetPerformanceFrequency());
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>(left * 1000 - 1));
+        const FrameClock& pace = adCover_ ? coverClock_ : clock_;
+        const double left = pace.UntilNextStep() - (Now() - lastTime_);
+        if (left <= 0) {
+        } else if (config_.sleep) {
+            config_.sleep(left);
+        } else {
+            SDL_Delay(static_cast<Uint32>(std::ceil(left * 1000)));
+        }
     }
 #endif
     return true;

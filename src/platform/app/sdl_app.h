@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/app/frame_clock.h"
+#include "platform/app/renderer_choice.h"
 #include "platform/engine.h"
 
 struct SDL_Window;
@@ -33,6 +34,9 @@ class Renderer;
 struct AppConfig {
     std::string title = "Topple";
     int windowWidth = 450, windowHeight = 800;
+    // Which renderer draws the window (renderer_choice.h); SDL's own
+    // SDL_RENDER_DRIVER, when set, overrides it.
+    RendererChoice renderer = RendererChoice::Auto;
     // Key name ("Z", "Space", "Escape" ...) -> what a press does.
     std::function<void(Engine&, const std::string& key)> onKey;
     // Most simulation frames run for one displayed frame (a slow machine
@@ -41,6 +45,10 @@ struct AppConfig {
     // What a notch and system bars take from the output's edges, in output
     // pixels; none when empty.
     std::function<ScreenInsets(int outW, int outH)> insets;
+    // Real time in seconds, and the wait for the next step; SDL's counter
+    // and SDL_Delay when empty (tests drive the loop with their own).
+    std::function<double()> clock;
+    std::function<void(double seconds)> sleep;
 };
 
 class SdlApp {
@@ -63,7 +71,9 @@ public:
     bool Frame(Engine& engine);
 
     SDL_Window* window() const { return window_; }
-    // Frames presented since the window opened.
+    // Frames presented since the window opened: at most one per simulation
+    // step (and, while a full-screen ad covers the game, one per 1/60 s of
+    // its countdown), besides the first and redraws the window asks for.
     uint64_t presented() const { return presented_; }
     // The SDL renderer in use (\"opengl\", \"software\" ...).
     std::string rendererName() const;
@@ -79,6 +89,7 @@ private:
     void SetPaused(Engine& engine, bool paused);
     // Sends pause or resume when the window's or the ad's cover changes.
     void SyncPause(Engine& engine);
+    double Now() const;
 
     AppConfig config_;
     SDL_Window* window_ = nullptr;
@@ -89,7 +100,9 @@ private:
     bool adCover_ = false;    // a full-screen ad covers the game
     bool notified_ = false;   // the game was last told it is paused
     FrameClock clock_;
-    uint64_t lastCounter_ = 0;
+    FrameClock coverClock_;   // the pictures of an ad that covers the game
+    bool redraw_ = false;     // the window needs its picture again
+    double lastTime_ = 0;
     uint64_t presented_ = 0;
 };
 

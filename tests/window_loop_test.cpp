@@ -1,0 +1,109 @@
+// The window loop: a picture only when the game has stepped (never more
+// often than the 60 Hz steps, however fast the loop turns), the wait until
+// the next step, and the renderer chosen from what the system reports,
+// without opening OpenGL to find out. Time is the test's own clock.
+#include <gtest/gtest.h>
+
+#include "platform/app/renderer_choice.h"
+#include "platform/app/sdl_app.h"
+#include "platform/engine.h"
+
+namespace topple {
+namespace {
+
+struct Loop {
+    double now = 0;
+    bool sleepAdvances = false;
+    double slept = 0;
+    Engine engine{EngineOptions{}};
+    SdlApp app;
+
+    Loop() {
+        AppConfig config;
+        config.clock = [this] { return now; };
+        config.sleep = [this](double s) {
+            slept += s;
+            if (sleepAdvances) now += s;
+        };
+        std::string error;
+        if (!app.Open(config, error)) ADD_FAILURE() << error;
+    }
+    // One turn of the loop `seconds` after the last.
+    void Turn(double seconds) {
+        now += seconds;
+        app.Frame(engine);
+    }
+};
+
+TEST(WindowLoop, OnePicturePerStepHoweverFastTheLoopTurns) {
+    struct Case {
+        double loopHz;
+        long stepsPerPicture;  // at most; a slow loop runs several steps for one picture
+    } cases[] = {{1000, 1}, {240, 1}, {144, 1}, {90, 1}, {60, 1}, {30, 2}, {20, 3}};
+    for (const Case& c : cases) {
+        Loop l;
+        l.Turn(0);
+        EXPECT_EQ(l.app.presented(), 1u) << c.loopHz << " Hz: the first picture needs no step";
+        const long turns = static_cast<long>(10 * c.loopHz);
+        for (long i = 0; i < turns; ++i) l.Turn(1.0 / c.loopHz);
+        const auto steps = static_cast<double>(l.engine.time.frameCount);
+        const auto pictures = static_cast<double>(l.app.presented() - 1);
+        EXPECT_NEAR(steps, 600, 1) << c.loopHz << " Hz: the simulation keeps its 60 steps a second";
+        EXPECT_LE(pictures, steps) << c.loopHz << " Hz";
+        EXPECT_GE(pictures * static_cast<double>(c.stepsPerPicture), steps - 1) << c.loopHz << " Hz";
+    }
+}
+
+TEST(WindowLoop, SleepsUntilTheNextStepIsDue) {
+    Loop l;
+    l.sleepAdvances = true;
+    l.Turn(0);
+    for (int i = 0; i < 600; ++i) l.app.Frame(l.engine);
+    EXPECT_NEAR(static_cast<double>(l.engine.time.frameCount), 600, 1) << "each turn wakes for one step";
+    EXPECT_NEAR(static_cast<double>(l.app.presented()), 601, 1);
+    EXPECT_NEAR(l.slept, 10, 0.05) << "the loop waits out the time between steps instead of spinning";
+}
+
+TEST(WindowLoop, TheDummyVideoDriverDrawsWithTheSoftwareRenderer) {
+    Loop l;
+    EXPECT_EQ(l.app.rendererName(), "software");
+}
+
+TEST(RendererChoice, SoftwareWhereOpenGlCouldOnlyBeDrawnByTheCpu) {
+    using R = RendererChoice;
+    auto facts = [](const char* driver, const char* libgl, bool devicesKnown, bool device, bool xKnown, bool x) {
+        DisplayFacts f;
+        f.videoDriver = driver;
+        f.libglAlwaysSoftware = libgl;
+        f.gpuDevicesKnown = devicesKnown;
+        f.gpuDevice = device;
+        f.xDirectKnown = xKnown;
+        f.xDirect = x;
+        return f;
+    };
+    struct Case {
+        const char* what;
+        DisplayFacts facts;
+        R decided;
+    } cases[] = {
+        {"X with a graphics card", facts("x11", "", true, true, true, true), R::Accelerated},
+        {"X server without direct rendering (Xvfb)", facts("x11", "", true, true, true, false), R::Software},
+        {"no graphics device", facts("x11", "", true, false, false, false), R::Software},
+        {"X server not asked", facts("x11", "", true, true, false, false), R::Accelerated},
+        {"LIBGL_ALWAYS_SOFTWARE=1", facts("x11", "1", true, true, true, true), R::Software},
+        {"LIBGL_ALWAYS_SOFTWARE=true", facts("x11", "TRUE", true, true, true, true), R::Software},
+        {"LIBGL_ALWAYS_SOFTWARE=0", facts("x11", "0", true, true, true, true), R::Accelerated},
+        {"Wayland with a device", facts("wayland", "", true, true, false, false), R::Accelerated},
+        {"Wayland without one", facts("wayland", "", true, false, false, false), R::Software},
+        {"dummy video", facts("dummy", "", true, true, false, false), R::Software},
+        {"offscreen video", facts("offscreen", "", true, true, false, false), R::Software},
+        {"another system", facts("windows", "", false, false, false, false), R::Accelerated},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecideRenderer(R::Auto, c.facts), c.decided) << c.what;
+    // An explicit choice is kept whatever the system says.
+    EXPECT_EQ(DecideRenderer(R::Accelerated, cases[1].facts), R::Accelerated);
+    EXPECT_EQ(DecideRenderer(R::Software, cases[0].facts), R::Software);
+}
+
+}  // namespace
+}  // namespace topple
