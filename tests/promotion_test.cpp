@@ -23,6 +23,7 @@
 #include "monetisation/promotion_documents.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/fader.h"
 #include "platform/render/font.h"
 #include "platform/picture.h"
 #include "platform/render/screenshot.h"
@@ -362,6 +363,53 @@ TEST(Promotion, APictureArrivingAfterThePlayerLeftIsNeverShown) {
     ASSERT_EQ(w.ad().state(), PromotionState::FetchingPicture);
     w.Leave();
     EXPECT_EQ(w.engine->http.pendingCount(), 0u) << "leaving the title cancels the download";
+    EXPECT_FALSE(Shared().MyAppAd.OpenedAdFlag);
+}
+
+TEST(Promotion, ThePanelNeverOpensOverAFadeAndNotAtAllOnceThePlayerIsLeaving) {
+    PromoWorld w;
+    ASSERT_TRUE(w.server.ok());
+    w.server.SetReply(kDocPath, Fixed("200 OK", PanelJson("true", w.server.Url("/promo.png"))));
+    w.server.SetReply("/promo.png", Fixed("200 OK", Text(Png(40, 60))));
+    // Arriving from elsewhere through the fader: the picture waits for the
+    // title to be fully in view. The fade is held (time stands still) while
+    // the downloads finish, however long they take.
+    w.Leave();
+    SceneFader::Get(*w.engine).TransScene("Title", 0.5f);
+    while (w.engine->sceneName() != "Title") w.engine->Step();
+    w.engine->time.timeScale = 0;
+    for (int i = 0; i < 10000 && (w.ad().state() != PromotionState::FetchingPicture || w.engine->http.pendingCount() > 0); ++i) {
+        EXPECT_FALSE(w.PanelShown());
+        w.engine->Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(w.engine->http.pendingCount(), 0u);
+    for (int i = 0; i < 5; ++i) w.engine->Step();
+    EXPECT_TRUE(SceneFader::Get(*w.engine).fading());
+    EXPECT_FALSE(w.PanelShown());
+    w.engine->time.timeScale = 1;
+    while (SceneFader::Get(*w.engine).fading()) {
+        EXPECT_FALSE(w.PanelShown());
+        w.engine->Step();
+    }
+    w.engine->Step();
+    EXPECT_TRUE(w.PanelShown());
+
+    // The player leaves while the picture is on its way: the fade-out ends
+    // the title, and the panel with it.
+    w.Start();
+    w.Visit();
+    for (int i = 0; i < 10000 && w.ad().state() != PromotionState::FetchingPicture; ++i) {
+        w.engine->Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    SceneFader::Get(*w.engine).TransScene("Elsewhere", 1.0f);
+    for (int i = 0; i < 10000 && w.engine->sceneName() == "Title"; ++i) {
+        EXPECT_FALSE(w.PanelShown());
+        w.engine->Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(w.engine->sceneName(), "Elsewhere");
     EXPECT_FALSE(Shared().MyAppAd.OpenedAdFlag);
 }
 

@@ -4,6 +4,7 @@
 
 #include "monetisation/promotion_documents.h"
 #include "platform/engine.h"
+#include "platform/fader.h"
 #include "platform/links.h"
 #include "platform/services/http_service.h"
 #include "state/save_data.h"
@@ -115,6 +116,9 @@ Seq MyAppAd::OpenMyAppAd() {
     std::shared_ptr<const Picture> picture;
     co_await FetchPicture(doc.imgUrl, picture);
     if (!picture) co_return;
+    // Not over a fade: while the title fades in, the panel waits for it;
+    // when the title fades out, the scene and this sequence end first.
+    co_await WaitUntil([this] { return !SceneFader::Get(engine()).fading(); });
     ShowPicture(picture);
     state_ = PromotionState::Shown;
     engine().debugLog.Write("promotion: shown");
