@@ -7,6 +7,7 @@
 #include "platform/render/font.h"
 #include "platform/services/curl_http.h"
 #include "platform/services/simulated_ads.h"
+#include "platform/services/web_http.h"
 
 namespace topple {
 
@@ -34,9 +35,11 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
         language.language = options.language;
         eo.ads = std::make_unique<SimulatedAdNetwork>(SimulatedAdConfigFrom(options.settings, language.IsJapanese()));
     }
-#ifndef __EMSCRIPTEN__
-    // The desktop and headless game download with curl; the web game has no
-    // HTTP client yet, and every request fails with NoNetwork.
+    // The desktop and headless game download with curl, the web game with
+    // the browser's fetch.
+#ifdef __EMSCRIPTEN__
+    eo.http = std::make_unique<WebHttpBackend>();
+#else
     eo.http = std::make_unique<CurlHttpBackend>();
 #endif
     eo.developer = options.debug;

@@ -1,0 +1,251 @@
+#include "platform/services/web_http.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The numbers the page reports for HttpError.
+static_assert(static_cast<int>(topple::HttpError::None) == 0);
+static_assert(static_cast<int>(topple::HttpError::NoNetwork) == 1);
+static_assert(static_cast<int>(topple::HttpError::Timeout) == 2);
+static_assert(static_cast<int>(topple::HttpError::TooLarge) == 3);
+static_assert(static_cast<int>(topple::HttpError::BadAddress) == 4);
+static_assert(static_cast<int>(topple::HttpError::Failed) == 5);
+
+// "http" or "https" before "://", in any case.
+bool IsHttpUrl(const std::string& url) {
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme == "http" || scheme == "https";
+}
+
+// Seconds as a browser timer's milliseconds: at least 1, at most a day (a
+// timer past 2^31 ms would fire at once).
+double TimerMs(double seconds) {
+    constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
+    if (!(seconds > 0)) return 1;
+    const double ms = std::ceil(seconds * 1000);
+    return ms > kMaxMs ? kMaxMs : ms;
+}
+
+}  // namespace
+
+// One fetch per request. Everything the page knows of a fetch is kept in
+// Module.toppleFetches[fetch] (its cancel function) until it ends; it
+// reports once, through topple_web_http_done, unless cancelled.
+// The JavaScript passes through the C preprocessor: its empty strings are
+// written "" and its patterns have no quotes or backslash classes.
+// clang-format off
+EM_JS(void, topple_fetch_start, (int fetch, const char* url, int text, double connectMs, double totalMs,
+                                 double maxBytes), {
+    var live = Module.toppleFetches || (Module.toppleFetches = {});
+    var address = UTF8ToString(url);
+    var controller = new AbortController();
+    var timers = [];
+    var done = false;
+    var end = function () {
+        done = true;
+        timers.forEach(clearTimeout);
+        delete live[fetch];
+    };
+    var finish = function (status, error, bytes, message) {
+        if (done) return;
+        end();
+        var size = bytes ? bytes.length : 0, at = 0;
+        if (size) {
+            at = Module.ccall('topple_web_http_alloc', 'number', ['number'], [size]);
+            if (at) HEAPU8.set(bytes, at);
+            else { status = 0; error = 5; size = 0; message = 'no memory for the answer'; }
+        }
+        Module.ccall('topple_web_http_done', null, ['number', 'number', 'number', 'number', 'number', 'string'],
+                     [fetch, status, error, at, size, message]);
+    };
+    var fail = function (error, message) {
+        if (done) return;
+        finish(0, error, null, message);
+        controller.abort();
+    };
+    live[fetch] = function () {
+        if (done) return;
+        end();
+        controller.abort();
+    };
+
+    var request;
+    try {
+        if (!/^https?:$/.test(new URL(address).protocol)) throw new Error('scheme');
+        request = new Request(address, {
+            method: 'GET', credentials: 'omit', redirect: 'follow', signal: controller.signal
+        });
+    } catch (e) {
+        fail(4, 'the address cannot be requested');
+        return;
+    }
+    var connect = setTimeout(function () { fail(2, 'no answer within ' + connectMs + ' ms'); }, connectMs);
+    timers.push(connect);
+    timers.push(setTimeout(function () { fail(2, 'the answer took longer than ' + totalMs + ' ms'); }, totalMs));
+
+    fetch(request).then(function (response) {
+        clearTimeout(connect);
+        if (done) return;
+        var scheme = "";
+        try { scheme = new URL(response.url).protocol; } catch (e) {}
+        if (!/^https?:$/.test(scheme)) {
+            fail(4, 'the answer came from an address that is not http or https');
+            return;
+        }
+        var reader = response.body ? response.body.getReader() : null;
+        var chunks = [], total = 0;
+        var read = function () {
+            if (!reader || done) return Promise.resolve();
+            return reader.read().then(function (r) {
+                if (done || r.done) return;
+                total += r.value.byteLength;
+                if (total > maxBytes) {
+                    fail(3, 'the answer is larger than ' + maxBytes + ' bytes');
+                    return;
+                }
+                chunks.push(r.value);
+                return read();
+            });
+        };
+        return read().then(function () {
+            if (done) return;
+            var bytes = new Uint8Array(total), at = 0;
+            chunks.forEach(function (c) { bytes.set(c, at); at += c.byteLength; });
+            if (text) {
+                // The text by the charset the reply names, handed over as UTF-8.
+                var m = /charset *= *\x22?([^\x22; ]+)/i.exec(response.headers.get('content-type') || "");
+                var decoder;
+                try { decoder = new TextDecoder(m ? m[1] : 'utf-8'); } catch (e) { decoder = new TextDecoder('utf-8'); }
+                bytes = new TextEncoder().encode(decoder.decode(bytes));
+            }
+            finish(response.status, 0, bytes, "");
+        });
+    }).catch(function (e) {
+        if (done) return;
+        if (e && e.name === 'TypeError') fail(1, 'the server cannot be reached');
+        else fail(5, 'the download failed' + (e && e.name ? ' (' + e.name + ')' : ""));
+    });
+});
+EM_JS(void, topple_fetch_cancel, (int fetch), {
+    var live = Module.toppleFetches || {};
+    if (live[fetch]) live[fetch]();
+});
+// clang-format on
+
+namespace topple {
+
+namespace {
+struct LiveFetch {
+    WebHttpBackend* backend;
+    HttpRequestId id;
+};
+// Every fetch started and not yet reported or cancelled, by the page's number.
+std::map<int, LiveFetch>& LiveFetches() {
+    static std::map<int, LiveFetch> fetches;
+    return fetches;
+}
+int NextFetchNumber() {
+    static int next = 0;
+    do {
+        next = next == 0x7fffffff ? 1 : next + 1;
+    } while (LiveFetches().count(next));
+    return next;
+}
+struct FreeBody {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+}  // namespace
+
+struct WebFetchReply {
+    static void Deliver(int fetch, int status, int error, std::unique_ptr<uint8_t, FreeBody> body, size_t size,
+                        const char* message) {
+        auto it = LiveFetches().find(fetch);
+        if (it == LiveFetches().end()) return;  // cancelled: the answer is dropped
+        const LiveFetch live = it->second;
+        LiveFetches().erase(it);
+        HttpResult r;
+        r.error = error >= 0 && error <= static_cast<int>(HttpError::Failed) ? static_cast<HttpError>(error)
+                                                                               : HttpError::Failed;
+        if (r.error == HttpError::None) {
+            r.status = status;
+            if (body && size) r.body.assign(body.get(), body.get() + size);
+        } else {
+            r.message = message && *message ? message : HttpErrorName(r.error);
+        }
+        live.backend->Finish(live.id, std::move(r));
+    }
+};
+
+WebHttpBackend::~WebHttpBackend() {
+    std::vector<int> mine;
+    for (const auto& [fetch, live] : LiveFetches())
+        if (live.backend == this) mine.push_back(fetch);
+    for (int fetch : mine) {
+        LiveFetches().erase(fetch);
+        topple_fetch_cancel(fetch);
+    }
+}
+
+void WebHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
+    if (!IsHttpUrl(request.url)) {
+        HttpResult r;
+        r.error = HttpError::BadAddress;
+        r.message = "only http and https addresses are requested";
+        Report(id, std::move(r));
+        return;
+    }
+    const int fetch = NextFetchNumber();
+    // Known before the page starts: it may answer at once.
+    LiveFetches()[fetch] = LiveFetch{this, id};
+    const HttpLimits& limits = request.limits;
+    topple_fetch_start(fetch, request.url.c_str(), request.body == HttpBody::Text ? 1 : 0,
+                       TimerMs(limits.connectTimeoutSeconds), TimerMs(limits.totalTimeoutSeconds),
+                       static_cast<double>(limits.maxBytes));
+}
+
+void WebHttpBackend::Cancel(HttpRequestId id) {
+    for (auto it = LiveFetches().begin(); it != LiveFetches().end(); ++it) {
+        if (it->second.backend != this || it->second.id != id) continue;
+        const int fetch = it->first;
+        LiveFetches().erase(it);
+        topple_fetch_cancel(fetch);
+        return;
+    }
+}
+
+size_t WebHttpBackend::transferCount() const {
+    size_t n = 0;
+    for (const auto& [fetch, live] : LiveFetches()) n += live.backend == this;
+    return n;
+}
+
+}  // namespace topple
+
+// The page's side of a finished fetch: the body in memory from
+// topple_web_http_alloc, now the game's.
+extern "C" EMSCRIPTEN_KEEPALIVE void* topple_web_http_alloc(int size) {
+    return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void topple_web_http_done(int fetch, int status, int error, uint8_t* body, int size,
+                                                          const char* message) {
+    std::unique_ptr<uint8_t, topple::FreeBody> owned(body);
+    topple::WebFetchReply::Deliver(fetch, status, error, std::move(owned), size > 0 ? static_cast<size_t>(size) : 0,
+                                   message);
+}
+
+#endif  // __EMSCRIPTEN__
