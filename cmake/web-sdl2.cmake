@@ -87,8 +87,9 @@ function(topple_web_target target)
     -sALLOW_MEMORY_GROWTH=1
     # emcc 3.1.6 calls htmlmin with a malformed argument list at -O1 and up.
     -sMINIFY_HTML=0
-    # For tests and the page to call exported C functions.
-    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap]
+    # For tests and the page to call exported C functions, and for the page
+    # to hold main() until the site's settings have come.
+    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,addRunDependency,removeRunDependency]
     "SHELL:--shell-file \"${arg_SHELL}\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
 

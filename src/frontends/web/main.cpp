@@ -4,7 +4,8 @@
 // the browser's local storage unless store=memory. A page that offers the
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
 // game starts gets its ads from it (WebAdBackend); any other page gets the
-// simulated network.
+// simulated network. The site's settings.json, when it has one, gives the
+// game its settings, as --settings FILE does on the desktop.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/app/sdl_app.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/services/web_ads.h"
+#include "platform/settings.h"
 #include "platform/store_web.h"
 #include "platform/text_checks.h"
 #include "presentation/sound_bank.h"
@@ -38,6 +40,37 @@ void Frame(void* arg) {
     game->app.Frame(*game->engine);
 }
 
+// The site's settings.json, which the page fetched while the game
+// downloaded (Module.toppleSettings), read over `settings` with the checks of
+// a settings file. No file leaves them as they are; a file that cannot be
+// read or fails a check gives a line in the console, and the built-in
+// settings stay.
+void ApplySiteSettings(topple::Settings& settings) {
+    const int state = EM_ASM_INT({
+        var s = Module.toppleSettings;
+        return !s ? 0 : s.bytes ? 1 : 2;
+    });
+    if (state == 0) return;
+    std::string error;
+    if (state == 2) {
+        char problem[128] = {};
+        EM_ASM({ stringToUTF8(String(Module.toppleSettings.problem), $0, 128); }, problem);
+        error = problem;
+    } else {
+        const int size = EM_ASM_INT({ return Module.toppleSettings.bytes.length; });
+        std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+        if (!text.empty()) EM_ASM({ HEAPU8.set(Module.toppleSettings.bytes, $0); }, text.data());
+        if (text.size() > topple::kMaxSettingsBytes)
+            error = "is larger than " + std::to_string(topple::kMaxSettingsBytes / 1024) + " KiB";
+        else
+            topple::ParseSettings(text, settings, error);
+    }
+    EM_ASM({ delete Module.toppleSettings.bytes; });
+    if (!error.empty())
+        std::fprintf(stderr, "topple: the site's settings.json %s; the game uses its built-in settings\n",
+                     error.c_str());
+}
+
 }  // namespace
 
 // The headless protocol, for automated play-testing in the browser:
@@ -53,6 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_command(const char* line) {
 int main(int argc, char** argv) {
     topple::Options options;
     if (int rc = topple::ParseOptions(argc, argv, options); rc >= 0) return rc;
+    ApplySiteSettings(options.settings);
     if (!options.languageGiven) {
         // The browser's language is the device's system language here.
         char lang[16] = {};
