@@ -75,6 +75,28 @@ export async function startServer(root) {
   };
 }
 
+// A server on 127.0.0.1 whose every request goes to `handle(req, res)`, as a
+// test scripts it. Resolves to { url, port, close() }, url ending in '/'.
+export async function startScriptedServer(handle) {
+  const server = createServer((req, res) => {
+    try {
+      handle(req, res);
+    } catch (e) {
+      res.writeHead(500).end(String(e));
+    }
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    port,
+    close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
+  };
+}
+
 export function findChromium() {
   for (const name of ['chromium', 'chromium-browser']) {
     try {
@@ -103,20 +125,41 @@ export async function launchBrowser() {
 
 // Opens a guarded page in `context`. Everything that should never happen on the
 // page is collected in `problems`; checkProblems() throws if there are any.
+//
+// The page asks for the site's optional settings.json: its 404 is no problem.
+// page.allowFailuresFrom(prefix) lets a case provoke failed requests (error
+// statuses, aborted or refused fetches and the console errors the browser
+// logs for them) to addresses starting with `prefix`.
 export async function guardedPage(context) {
   const page = await context.newPage();
   const problems = [];
+  const allowed = [];
+  const expected = (url, text = '') => allowed.some((p) => url.startsWith(p) || text.includes(p));
+  const optional = (url) => {
+    try {
+      return new URL(url).pathname === '/settings.json';
+    } catch {
+      return false;
+    }
+  };
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (msg) => {
-    if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`);
+    if (msg.type() !== 'error') return;
+    const where = msg.location()?.url ?? '';
+    if (/^Failed to load resource: the server responded with a status of 404/.test(msg.text()) && optional(where)) return;
+    if (expected(where, msg.text())) return;
+    problems.push(`console error: ${msg.text()}`);
   });
   page.on('requestfailed', (req) => {
     if (!isLocal(req.url())) return; // reported by the route below
+    if (expected(req.url())) return;
     problems.push(`request failed: ${req.url()} (${req.failure()?.errorText})`);
   });
   page.on('response', (res) => {
-    if (res.status() >= 400) problems.push(`HTTP ${res.status()}: ${res.url()}`);
+    if (res.status() === 404 && optional(res.url())) return;
+    if (res.status() >= 400 && !expected(res.url())) problems.push(`HTTP ${res.status()}: ${res.url()}`);
   });
+  page.allowFailuresFrom = (prefix) => allowed.push(prefix);
   await page.route('**/*', (route) => {
     const url = route.request().url();
     if (isLocal(url)) return route.continue();

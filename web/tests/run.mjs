@@ -12,8 +12,9 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
   CANVAS_HEIGHT, CANVAS_WIDTH, PHONE, canvasBox, canvasFit, canvasToPage, guardedPage, launchBrowser,
-  openGame, sameColour, screenshot, startServer, tapCanvas,
+  openGame, sameColour, screenshot, startScriptedServer, startServer, tapCanvas,
 } from './harness.mjs';
+import { PNG } from 'pngjs';
 
 const { values: opts } = parseArgs({
   options: {
@@ -395,6 +396,116 @@ const slotsShown = (page) => page.evaluate(() => ({
   mrec: !document.getElementById('topple-mrec').hidden,
 }));
 
+// --- the promotion server (a fake) and the site's settings ----------------------------
+// A promotion server on 127.0.0.1 that serves the panel document and its
+// picture as a real one would (with the CORS header a page on another origin
+// needs), or misbehaves as `server.doc` says:
+//   'ok'         the document, naming the picture on this server
+//   'missing'    404
+//   'too-large'  a 200 whose chunked body (no Content-Length) runs past the
+//                game's 64 KiB cap and never ends
+//   'hang'       headers never come
+//   'no-cors'    the document without the CORS header
+//   'redirect'   a 302 to the document
+// server.picture: 'ok' or 'missing'. server.requests: {url, cookie, closed}
+// of every request, `closed` once the client went away before the answer ended.
+const PROMOTION_DOC = '/myAppAd/zorbelAd';
+const PROMOTION_STORE_LINK = 'https://apps.topple.example/zorbel';
+
+// The panel's picture: a small PNG made here, a warm gradient with a pale disc.
+function promotionPicture(width = 300, height = 430) {
+  const png = new PNG({ width, height });
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      const inDisc = (x - width / 2) ** 2 + (y - height * 0.4) ** 2 < (width * 0.3) ** 2;
+      png.data[i] = inDisc ? 250 : 230 - Math.round(120 * y / height);
+      png.data[i + 1] = inDisc ? 236 : 90 + Math.round(60 * x / width);
+      png.data[i + 2] = inDisc ? 200 : 60 + Math.round(140 * y / height);
+      png.data[i + 3] = 255;
+    }
+  }
+  return PNG.sync.write(png);
+}
+
+async function startPromotionServer() {
+  const picture = promotionPicture();
+  const state = { doc: 'ok', picture: 'ok', requests: [] };
+  const server = await startScriptedServer((req, res) => {
+    const entry = { url: req.url, cookie: req.headers.cookie ?? null, closed: false };
+    state.requests.push(entry);
+    res.on('close', () => { if (!res.writableFinished) entry.closed = true; });
+    const cors = { 'access-control-allow-origin': '*', 'cache-control': 'no-store' };
+    const { pathname } = new URL(req.url, 'http://127.0.0.1');
+    if (pathname === PROMOTION_DOC) {
+      const body = JSON.stringify({
+        adKey: true, iosUrl: PROMOTION_STORE_LINK, androidUrl: PROMOTION_STORE_LINK,
+        imgUrl: `${server.url}pictures/zorbel.png`,
+      });
+      switch (state.doc) {
+        case 'ok':
+        case 'moved':
+          return res.writeHead(200, { ...cors, 'content-type': 'application/json; charset=utf-8' }).end(body);
+        case 'no-cors':
+          return res.writeHead(200, { 'content-type': 'application/json' }).end(body);
+        case 'missing':
+          return res.writeHead(404, { ...cors, 'content-type': 'text/plain' }).end('not found');
+        case 'redirect':
+          state.doc = 'moved';
+          return res.writeHead(302, { ...cors, location: `${PROMOTION_DOC}?moved=1` }).end();
+        case 'hang':
+          return;
+        case 'too-large':
+          res.writeHead(200, { ...cors, 'content-type': 'application/json' });
+          res.write(' '.repeat(48 * 1024));
+          res.write(' '.repeat(48 * 1024));
+          return;  // never ends: only the cap can stop it
+        default:
+          throw new Error(`unknown document mode ${state.doc}`);
+      }
+    }
+    if (pathname === '/pictures/zorbel.png' && state.picture === 'ok') {
+      return res.writeHead(200, { ...cors, 'content-type': 'image/png' }).end(picture);
+    }
+    res.writeHead(404, { ...cors, 'content-type': 'text/plain' }).end('not found');
+  });
+  state.url = server.url;
+  state.close = server.close;
+  return state;
+}
+
+// The site's settings.json as the page would find it beside index.html:
+// `body` a string, or null for none (404).
+const withSiteSettings = (t, body) => t.page.route('**/settings.json', (route) => (body === null
+  ? route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' })
+  : route.fulfill({ status: 200, contentType: 'application/json', body })));
+// A store with the tutorial done, as a player who has played before has.
+const withTutorialDone = (t) => t.context.addInitScript(() => {
+  localStorage.setItem('topple-store', JSON.stringify({ 'topple-store': 1, values: { TUTORIAL: 1 } }));
+});
+const promotion = async (page) => (await ask(page, 'promotion')).promotion;
+const waitForPromotion = async (page, test, what, timeout = 15000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const p = await promotion(page);
+    if (test(p)) return p;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(p)}`);
+    await page.waitForTimeout(50);
+  }
+};
+// The console lines of a page that name the site's settings.
+const settingsLines = (page) => {
+  const lines = [];
+  page.on('console', (msg) => { if (/settings\.json/.test(msg.text())) lines.push(`${msg.type()}: ${msg.text()}`); });
+  return lines;
+};
+// The title still answers: its story button leads on.
+const titleAnswers = async (page) => {
+  assert.equal((await ask(page, 'scene')).scene, 'Title');
+  const buttons = (await ask(page, 'buttons')).buttons;
+  assert.ok(buttons.some((b) => b.interactable), JSON.stringify(buttons));
+};
+
 const gameCases = [
   {
     name: 'the first screen, the title, draws over the whole viewport and the page stays clean',
@@ -687,6 +798,140 @@ const gameCases = [
       assert.equal((await adsState(t.page)).onScreen, 'rewarded');
       assert.equal((await ask(t.page, 'ad-reward')).ok, true);
       await waitForAds(t.page, (x) => x.rewardsPaid === 1, 'the simulated reward');
+    },
+  },  {
+    name: "promotion: the site's settings.json names the promotion server and the title shows its panel, in both languages",
+    async run(t) {
+      const server = await startPromotionServer();
+      try {
+        await withTutorialDone(t);
+        await withSiteSettings(t, JSON.stringify({ promotionBaseUrl: server.url }));
+        // The fetches carry no credentials, even where the browser holds some.
+        await t.context.addCookies([{ name: 'player', value: 'secret', url: server.url }]);
+        for (const [lang, doc] of [['en', PROMOTION_DOC], ['ja', `${PROMOTION_DOC}?lang=ja`]]) {
+          server.requests.length = 0;
+          await t.open({ seed: 11, lang });
+          const p = await waitForPromotion(t.page, (x) => x.state === 'shown' || x.state === 'done', 'the panel');
+          assert.equal(p.state, 'shown', p.failure);
+          assert.deepEqual(server.requests.map((r) => r.url), [doc, '/pictures/zorbel.png']);
+          assert.deepEqual(server.requests.map((r) => r.cookie), [null, null], 'a cookie went with a fetch');
+          assert.equal((await ask(t.page, 'object MyAppAdPanel')).object.active, true);
+          assert.equal((await ask(t.page, 'object RawImg')).object.active, true);
+          await gameFramesLater(t.page, 3);
+          const shot = await screenshot(t.page, path.join(t.out, `game-title-promotion-${lang}.png`));
+          // The picture is drawn where RawImg is: its pale disc, undimmed.
+          const [x, y] = await canvasPoint(t.page, 'RawImg');
+          assert.ok(sameColour(shot.canvasPixel(x, y - 30), [250, 236, 200], 12), `picture ${shot.canvasPixel(x, y - 30)}`);
+          // Closed: gone for the rest of this run of the game, with no new request.
+          await tapCanvas(t.page, ...(await canvasPoint(t.page, 'MyAppAdCloseBtn')));
+          await waitForPromotion(t.page, (x) => x.state === 'done', 'the panel to close');
+          assert.equal((await ask(t.page, 'object MyAppAdPanel')).object.active, false);
+          await loadScene(t.page, 'Title');
+          await gameFramesLater(t.page, 10);
+          assert.equal(server.requests.length, 2, 'the closed panel was asked for again');
+        }
+      } finally {
+        await server.close();
+      }
+    },
+  },
+  {
+    name: 'promotion: a missing document, one past the byte cap, one without CORS, a missing picture or a silent server show nothing and the title answers',
+    async run(t) {
+      const server = await startPromotionServer();
+      try {
+        t.page.allowFailuresFrom(server.url);
+        await withTutorialDone(t);
+        await withSiteSettings(t, JSON.stringify({ promotionBaseUrl: server.url }));
+        // The document's cap is 64 KiB; `aborted`: the fetch stopped before the answer ended.
+        const rows = [
+          { doc: 'missing', failure: /document did not arrive: HTTP status 404/ },
+          { doc: 'too-large', failure: /document did not arrive: TooLarge/, aborted: true },
+          { doc: 'no-cors', failure: /document did not arrive: NoNetwork/ },
+          { doc: 'ok', picture: 'missing', failure: /picture did not arrive: HTTP status 404/ },
+          { doc: 'hang', failure: /document did not arrive: Timeout/, aborted: true },
+        ];
+        for (const [i, row] of rows.entries()) {
+          Object.assign(server, { picture: 'ok' }, row);
+          server.requests.length = 0;
+          if (i === 0) await t.open({ seed: 12 });
+          else await loadScene(t.page, 'Title');
+          const p = await waitForPromotion(t.page, (x) => x.state === 'done' || x.state === 'shown',
+            `the promotion with a document ${row.doc}`);
+          assert.equal(p.state, 'done', row.doc);
+          assert.match(p.failure, row.failure, row.doc);
+          assert.equal((await ask(t.page, 'object MyAppAdPanel')).object.active, false, row.doc);
+          if (row.aborted) {
+            await t.page.waitForFunction(() => true);  // the server hears the abort a moment later
+            const until = Date.now() + 5000;
+            while (!server.requests[0].closed && Date.now() < until) await t.page.waitForTimeout(20);
+            assert.equal(server.requests[0].closed, true, `${row.doc}: the fetch went on`);
+          }
+          await titleAnswers(t.page);
+        }
+        // A redirect is followed to the document.
+        Object.assign(server, { doc: 'redirect', picture: 'ok' });
+        server.requests.length = 0;
+        await loadScene(t.page, 'Title');
+        const p = await waitForPromotion(t.page, (x) => x.state === 'done' || x.state === 'shown', 'the moved document');
+        assert.equal(p.state, 'shown', p.failure);
+        assert.deepEqual(server.requests.map((r) => r.url),
+          [PROMOTION_DOC, `${PROMOTION_DOC}?moved=1`, '/pictures/zorbel.png']);
+        // Leaving the title while the document is on its way aborts its fetch.
+        assert.equal((await ask(t.page, 'tap PushCloseBtn')).ok, true);
+        await t.open({ seed: 12 });  // a new run of the game: the panel may come again
+        server.doc = 'hang';
+        server.requests.length = 0;
+        await loadScene(t.page, 'Title');
+        await waitForPromotion(t.page, (x) => x.state === 'fetching-document' && server.requests.length === 1,
+          'the document request');
+        await loadScene(t.page, 'Hub');
+        const until = Date.now() + 5000;
+        while (!server.requests[0].closed && Date.now() < until) await t.page.waitForTimeout(20);
+        assert.equal(server.requests[0].closed, true, 'the fetch went on after the title was left');
+        assert.equal((await promotion(t.page)).requests, 0);
+      } finally {
+        await server.close();
+      }
+    },
+  },
+  {
+    name: "the site's settings: none is quiet, a bad one is named in the console and the built-in settings serve",
+    async run(t) {
+      const gone = await startScriptedServer(() => {});
+      const unreachable = gone.url;
+      await gone.close();
+      t.page.allowFailuresFrom(unreachable);
+      await withTutorialDone(t);
+      const lines = settingsLines(t.page);
+      const rows = [
+        { what: 'no file', body: null, failure: /no promotion server is set/ },
+        { what: 'a server nobody answers at', body: JSON.stringify({ promotionBaseUrl: unreachable }),
+          failure: /document did not arrive: NoNetwork/ },
+        { what: 'plain http to another machine', body: JSON.stringify({ promotionBaseUrl: 'http://promo.example/' }),
+          line: /settings\.json setting "promotionBaseUrl" must be an https address/ },
+        { what: 'not JSON', body: '{"promotionBaseUrl": ', line: /settings\.json is not a JSON object/ },
+        { what: 'an unknown key', body: JSON.stringify({ promotionBaseURL: 'https://promo.example/' }),
+          line: /settings\.json has an unknown setting "promotionBaseURL"/ },
+        { what: 'over 64 KiB', body: `{"promotionBaseUrl": "https://promo.example/"${' '.repeat(64 * 1024)}}`,
+          line: /settings\.json is larger than 64 KiB/ },
+      ];
+      for (const row of rows) {
+        await t.page.unroute('**/settings.json');
+        await withSiteSettings(t, row.body);
+        lines.length = 0;
+        await t.open({ seed: 13 });
+        const p = await waitForPromotion(t.page, (x) => x.state === 'done', `the promotion with ${row.what}`);
+        assert.match(p.failure, row.failure ?? /no promotion server is set/, row.what);
+        if (row.line) {
+          assert.equal(lines.length, 1, `${row.what}: ${JSON.stringify(lines)}`);
+          assert.match(lines[0], /^warning: topple: the site's settings\.json .*; the game uses its built-in settings$/);
+          assert.match(lines[0], row.line);
+        } else {
+          assert.deepEqual(lines, [], row.what);
+        }
+        await titleAnswers(t.page);
+      }
     },
   },
 ];
