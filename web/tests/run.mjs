@@ -862,7 +862,7 @@ const gameCases = [
           assert.match(p.failure, row.failure, row.doc);
           assert.equal((await ask(t.page, 'object MyAppAdPanel')).object.active, false, row.doc);
           if (row.aborted) {
-            await t.page.waitForFunction(() => true);  // the server hears the abort a moment later
+            // The server hears the abort a moment after the game has its result.
             const until = Date.now() + 5000;
             while (!server.requests[0].closed && Date.now() < until) await t.page.waitForTimeout(20);
             assert.equal(server.requests[0].closed, true, `${row.doc}: the fetch went on`);
