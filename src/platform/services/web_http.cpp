@@ -43,12 +43,12 @@ double TimerMs(double seconds) {
 }  // namespace
 
 // One fetch per request. Everything the page knows of a fetch is kept in
-// Module.toppleFetches[fetch] (its cancel function) until it ends; it
+// Module.toppleFetches[slot] (its cancel function) until it ends; it
 // reports once, through topple_web_http_done, unless cancelled.
 // The JavaScript passes through the C preprocessor: its empty strings are
 // written "" and its patterns have no quotes or backslash classes.
 // clang-format off
-EM_JS(void, topple_fetch_start, (int fetch, const char* url, int text, double connectMs, double totalMs,
+EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double connectMs, double totalMs,
                                  double maxBytes), {
     var live = Module.toppleFetches || (Module.toppleFetches = {});
     var address = UTF8ToString(url);
@@ -58,7 +58,7 @@ EM_JS(void, topple_fetch_start, (int fetch, const char* url, int text, double co
     var end = function () {
         done = true;
         timers.forEach(clearTimeout);
-        delete live[fetch];
+        delete live[slot];
     };
     var finish = function (status, error, bytes, message) {
         if (done) return;
@@ -70,14 +70,14 @@ EM_JS(void, topple_fetch_start, (int fetch, const char* url, int text, double co
             else { status = 0; error = 5; size = 0; message = 'no memory for the answer'; }
         }
         Module.ccall('topple_web_http_done', null, ['number', 'number', 'number', 'number', 'number', 'string'],
-                     [fetch, status, error, at, size, message]);
+                     [slot, status, error, at, size, message]);
     };
     var fail = function (error, message) {
         if (done) return;
         finish(0, error, null, message);
         controller.abort();
     };
-    live[fetch] = function () {
+    live[slot] = function () {
         if (done) return;
         end();
         controller.abort();
@@ -140,9 +140,9 @@ EM_JS(void, topple_fetch_start, (int fetch, const char* url, int text, double co
         else fail(5, 'the download failed' + (e && e.name ? ' (' + e.name + ')' : ""));
     });
 });
-EM_JS(void, topple_fetch_cancel, (int fetch), {
+EM_JS(void, topple_fetch_cancel, (int slot), {
     var live = Module.toppleFetches || {};
-    if (live[fetch]) live[fetch]();
+    if (live[slot]) live[slot]();
 });
 // clang-format on
 
