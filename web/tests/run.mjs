@@ -880,6 +880,7 @@ const gameCases = [
         // Leaving the title while the document is on its way aborts its fetch.
         assert.equal((await ask(t.page, 'tap PushCloseBtn')).ok, true);
         await t.open({ seed: 12 });  // a new run of the game: the panel may come again
+        await waitForPromotion(t.page, (x) => x.state === 'done' || x.state === 'shown', 'the first visit');
         server.doc = 'hang';
         server.requests.length = 0;
         await loadScene(t.page, 'Title');
