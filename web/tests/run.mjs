@@ -915,9 +915,11 @@ const gameCases = [
         { what: 'an unknown key', body: JSON.stringify({ promotionBaseURL: 'https://promo.example/' }),
           line: /settings\.json has an unknown setting "promotionBaseURL"/ },
         { what: 'over 64 KiB', body: `{"promotionBaseUrl": "https://promo.example/"${' '.repeat(64 * 1024)}}`,
-          line: /settings\.json is larger than 64 KiB/ },
+          line: /settings\.json is larger than 64 KiB/, aborts: true },
       ];
       for (const row of rows) {
+        // The page stops reading a file past the limit: its request ends aborted.
+        if (row.aborts) t.page.allowFailuresFrom(new URL('settings.json', t.url).href);
         await t.page.unroute('**/settings.json');
         await withSiteSettings(t, row.body);
         lines.length = 0;
