@@ -407,7 +407,8 @@ const slotsShown = (page) => page.evaluate(() => ({
 //   'hang'       headers never come
 //   'no-cors'    the document without the CORS header
 //   'redirect'   a 302 to the document
-// server.picture: 'ok' or 'missing'. server.requests: {url, cookie, closed}
+// server.picture: 'ok', 'missing', 'garbage' (not a picture) or 'wide' (a PNG
+// 3000 pixels wide, past the game's 2048). server.requests: {url, cookie, closed}
 // of every request, `closed` once the client went away before the answer ended.
 const PROMOTION_DOC = '/myAppAd/zorbelAd';
 const PROMOTION_STORE_LINK = 'https://apps.topple.example/zorbel';
@@ -430,6 +431,7 @@ function promotionPicture(width = 300, height = 430) {
 
 async function startPromotionServer() {
   const picture = promotionPicture();
+  const wide = promotionPicture(3000, 2);
   const state = { doc: 'ok', picture: 'ok', requests: [] };
   const server = await startScriptedServer((req, res) => {
     const entry = { url: req.url, cookie: req.headers.cookie ?? null, closed: false };
@@ -464,8 +466,9 @@ async function startPromotionServer() {
           throw new Error(`unknown document mode ${state.doc}`);
       }
     }
-    if (pathname === '/pictures/zorbel.png' && state.picture === 'ok') {
-      return res.writeHead(200, { ...cors, 'content-type': 'image/png' }).end(picture);
+    if (pathname === '/pictures/zorbel.png' && state.picture !== 'missing') {
+      const body = { ok: picture, wide, garbage: Buffer.from('<html>not a picture</html>') }[state.picture];
+      return res.writeHead(200, { ...cors, 'content-type': 'image/png' }).end(body);
     }
     res.writeHead(404, { ...cors, 'content-type': 'text/plain' }).end('not found');
   });
@@ -836,7 +839,7 @@ const gameCases = [
     },
   },
   {
-    name: 'promotion: a missing document, one past the byte cap, one without CORS, a missing picture or a silent server show nothing and the title answers',
+    name: 'promotion: a missing document, one past the byte cap, one without CORS, a missing or bad picture or a silent server show nothing and the title answers',
     async run(t) {
       const server = await startPromotionServer();
       try {
@@ -849,6 +852,8 @@ const gameCases = [
           { doc: 'too-large', failure: /document did not arrive: TooLarge/, aborted: true },
           { doc: 'no-cors', failure: /document did not arrive: NoNetwork/ },
           { doc: 'ok', picture: 'missing', failure: /picture did not arrive: HTTP status 404/ },
+          { doc: 'ok', picture: 'garbage', failure: /neither PNG nor JPEG/ },
+          { doc: 'ok', picture: 'wide', failure: /3000x2 pixels, over the limit/ },
           { doc: 'hang', failure: /document did not arrive: Timeout/, aborted: true },
         ];
         for (const [i, row] of rows.entries()) {

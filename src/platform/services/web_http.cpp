@@ -20,6 +20,7 @@ static_assert(static_cast<int>(topple::HttpError::Timeout) == 2);
 static_assert(static_cast<int>(topple::HttpError::TooLarge) == 3);
 static_assert(static_cast<int>(topple::HttpError::BadAddress) == 4);
 static_assert(static_cast<int>(topple::HttpError::Failed) == 5);
+static_assert(static_cast<int>(topple::HttpError::BadPicture) == 6);
 
 // "http" or "https" before "://", in any case.
 bool IsHttpUrl(const std::string& url) {
@@ -48,8 +49,10 @@ double TimerMs(double seconds) {
 // The JavaScript passes through the C preprocessor: its empty strings are
 // written "" and its patterns have no quotes or backslash classes.
 // clang-format off
+// A picture is decoded by the browser once its size, read from the file's
+// header, is within the limits, and handed over as RGBA pixels.
 EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double connectMs, double totalMs,
-                                 double maxBytes), {
+                                 double maxBytes, int picture, int maxSide, double maxPixels), {
     var live = Module.toppleFetches || (Module.toppleFetches = {});
     var address = UTF8ToString(url);
     var controller = new AbortController();
@@ -60,7 +63,7 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
         timers.forEach(clearTimeout);
         delete live[slot];
     };
-    var finish = function (status, error, bytes, message) {
+    var finish = function (status, error, bytes, message, width, height) {
         if (done) return;
         end();
         var size = bytes ? bytes.length : 0, at = 0;
@@ -69,8 +72,9 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
             if (at) HEAPU8.set(bytes, at);
             else { status = 0; error = 5; size = 0; message = 'no memory for the answer'; }
         }
-        Module.ccall('topple_web_http_done', null, ['number', 'number', 'number', 'number', 'number', 'string'],
-                     [slot, status, error, at, size, message]);
+        Module.ccall('topple_web_http_done', null,
+                     ['number', 'number', 'number', 'number', 'number', 'string', 'number', 'number'],
+                     [slot, status, error, at, size, message, width || 0, height || 0]);
     };
     var fail = function (error, message) {
         if (done) return;
@@ -93,6 +97,43 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
         fail(4, 'the address cannot be requested');
         return;
     }
+    // Width and height from a PNG's IHDR or a JPEG's start-of-frame; null
+    // for anything else.
+    var pictureSize = function (b) {
+        var be = function (i) { return (b[i] << 8) | b[i + 1]; };
+        if (b.length >= 24 && b[0] === 0x89 && b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47)
+            return [((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]) >>> 0,
+                    ((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]) >>> 0];
+        if (b.length < 4 || b[0] !== 0xff || b[1] !== 0xd8) return null;
+        for (var i = 2; i + 9 < b.length;) {
+            if (b[i] !== 0xff) return null;
+            var marker = b[i + 1];
+            if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc)
+                return [be(i + 7), be(i + 5)];
+            i += 2 + be(i + 2);
+        }
+        return null;
+    };
+    var decode = function (status, bytes) {
+        var size = pictureSize(bytes);
+        if (!size) { fail(6, 'the picture is neither PNG nor JPEG'); return; }
+        if (!(size[0] > 0 && size[1] > 0 && size[0] <= maxSide && size[1] <= maxSide && size[0] * size[1] <= maxPixels)) {
+            fail(6, 'the picture is ' + size[0] + 'x' + size[1] + ' pixels, over the limit');
+            return;
+        }
+        return createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+            .then(function (bitmap) {
+                if (done) { bitmap.close(); return; }
+                var w = bitmap.width, h = bitmap.height, canvas;
+                if (typeof OffscreenCanvas === 'function') canvas = new OffscreenCanvas(w, h);
+                else { canvas = document.createElement('canvas'); canvas.width = w; canvas.height = h; }
+                var context = canvas.getContext('2d');
+                context.drawImage(bitmap, 0, 0);
+                bitmap.close();
+                var pixels = context.getImageData(0, 0, w, h).data;
+                finish(status, 0, new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length), "", w, h);
+            }, function () { fail(6, 'the browser cannot decode the picture'); });
+    };
     var connect = setTimeout(function () { fail(2, 'no answer within ' + connectMs + ' ms'); }, connectMs);
     timers.push(connect);
     timers.push(setTimeout(function () { fail(2, 'the answer took longer than ' + totalMs + ' ms'); }, totalMs));
@@ -132,6 +173,7 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
                 try { decoder = new TextDecoder(m ? m[1] : 'utf-8'); } catch (e) { decoder = new TextDecoder('utf-8'); }
                 bytes = new TextEncoder().encode(decoder.decode(bytes));
             }
+            if (picture && response.ok) return decode(response.status, bytes);
             finish(response.status, 0, bytes, "");
         });
     }).catch(function (e) {
@@ -152,6 +194,7 @@ namespace {
 struct LiveFetch {
     WebHttpBackend* backend;
     HttpRequestId id;
+    PictureLimits picture;  // for a picture, which arrives as RGBA pixels
 };
 // Every fetch started and not yet reported or cancelled, by the page's number.
 std::map<int, LiveFetch>& LiveFetches() {
@@ -172,17 +215,29 @@ struct FreeBody {
 
 struct WebFetchReply {
     static void Deliver(int fetch, int status, int error, std::unique_ptr<uint8_t, FreeBody> body, size_t size,
-                        const char* message) {
+                        const char* message, int width, int height) {
         auto it = LiveFetches().find(fetch);
         if (it == LiveFetches().end()) return;  // cancelled: the answer is dropped
         const LiveFetch live = it->second;
         LiveFetches().erase(it);
         HttpResult r;
-        r.error = error >= 0 && error <= static_cast<int>(HttpError::Failed) ? static_cast<HttpError>(error)
-                                                                               : HttpError::Failed;
+        r.error = error >= 0 && error <= static_cast<int>(HttpError::BadPicture) ? static_cast<HttpError>(error)
+                                                                                   : HttpError::Failed;
         if (r.error == HttpError::None) {
             r.status = status;
-            if (body && size) r.body.assign(body.get(), body.get() + size);
+            std::vector<uint8_t> bytes;
+            if (body && size) bytes.assign(body.get(), body.get() + size);
+            if (width > 0 && height > 0) {
+                std::string why;
+                r.picture = PictureFromRgba(width, height, std::move(bytes), live.picture, why);
+                if (!r.picture) {
+                    r.error = HttpError::BadPicture;
+                    r.status = 0;
+                    r.message = why;
+                }
+            } else {
+                r.body = std::move(bytes);
+            }
         } else {
             r.message = message && *message ? message : HttpErrorName(r.error);
         }
@@ -210,11 +265,13 @@ void WebHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     }
     const int fetch = NextFetchNumber();
     // Known before the page starts: it may answer at once.
-    LiveFetches()[fetch] = LiveFetch{this, id};
+    LiveFetches()[fetch] = LiveFetch{this, id, request.picture};
     const HttpLimits& limits = request.limits;
+    const PictureLimits& picture = request.picture;
     topple_fetch_start(fetch, request.url.c_str(), request.body == HttpBody::Text ? 1 : 0,
                        TimerMs(limits.connectTimeoutSeconds), TimerMs(limits.totalTimeoutSeconds),
-                       static_cast<double>(limits.maxBytes));
+                       static_cast<double>(limits.maxBytes), request.body == HttpBody::Picture ? 1 : 0,
+                       picture.maxSide, static_cast<double>(picture.maxPixels));
 }
 
 void WebHttpBackend::Cancel(HttpRequestId id) {
@@ -235,17 +292,18 @@ size_t WebHttpBackend::transferCount() const {
 
 }  // namespace topple
 
-// The page's side of a finished fetch: the body in memory from
-// topple_web_http_alloc, now the game's.
+// The page's side of a finished fetch: the body (or a picture's RGBA
+// pixels, width by height) in memory from topple_web_http_alloc, now the
+// game's.
 extern "C" EMSCRIPTEN_KEEPALIVE void* topple_web_http_alloc(int size) {
     return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void topple_web_http_done(int fetch, int status, int error, uint8_t* body, int size,
-                                                          const char* message) {
+                                                          const char* message, int width, int height) {
     std::unique_ptr<uint8_t, topple::FreeBody> owned(body);
     topple::WebFetchReply::Deliver(fetch, status, error, std::move(owned), size > 0 ? static_cast<size_t>(size) : 0,
-                                   message);
+                                   message, width, height);
 }
 
 #endif  // __EMSCRIPTEN__

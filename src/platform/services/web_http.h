@@ -4,7 +4,9 @@
 // Each request keeps its limits: the connect timeout runs until the reply's
 // headers have come, the total timeout until its body is complete, and
 // maxBytes is counted on the body's chunks as they arrive, whatever
-// Content-Length says; the fetch is aborted the moment one is passed.
+// Content-Length says; the fetch is aborted the moment one is passed. A
+// picture is decoded by the browser, within HttpGet::picture's limits read
+// from the file's header first, and reported decoded.
 // The page reports each result when it is complete, between frames; the
 // engine hands it over at the next service point. Web build only.
 #pragma once
