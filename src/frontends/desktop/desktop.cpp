@@ -19,7 +19,8 @@ namespace {
 
 // TOPPLE_BENCH_FRAMES=N: after N presented frames, print the start-up time,
 // CPU time per frame and peak memory on stderr and quit as a player would
-// (scripts/bench-desktop).
+// (scripts/bench-desktop). TOPPLE_BENCH_SCENE=NAME: load that scene once the
+// first frame is on screen (the match: "Main"), to measure a fight.
 struct BenchReport {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     long frames = 0;
@@ -67,7 +68,17 @@ int RunDesktop(const topple::Options& options) {
             bench.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bench.start).count();
             bench.cpuAtFirst = BenchReport::CpuSeconds();
         };
+        const char* benchScene = std::getenv("TOPPLE_BENCH_SCENE");
+        bool sceneLoaded = !benchScene || !*benchScene;
+        if (!sceneLoaded && !engine->HasScene(benchScene)) {
+            std::fprintf(stderr, "topple: TOPPLE_BENCH_SCENE: there is no scene \"%s\"\n", benchScene);
+            return 2;
+        }
         while (app.Frame(*engine) && static_cast<long>(app.presented()) < benchFrames) {
+            if (!sceneLoaded) {
+                engine->LoadScene(benchScene);
+                sceneLoaded = true;
+            }
         }
         const double cpu = BenchReport::CpuSeconds() - bench.cpuAtFirst;
         std::fprintf(stderr, "bench: %s renderer; first frame %.1f ms after start; %.3f ms CPU per frame over %ld frames; "

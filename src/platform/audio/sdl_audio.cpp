@@ -8,8 +8,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 namespace topple {
 
 namespace {
@@ -112,6 +110,18 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
     callbackMixer_ = mixer_.get();
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
+#ifndef __EMSCRIPTEN__
+    Mixer* m = mixer_.get();
+    maker_ = std::thread([m] {
+        while (m->WaitForWork()) m->MakeStep();
+    });
+#endif
+}
+
+void SdlAudioBackend::Pump() {
+#ifdef __EMSCRIPTEN__
+    if (mixer_) mixer_->MakeStep();
+#endif
 }
 
 void SdlAudioBackend::SetPaused(bool paused) {
@@ -120,6 +130,10 @@ void SdlAudioBackend::SetPaused(bool paused) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    if (maker_.joinable()) {
+        mixer_->StopWork();  // the share under way is finished first
+        maker_.join();
+    }
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
     mixer_.reset();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
