@@ -12,6 +12,7 @@
 // resumes it then by itself. Nothing else is needed from the front end.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     int outputRate() const { return mixer_ ? mixer_->outputRate() : 0; }
+    // The largest magnitude of the last buffer the device was given (0 when
+    // silent): for tests of a page, whether anything is heard.
+    float outputPeak() const { return feed_.peak.load(std::memory_order_relaxed); }
     // Null when silent. Its calls are thread-safe (see Mixer).
     Mixer* mixer() { return mixer_.get(); }
 
@@ -54,7 +58,12 @@ private:
     bool subsystem_ = false;
     bool paused_ = false;
     std::unique_ptr<Mixer> mixer_;
-    Mixer* callbackMixer_ = nullptr;  // what the audio callback mixes from
+    // What the audio callback reads and writes.
+    struct Feed {
+        Mixer* mixer = nullptr;  // what it mixes from
+        std::atomic<float> peak{0.f};
+    };
+    Feed feed_;
     std::thread maker_;               // makes the sounds (not in the web build)
 };
 
