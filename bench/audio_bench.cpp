@@ -1,7 +1,10 @@
-// Cost of making each synthesised sound (start-up, or the first play of a
-// music loop) and of mixing one audio buffer.
+// Cost of making each synthesised sound (after start-up, or the first play
+// of a music loop), the longest share of making a loop, and of mixing one
+// audio buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,28 @@ void BM_MakeMusic(benchmark::State& state, const std::string& name) {
     for (auto _ : state) benchmark::DoNotOptimize(topple::sounds::MakeMusic(name));
 }
 
-// What a front end pays before the first frame: every effect made and the
-// music registered lazily.
+// The longest share of making a music loop: what one frame of the web build
+// (or the native maker thread) spends on it at most. Reported as max_share_ms.
+void BM_MusicShares(benchmark::State& state, const std::string& name) {
+    double longest = 0;
+    long shares = 0;
+    for (auto _ : state) {
+        topple::ClipSteps steps = topple::sounds::MusicSteps(name);
+        topple::PcmClip clip;
+        shares = 0;
+        for (bool done = false; !done; ++shares) {
+            const auto t0 = std::chrono::steady_clock::now();
+            done = steps(clip);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        benchmark::DoNotOptimize(clip.samples.data());
+    }
+    state.counters["max_share_ms"] = longest;
+    state.counters["shares"] = static_cast<double>(shares);
+}
+
+// What a front end pays before the first frame: the sounds registered, none
+// made yet.
 void BM_RegisterGameSounds(benchmark::State& state) {
     for (auto _ : state) {
         topple::Mixer m(44100);
@@ -55,8 +78,13 @@ BENCHMARK_CAPTURE(BM_MakeEffect, click, std::string("click"))->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_MakeEffect, accept, std::string("accept"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MakeEffect, refuse, std::string("refuse"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MakeEffect, coin, std::string("coin"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MakeEffect, hanabiSE, std::string("hanabiSE"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MakeMusic, HomeBGM, std::string("HomeBGM"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MakeMusic, BattleBGM1, std::string("BattleBGM1"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MakeMusic, BattleBGM2, std::string("BattleBGM2"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MusicShares, HomeBGM, std::string("HomeBGM"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MusicShares, BattleBGM1, std::string("BattleBGM1"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MusicShares, BattleBGM2, std::string("BattleBGM2"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MusicShares, CrowdCheer, std::string("CrowdCheer"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegisterGameSounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixBuffer)->Unit(benchmark::kMicrosecond);

@@ -247,29 +247,95 @@ TEST(Mixer, ShrugsOffUnknownNamesAndBadArguments) {
     }
 }
 
-TEST(Mixer, LazyClipIsMadeOnceOnFirstUse) {
-    Mixer m(kOut);
-    int lazyCalls = 0, eagerCalls = 0;
-    m.Register(SoundDef{"music", [&] { ++lazyCalls; return Constant("", 0.2f, 2000); }, true});
-    m.Register(SoundDef{"hit", [&] { ++eagerCalls; return Constant("", 0.2f, 200); }, false});
-    EXPECT_EQ(eagerCalls, 1);
-    EXPECT_EQ(lazyCalls, 0);
-    EXPECT_TRUE(m.Has("music"));
-    m.SetLoop("music", true, 1.f);
-    EXPECT_EQ(lazyCalls, 1);
-    MixLeft(m, 100);
-    m.SetLoop("music", false, 1.f);
-    m.SetLoop("music", true, 1.f);
-    m.PlayOneShot("music", 1.f, 1.f);
-    EXPECT_EQ(lazyCalls, 1);
-    ASSERT_NE(m.Clip("music"), nullptr);
-    EXPECT_EQ(m.Clip("music")->name, "music");  // named by its registration
+// A recipe made in `shares` shares, counting how often it is started and stepped.
+struct Recipe {
+    std::atomic<int> starts{0}, steps{0};
+};
+SoundDef Counted(const std::string& name, Recipe& r, int shares, PcmClip clip, bool lazy) {
+    return SoundDef{name, nullptr, lazy, [&r, shares, clip] {
+        ++r.starts;
+        auto left = std::make_shared<int>(shares);
+        return topple::ClipSteps([&r, left, clip](PcmClip& out) {
+            ++r.steps;
+            if (--*left > 0) return false;
+            out = clip;
+            return true;
+        });
+    }};
 }
 
-TEST(Mixer, AudioThreadAndGameThreadCanRunTogether) {
+PcmClip Ramp(int frames) {
+    PcmClip c;
+    for (int i = 0; i < frames; ++i) c.samples.push_back(0.1f + 0.5f * static_cast<float>(i) / static_cast<float>(frames));
+    return c;
+}
+
+TEST(Mixer, ClipsAreMadeLaterAShareAtATimeWhatIsWantedFirst) {
+    Mixer m(kOut);
+    Recipe hit, fanfare, music, crowd;
+    m.Register(Counted("hit", hit, 2, Constant("", 0.2f, 400), false));
+    m.Register(Counted("fanfare", fanfare, 3, Constant("", 0.3f, 400), false));
+    m.Register(Counted("music", music, 3, Ramp(20000), true));
+    m.Register(Counted("crowd", crowd, 1, Constant("", 0.3f, 400), true));
+    EXPECT_EQ(hit.starts + fanfare.starts + music.starts, 0);  // nothing while registering
+    EXPECT_TRUE(m.Has("music"));
+
+    ASSERT_TRUE(m.MakeStep());  // the first made ahead, its first share
+    EXPECT_EQ(hit.steps, 1);
+    EXPECT_FALSE(m.Ready("hit"));
+
+    // A loop asked for before its clip is made: silent until then, made before the rest.
+    m.SetLoop("music", true, 1.f);
+    EXPECT_TRUE(m.LoopPlaying("music"));
+    EXPECT_EQ(AudibleFrames(MixLeft(m, 256)), 0);
+    ASSERT_TRUE(m.MakeStep());
+    ASSERT_TRUE(m.MakeStep());
+    EXPECT_FALSE(m.Ready("music"));
+    ASSERT_TRUE(m.MakeStep());
+    EXPECT_TRUE(m.Ready("music"));
+    EXPECT_EQ(music.steps, 3);
+    EXPECT_EQ(fanfare.steps, 0);
+    const std::vector<float> s = MixLeft(m, 3000);  // from the loop's beginning
+    EXPECT_NEAR(s[2000], Ramp(20000).samples[2000], 1e-4f);
+
+    // A one-shot asked for part-way through its making is finished there and then.
+    m.PlayOneShot("hit", 1.f, 1.f);
+    EXPECT_TRUE(m.Ready("hit"));
+    EXPECT_EQ(m.ActiveVoices(), 2);
+
+    while (m.MakeStep()) {
+    }
+    EXPECT_TRUE(m.Ready("fanfare"));
+    EXPECT_FALSE(m.Ready("crowd"));  // lazy, and nobody asked
+    EXPECT_EQ(crowd.starts, 0);
+
+    // Each made once, however often played.
+    m.SetLoop("music", false, 1.f);
+    m.SetLoop("music", true, 1.f);
+    m.PlayOneShot("fanfare", 1.f, 1.f);
+    EXPECT_TRUE(m.Prepare("hit"));
+    EXPECT_EQ(hit.starts + fanfare.starts + music.starts, 3);
+    EXPECT_EQ(hit.steps + fanfare.steps + music.steps, 2 + 3 + 3);
+    ASSERT_NE(m.Clip("music"), nullptr);
+    EXPECT_EQ(m.Clip("music")->frames, 20000u);
+    EXPECT_EQ(m.Clip("music")->Bytes(), 2u * 20000u);  // 16-bit
+
+    // A recipe that gives nothing playable: the loop waiting for it goes.
+    m.Register(SoundDef{"broken", [] { return PcmClip{}; }, true, nullptr});
+    m.SetLoop("broken", true, 1.f);
+    EXPECT_FALSE(m.Prepare("broken"));
+    EXPECT_FALSE(m.LoopPlaying("broken"));
+}
+
+TEST(Mixer, AudioThreadGameThreadAndMakerCanRunTogether) {
     Mixer m(kOut, 8);
     m.Register(Constant("hit", 0.3f, 300));
-    m.Register(SoundDef{"music", [] { return Constant("", 0.2f, 5000); }, true});
+    Recipe music, swing;
+    m.Register(Counted("music", music, 50, Constant("", 0.2f, 5000), true));
+    m.Register(Counted("swing", swing, 50, Constant("", 0.2f, 300), false));
+    std::thread maker([&] {
+        while (m.WaitForWork()) m.MakeStep();
+    });
     std::atomic<bool> stop{false};
     std::atomic<bool> inRange{true};
     std::thread audio([&] {
@@ -281,14 +347,20 @@ TEST(Mixer, AudioThreadAndGameThreadCanRunTogether) {
         }
     });
     for (int i = 0; i < 3000; ++i) {
-        m.PlayOneShot("hit", 1.f, 1.f + static_cast<float>(i % 5) * 0.1f);
+        m.PlayOneShot(i % 3 ? "hit" : "swing", 1.f, 1.f + static_cast<float>(i % 5) * 0.1f);
         m.SetLoop("music", i % 7 != 0, 0.5f);
         m.SetListenerVolume(static_cast<float>(i % 10) / 10.f);
     }
+    EXPECT_TRUE(m.Prepare("music"));  // waits for the maker if it is on it
+    m.StopWork();
+    maker.join();
     stop = true;
     audio.join();
     EXPECT_TRUE(inRange);
     EXPECT_LE(m.ActiveVoices(), 8 + 1);
+    EXPECT_EQ(music.starts, 1);
+    EXPECT_EQ(swing.starts, 1);
+    EXPECT_EQ(music.steps, 50);
 }
 
 // ------------------------------------------------------------ synthesis
@@ -381,6 +453,28 @@ TEST(Synth, LoopRenderingCarriesTailsAndEchoesRoundToTheStart) {
     for (long i = 88; i < 100; ++i) around += echo[static_cast<std::size_t>(i)];
     EXPECT_EQ(before, 0.f);
     EXPECT_NEAR(around, 0.5f, 0.05f);  // the first repeat, 100 samples on, past the wrap
+}
+
+TEST(Synth, LoopPassesInSharesGiveTheWholePassExactly) {
+    synth::Noise noise(99);
+    std::vector<float> input(5003);
+    for (float& v : input) v = noise.Bipolar();
+    std::vector<float> echoWhole = input, lowWhole = input;
+    synth::LoopEcho(echoWhole, 701, 0.4f, 0.3f, 3000.f, 22050);
+    synth::LoopLowPass(lowWhole, 900.f, 22050);
+    for (long share : {1L, 700L, 701L, 4999L, 20000L}) {
+        SCOPED_TRACE(share);
+        std::vector<float> echo = input, low = input;
+        synth::LoopEchoPass echoPass(701, 0.4f, 0.3f, 3000.f, 22050);
+        synth::LoopLowPassPass lowPass(900.f, 22050);
+        int echoShares = 1, lowShares = 1;
+        while (!echoPass.Run(echo, share)) ++echoShares;
+        while (!lowPass.Run(low, share)) ++lowShares;
+        EXPECT_EQ(echoShares, (2 * 5003 + share - 1) / share);  // both laps round the circle
+        EXPECT_EQ(lowShares, (5003 + share - 1) / share);
+        EXPECT_TRUE(echo == echoWhole);
+        EXPECT_TRUE(low == lowWhole);
+    }
 }
 
 // ----------------------------------------------------------- sound bank
@@ -507,6 +601,59 @@ TEST(SoundBank, MusicThroughTheMixerLeavesRoomForEffects) {
     for (const char* hit : {"colidSE", "kara", "colidSE", "fightSE", "coin", "coin"}) m.PlayOneShot(hit, 1.f, 1.f);
     m.Mix(music.data(), kOut);
     for (float v : music) ASSERT_TRUE(v >= -1.f && v <= 1.f);
+}
+
+// The game's clips (kept as 16-bit, the music made a share at a time on one
+// bus) through the mixer against the float clips as the game first made and
+// kept them: sample for sample within one 16-bit step (1/32768). A clip is
+// kept to within half a step of its own peak (at most -3 dBFS), the mixer's
+// interpolation and volumes of at most 1 do not grow that, and the music's
+// sums taken in another order differ by far less.
+TEST(SoundBank, SixteenBitClipsSoundAsTheFloatOnes) {
+    struct Case {
+        std::string name;
+        float pitch;
+        int outRate;
+    };
+    std::vector<Case> cases;
+    for (const std::string& n : kEffects) cases.push_back({n, 1.f, kOut});
+    for (const std::string& n : kMusic) cases.push_back({n, 1.f, kOut});
+    cases.push_back({"kara", 1.15f, 48000});  // pitched, resampled
+    cases.push_back({"BattleBGM1", 1.f, 48000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " at " + std::to_string(c.outRate));
+        const bool music = std::find(kMusic.begin(), kMusic.end(), c.name) != kMusic.end();
+        PcmClip reference = music ? topple::sounds::MakeMusic(c.name, topple::sounds::Layout::Reference)
+                                  : topple::sounds::MakeEffect(c.name);
+        reference.name = c.name;
+        const double seconds = reference.Seconds() / c.pitch + (music ? 1.0 : 0.05);  // music: over the wrap
+        Mixer before(c.outRate, 16, Mixer::Keep::Float);
+        ASSERT_TRUE(before.Register(std::move(reference)));
+        Mixer after(c.outRate);
+        for (SoundDef& d : topple::GameSounds())
+            if (d.name == c.name) after.Register(std::move(d));
+        ASSERT_TRUE(after.Prepare(c.name));
+        EXPECT_EQ(after.Clip(c.name)->Bytes(), 2 * after.Clip(c.name)->frames);
+        for (Mixer* m : {&before, &after}) {
+            if (music)
+                m->SetLoop(c.name, true, 1.f);
+            else
+                m->PlayOneShot(c.name, 1.f, c.pitch);
+        }
+        const int blocks = static_cast<int>(seconds * c.outRate / 512) + 1;
+        std::vector<float> a(2 * 512), b(2 * 512);
+        double worst = 0, peak = 0;
+        for (int k = 0; k < blocks; ++k) {
+            before.Mix(a.data(), 512);
+            after.Mix(b.data(), 512);
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                worst = std::max(worst, static_cast<double>(std::fabs(a[i] - b[i])));
+                peak = std::max(peak, static_cast<double>(std::fabs(a[i])));
+            }
+        }
+        EXPECT_GT(peak, 0.2);
+        EXPECT_LE(worst, 1.0 / 32768);
+    }
 }
 
 // Writes every clip, and a short mixed battle, as WAV files into the folder

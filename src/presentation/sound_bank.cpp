@@ -374,10 +374,10 @@ PcmClip MakeEffect(const std::string& name) {
     return none;
 }
 
-PcmClip MakeMusic(const std::string& name) {
-    if (name == "HomeBGM") return HomeBgm();
-    if (name == "BattleBGM1") return BattleBgm1();
-    if (name == "BattleBGM2") return BattleBgm2();
+PcmClip MakeMusic(const std::string& name, Layout layout) {
+    if (name == "HomeBGM") return HomeBgm(layout);
+    if (name == "BattleBGM1") return BattleBgm1(layout);
+    if (name == "BattleBGM2") return BattleBgm2(layout);
     if (name == "CrowdCheer") return CrowdCheer();
     PcmClip none;
     none.name = name;
@@ -390,9 +390,9 @@ PcmClip MakeMusic(const std::string& name) {
 std::vector<SoundDef> GameSounds() {
     std::vector<SoundDef> defs;
     for (const std::string& n : sounds::EffectNames())
-        defs.push_back(SoundDef{n, [n] { return sounds::MakeEffect(n); }, false});
+        defs.push_back(SoundDef{n, [n] { return sounds::MakeEffect(n); }, false, nullptr});
     for (const std::string& n : sounds::MusicNames())
-        defs.push_back(SoundDef{n, [n] { return sounds::MakeMusic(n); }, true});
+        defs.push_back(SoundDef{n, [n] { return sounds::MakeMusic(n); }, true, [n] { return sounds::MusicSteps(n); }});
     return defs;
 }
 

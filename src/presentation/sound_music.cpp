@@ -3,12 +3,15 @@
 // notes, echoes and filters that run past the end continue at the start, so
 // the loop point is seamless.
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "presentation/sound_bank.h"
+#include "platform/compat/coroutine.h"
 #include "presentation/sound_synth.h"
 
 namespace topple::sounds {
@@ -37,15 +40,25 @@ Song MakeSong(double bpm, int bars) {
 
 // Notes repeat all through a song (the same chord, bass note or arpeggio
 // step bar after bar), so each distinct one is rendered once at unit
-// velocity and mixed in scaled: a note is linear in its velocity.
+// velocity and mixed in scaled: a note is linear in its velocity. The cache
+// is emptied whenever it would grow past kBytes (a note rendered again comes
+// out the same), which bounds what making a song holds besides the song.
 class NoteCache {
 public:
+    static constexpr std::size_t kBytes = 1 << 20;
+
     void Play(const Patch& patch, int midi, long start, long gate, float velocity, std::vector<float>& bus) {
         const Key key{&patch, midi, gate};
         auto it = notes_.find(key);
         if (it == notes_.end()) {
-            std::vector<float> note(static_cast<std::size_t>(synth::NoteLength(patch, gate, kRate)), 0.f);
+            const std::size_t length = static_cast<std::size_t>(synth::NoteLength(patch, gate, kRate));
+            if (bytes_ + length * sizeof(float) > kBytes) {
+                notes_.clear();
+                bytes_ = 0;
+            }
+            std::vector<float> note(length, 0.f);
             synth::RenderNote(patch, synth::MidiHz(midi), 0, gate, 1.f, note, kRate, false);
+            bytes_ += length * sizeof(float);
             it = notes_.emplace(key, std::move(note)).first;
         }
         synth::AddAt(bus, it->second, start, velocity, true);
@@ -54,6 +67,7 @@ public:
 private:
     using Key = std::tuple<const Patch*, int, long>;
     std::map<Key, std::vector<float>> notes_;
+    std::size_t bytes_ = 0;
 };
 
 // "C", "F#", "Bb" ... -> pitch class; advances i past the name.
@@ -183,8 +197,90 @@ std::vector<Chord> Chords(const std::vector<std::string>& names) {
     return out;
 }
 
-PcmClip Finish(const std::string& name, std::vector<float> mix, float lowPassHz) {
-    synth::LoopLowPass(mix, lowPassHz, kRate);
+void AddInto(std::vector<float>& dst, const std::vector<float>& src, float gain) {
+    for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i] * gain;
+}
+
+// Samples a pass over a whole loop takes in one share.
+constexpr long kPassShare = 1L << 17;
+
+// A loop made a share at a time: a song is a coroutine that runs up to its
+// next `co_await Share()` each time it is stepped (a bar of one voice, a
+// stretch of a filter pass) and co_returns the finished loop.
+class ShareTask {
+public:
+    struct promise_type {
+        PcmClip clip;
+        ShareTask get_return_object() { return ShareTask(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return co::suspend_always(); }
+        co::suspend_always final_suspend() noexcept { return co::suspend_always(); }
+        void return_value(PcmClip c) { clip = std::move(c); }
+        void unhandled_exception() { std::terminate(); }
+    };
+    explicit ShareTask(co::coroutine_handle<promise_type> h) : h_(h) {}
+    ShareTask(ShareTask&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+    ShareTask(const ShareTask&) = delete;
+    ShareTask& operator=(const ShareTask&) = delete;
+    ShareTask& operator=(ShareTask&&) = delete;
+    ~ShareTask() {
+        if (h_) h_.destroy();
+    }
+    // One share; true once `out` holds the loop.
+    bool Step(PcmClip& out) {
+        if (!h_.done()) h_.resume();
+        if (!h_.done()) return false;
+        out = std::move(h_.promise().clip);
+        return true;
+    }
+
+private:
+    co::coroutine_handle<promise_type> h_;
+};
+
+struct Share {
+    Share() {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(co::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+ClipSteps StepsOf(ShareTask task) {
+    auto shared = std::make_shared<ShareTask>(std::move(task));
+    return [shared](PcmClip& out) { return shared->Step(out); };
+}
+
+PcmClip RunAll(const ClipSteps& steps) {
+    PcmClip clip;
+    while (!steps(clip)) {
+    }
+    return clip;
+}
+
+// The two layouts of a song's buses sound the same. Reference keeps the dry
+// parts on a bus of their own and adds the echoed send to it at the end, as
+// the songs were first written; Compact adds the dry parts straight onto the
+// echoed send, so only one loop-long buffer is held (the sums are taken in
+// another order: a difference far below a 16-bit step). Either way every
+// send part comes first, then the echo, then the dry parts.
+struct Buses {
+    Layout layout;
+    std::vector<float> send, dry;
+    Buses(Layout l, std::size_t length) : layout(l), send(length) {
+        if (layout == Layout::Reference) dry.assign(length, 0.f);
+    }
+    std::vector<float>& Dry() { return layout == Layout::Reference ? dry : send; }
+    // The whole loop on one bus.
+    std::vector<float>& Joined() {
+        if (layout == Layout::Reference && !dry.empty()) {
+            AddInto(dry, send, 1.f);
+            send = std::move(dry);
+            dry = std::vector<float>();
+        }
+        return send;
+    }
+};
+
+PcmClip Finish(const std::string& name, std::vector<float>& mix) {
     synth::NormalisePeak(mix, kMusicPeak);
     PcmClip c;
     c.name = name;
@@ -194,16 +290,10 @@ PcmClip Finish(const std::string& name, std::vector<float> mix, float lowPassHz)
     return c;
 }
 
-void AddInto(std::vector<float>& dst, const std::vector<float>& src, float gain) {
-    for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i] * gain;
-}
-
-}  // namespace
-
 // Menu music: F major at 112 beats a minute, bright mallet tune over a
 // syncopated electric piano, a bouncing bass and a light groove. The second
 // half lifts to longer notes on a breathy lead over held chords.
-PcmClip HomeBgm() {
+ShareTask HomeBgmTask(Layout layout) {
     const Song song = MakeSong(112, 16);
     const std::vector<Chord> chords = Chords({"F", "Dm", "Gm7", "C7", "F", "Am", "Bb", "C",
                                               "Bb", "C", "Am", "Dm", "Gm7", "C7", "F", "C7"});
@@ -227,7 +317,8 @@ PcmClip HomeBgm() {
     };
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
-    std::vector<float> mix(n), send(n);  // send: through the echo
+    Buses buses(layout, n);
+    std::vector<float>& send = buses.send;  // through the echo
 
     Patch mallet;
     mallet.wave = Patch::Wave::Fm;
@@ -300,6 +391,24 @@ PcmClip HomeBgm() {
             PlayChord(cache, song, piano, voicing, b, 0, 14, 1.f, send);
             PlayChord(cache, song, piano, voicing, b, 10, 2, 0.5f, send);
         }
+        co_await Share();
+    }
+    for (int b = 0; b < song.bars; ++b) {
+        if (b < 8) PlayMelody(cache, song, mallet, tune, b, b + 1, send, 1.f);
+        if (b >= 8) PlayMelody(cache, song, whistle, tune, b, b + 1, send, 1.f);
+        co_await Share();
+    }
+    for (int b = 12; b < 16; ++b) {
+        PlayMelody(cache, song, mallet, tune, b, b + 1, send, 0.35f, 12, 0.5f);  // sparkle an octave up
+        co_await Share();
+    }
+    synth::LoopEchoPass echo(song.step * 3, 0.33f, 0.3f, 2500.f, kRate);
+    while (!echo.Run(send, kPassShare)) co_await Share();
+
+    std::vector<float>& mix = buses.Dry();
+    for (int b = 0; b < song.bars; ++b) {
+        const Chord& c = chords[static_cast<std::size_t>(b)];
+        const bool lift = b >= 8;
         const int root = Root(c, 36);
         for (const Step& s : lift ? walk : bounce) PlayNote(cache, song, pluckBass, root + s.offset, b, s.at, s.len, 1.f, mix);
 
@@ -318,19 +427,17 @@ PcmClip HomeBgm() {
         if (b == 15) {  // fill into the top of the loop
             for (int k = 0; k < 4; ++k) Hit(song, snare, b, 12.f + k, 0.18f + 0.07f * k, mix);
         }
+        co_await Share();
     }
-    PlayMelody(cache, song, mallet, tune, 0, 8, send, 1.f);
-    PlayMelody(cache, song, whistle, tune, 8, 16, send, 1.f);
-    PlayMelody(cache, song, mallet, tune, 12, 16, send, 0.35f, 12, 0.5f);  // sparkle an octave up
-
-    synth::LoopEcho(send, song.step * 3, 0.33f, 0.3f, 2500.f, kRate);
-    AddInto(mix, send, 1.f);
-    return Finish("HomeBGM", std::move(mix), 6500.f);
+    std::vector<float>& loop = buses.Joined();
+    synth::LoopLowPassPass lowPass(6500.f, kRate);
+    while (!lowPass.Run(loop, kPassShare)) co_await Share();
+    co_return Finish("HomeBGM", loop);
 }
 
 // First battle theme: E minor at 140, four on the floor, driving octave
 // bass, a square-wave lead and sixteenth arpeggios from the second phrase.
-PcmClip BattleBgm1() {
+ShareTask BattleBgm1Task(Layout layout) {
     const Song song = MakeSong(140, 16);
     const std::vector<Chord> chords = Chords({"Em", "C", "D", "B7", "Em", "C", "D", "B7",
                                               "Am", "Em", "C", "D", "Am", "Em", "C", "B7"});
@@ -354,7 +461,8 @@ PcmClip BattleBgm1() {
     };
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
-    std::vector<float> mix(n), send(n);  // send: through the echo
+    Buses buses(layout, n);
+    std::vector<float>& send = buses.send;  // through the echo
 
     Patch square;
     square.wave = Patch::Wave::Pulse;
@@ -414,14 +522,7 @@ PcmClip BattleBgm1() {
 
     for (int b = 0; b < song.bars; ++b) {
         const Chord& c = chords[static_cast<std::size_t>(b)];
-        const bool chorus = b >= 8;
         PlayChord(cache, song, strings, Voicing(c, 52), b, 0, 15.5f, 1.f, send);
-
-        const int root = Root(c, 40) - (Root(c, 40) > 45 ? 12 : 0);  // keep the bass low: A#1..A2
-        for (int s = 0; s < 16; s += 2) {
-            const int note = (s == 6 || s == 14) ? root + 12 : root;
-            PlayNote(cache, song, drive, note, b, static_cast<float>(s), 1.6f, s % 4 == 0 ? 1.f : 0.85f, mix);
-        }
         if (b >= 4) {
             std::vector<int> up = Voicing(c, 64);
             up.push_back(up.front() + 12);
@@ -431,6 +532,24 @@ PcmClip BattleBgm1() {
                 PlayNote(cache, song, arp, up[static_cast<std::size_t>(idx)], b, static_cast<float>(s), 0.7f,
                          s % 4 == 0 ? 1.f : 0.7f, send);
             }
+        }
+        co_await Share();
+    }
+    for (int b = 0; b < song.bars; ++b) {
+        PlayMelody(cache, song, square, tune, b, b + 1, send, 1.f);
+        co_await Share();
+    }
+    synth::LoopEchoPass echo(song.step * 3, 0.3f, 0.25f, 3000.f, kRate);
+    while (!echo.Run(send, kPassShare)) co_await Share();
+
+    std::vector<float>& mix = buses.Dry();
+    for (int b = 0; b < song.bars; ++b) {
+        const Chord& c = chords[static_cast<std::size_t>(b)];
+        const bool chorus = b >= 8;
+        const int root = Root(c, 40) - (Root(c, 40) > 45 ? 12 : 0);  // keep the bass low: A#1..A2
+        for (int s = 0; s < 16; s += 2) {
+            const int note = (s == 6 || s == 14) ? root + 12 : root;
+            PlayNote(cache, song, drive, note, b, static_cast<float>(s), 1.6f, s % 4 == 0 ? 1.f : 0.85f, mix);
         }
 
         for (int s = 0; s < 16; s += 4) Hit(song, kick, b, static_cast<float>(s), 0.5f, mix);
@@ -452,18 +571,18 @@ PcmClip BattleBgm1() {
         if (b == 15) {
             for (int k = 0; k < 8; ++k) Hit(song, snare, b, 8.f + k, 0.2f + 0.035f * k, mix);
         }
+        co_await Share();
     }
-    PlayMelody(cache, song, square, tune, 0, 16, send, 1.f);
-
-    synth::LoopEcho(send, song.step * 3, 0.3f, 0.25f, 3000.f, kRate);
-    AddInto(mix, send, 1.f);
-    return Finish("BattleBGM1", std::move(mix), 7500.f);
+    std::vector<float>& loop = buses.Joined();
+    synth::LoopLowPassPass lowPass(7500.f, kRate);
+    while (!lowPass.Run(loop, kPassShare)) co_await Share();
+    co_return Finish("BattleBGM1", loop);
 }
 
 // Second battle theme: D minor at 160 with a broken beat, brass stabs on
 // the off-beats, a pushing syncopated bass and a sawtooth lead that doubles
 // itself an octave down in the second half.
-PcmClip BattleBgm2() {
+ShareTask BattleBgm2Task(Layout layout) {
     const Song song = MakeSong(160, 16);
     const std::vector<Chord> chords = Chords({"Dm", "Bb", "C", "A7", "Dm", "Bb", "C", "A7",
                                               "Gm", "Dm", "Bb", "C", "Gm", "F", "Bb", "A7"});
@@ -487,7 +606,8 @@ PcmClip BattleBgm2() {
     };
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
-    std::vector<float> mix(n), bass(n), send(n);  // send: through the echo
+    Buses buses(layout, n);
+    std::vector<float>& send = buses.send;  // through the echo
 
     Patch saw;
     saw.wave = Patch::Wave::Saw;
@@ -553,9 +673,33 @@ PcmClip BattleBgm2() {
             PlayChord(cache, song, brass, voicing, b, 6, 1.5f, 0.9f, send);
             PlayChord(cache, song, brass, voicing, b, 10, 1.f, 0.7f, send);
         }
+        co_await Share();
+    }
+    for (int b = 0; b < song.bars; ++b) {
+        PlayMelody(cache, song, saw, tune, b, b + 1, send, 1.f);
+        co_await Share();
+    }
+    for (int b = 8; b < 16; ++b) {
+        PlayMelody(cache, song, saw, tune, b, b + 1, send, 0.5f, -12);
+        co_await Share();
+    }
+    synth::LoopEchoPass echo(song.step * 2, 0.25f, 0.2f, 3000.f, kRate);
+    while (!echo.Run(send, kPassShare)) co_await Share();
+
+    // The bass is driven on its own before it joins the rest.
+    std::vector<float> bass(n);
+    for (int b = 0; b < song.bars; ++b) {
+        const Chord& c = chords[static_cast<std::size_t>(b)];
         const int root = Root(c, 36);
         for (const Step& s : push) PlayNote(cache, song, punch, root + s.offset, b, s.at, s.len, 1.f, bass);
+        co_await Share();
+    }
+    for (float& v : bass) v = synth::Saturate(1.4f * v) / 1.4f;
+    co_await Share();
 
+    std::vector<float>& mix = buses.Dry();
+    for (int b = 0; b < song.bars; ++b) {
+        const bool second = b >= 8;
         Hit(song, kick, b, 0, 0.45f, mix);
         Hit(song, kick, b, 7, 0.32f, mix);
         Hit(song, kick, b, 10, 0.4f, mix);
@@ -573,23 +717,21 @@ PcmClip BattleBgm2() {
         if (b == 15) {
             for (int k = 0; k < 4; ++k) Hit(song, snare, b, 12.f + k, 0.28f + 0.06f * k, mix);
         }
+        co_await Share();
     }
-    PlayMelody(cache, song, saw, tune, 0, 16, send, 1.f);
-    PlayMelody(cache, song, saw, tune, 8, 16, send, 0.5f, -12);
-
-    for (float& v : bass) v = synth::Saturate(1.4f * v) / 1.4f;
-    synth::LoopEcho(send, song.step * 2, 0.25f, 0.2f, 3000.f, kRate);
     AddInto(mix, bass, 1.f);
-    AddInto(mix, send, 1.f);
-    return Finish("BattleBGM2", std::move(mix), 7500.f);
+    bass = std::vector<float>();
+    std::vector<float>& loop = buses.Joined();
+    synth::LoopLowPassPass lowPass(7500.f, kRate);
+    while (!lowPass.Run(loop, kPassShare)) co_await Share();
+    co_return Finish("BattleBGM2", loop);
 }
 
 // The crowd of the final stage: a bed of murmur that swells and settles,
 // scattered applause and the odd cheer. Twenty seconds, seamless: every swell
 // and clap wraps round the loop.
-PcmClip CrowdCheer() {
+ShareTask CrowdCheerTask() {
     const long n = static_cast<long>(20.0 * kRate);
-    std::vector<float> mix(static_cast<std::size_t>(n), 0.f);
     std::uint32_t seed = 0x5eed1234u;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -598,15 +740,21 @@ PcmClip CrowdCheer() {
         return seed;
     };
     auto unit = [&next] { return static_cast<float>(next() >> 8) / 16777216.f; };
-    std::vector<float> bed(static_cast<std::size_t>(n));
-    for (float& v : bed) v = unit() * 2.f - 1.f;
-    synth::LoopLowPass(bed, 700.f, kRate);
-    synth::LoopLowPass(bed, 900.f, kRate);
-    for (long i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);  // four swells per loop
-        const float swell = 0.55f + 0.3f * synth::Sin01(synth::Wrap01(static_cast<float>(t * 4))) +
-                            0.15f * synth::Sin01(synth::Wrap01(static_cast<float>(t + 0.2)));
-        mix[static_cast<std::size_t>(i)] = bed[static_cast<std::size_t>(i)] * swell * 3.f;
+    std::vector<float> mix(static_cast<std::size_t>(n));  // first the bed of murmur
+    for (float& v : mix) v = unit() * 2.f - 1.f;
+    co_await Share();
+    for (float hz : {700.f, 900.f}) {
+        synth::LoopLowPassPass pass(hz, kRate);
+        while (!pass.Run(mix, kPassShare)) co_await Share();
+    }
+    for (long i0 = 0; i0 < n; i0 += kPassShare) {
+        for (long i = i0; i < std::min(n, i0 + kPassShare); ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(n);  // four swells per loop
+            const float swell = 0.55f + 0.3f * synth::Sin01(synth::Wrap01(static_cast<float>(t * 4))) +
+                                0.15f * synth::Sin01(synth::Wrap01(static_cast<float>(t + 0.2)));
+            mix[static_cast<std::size_t>(i)] = mix[static_cast<std::size_t>(i)] * swell * 3.f;
+        }
+        co_await Share();
     }
     // Applause: claps from many hands, denser on the swells.
     std::vector<std::vector<float>> claps;
@@ -617,6 +765,7 @@ PcmClip CrowdCheer() {
         const float density = 0.5f + 0.5f * synth::Sin01(synth::Wrap01(static_cast<float>(t * 4)));
         if (unit() > 0.35f + 0.65f * density) continue;
         synth::AddAt(mix, claps[next() % claps.size()], at, 0.08f + 0.12f * unit(), true);
+        if (c % 130 == 129) co_await Share();
     }
     // A few voices: short rising cheers.
     for (int v = 0; v < 9; ++v) {
@@ -631,7 +780,25 @@ PcmClip CrowdCheer() {
             mix[static_cast<std::size_t>((at + i) % n)] += 0.05f * env * env * synth::SinPhase(ph);
         }
     }
-    return Finish("CrowdCheer", std::move(mix), 5000.f);
+    co_await Share();
+    synth::LoopLowPassPass lowPass(5000.f, kRate);
+    while (!lowPass.Run(mix, kPassShare)) co_await Share();
+    co_return Finish("CrowdCheer", mix);
 }
+
+}  // namespace
+
+ClipSteps MusicSteps(const std::string& name, Layout layout) {
+    if (name == "HomeBGM") return StepsOf(HomeBgmTask(layout));
+    if (name == "BattleBGM1") return StepsOf(BattleBgm1Task(layout));
+    if (name == "BattleBGM2") return StepsOf(BattleBgm2Task(layout));
+    if (name == "CrowdCheer") return StepsOf(CrowdCheerTask());
+    return nullptr;
+}
+
+PcmClip HomeBgm(Layout layout) { return RunAll(MusicSteps("HomeBGM", layout)); }
+PcmClip BattleBgm1(Layout layout) { return RunAll(MusicSteps("BattleBGM1", layout)); }
+PcmClip BattleBgm2(Layout layout) { return RunAll(MusicSteps("BattleBGM2", layout)); }
+PcmClip CrowdCheer() { return RunAll(MusicSteps("CrowdCheer", Layout::Compact)); }
 
 }  // namespace topple::sounds

@@ -471,34 +471,57 @@ void FadeEdges(std::vector<float>& buf, int rate, float inSeconds, float outSeco
 }
 
 void LoopEcho(std::vector<float>& buf, long delay, float feedback, float wet, float dampHz, int rate) {
+    LoopEchoPass pass(delay, feedback, wet, dampHz, rate);
+    pass.Run(buf, 2 * static_cast<long>(buf.size()));
+}
+
+LoopEchoPass::LoopEchoPass(long delay, float feedback, float wet, float dampHz, int rate)
+    : delay_(delay), feedback_(feedback), wet_(wet) {
+    damp_.SetCutoff(dampHz, rate);
+}
+
+bool LoopEchoPass::Run(std::vector<float>& buf, long count) {
     const long n = static_cast<long>(buf.size());
-    if (n == 0 || delay <= 0 || delay >= n) return;
+    if (n == 0 || delay_ <= 0 || delay_ >= n) return true;
     // e[i] = x[i] + feedback * damp(e[i - delay]), taken round the circle
-    // twice so that the start hears the echoes of the end.
-    std::vector<float> e(buf.size(), 0.f);
-    OnePoleLowPass damp;
-    damp.SetCutoff(dampHz, rate);
-    for (int lap = 0; lap < 2; ++lap) {
-        for (long i = 0; i < n; ++i) {
-            long j = i - delay;
-            if (j < 0) j += n;
-            e[static_cast<std::size_t>(i)] = buf[static_cast<std::size_t>(i)] + feedback * damp(e[static_cast<std::size_t>(j)]);
-        }
-    }
-    for (long i = 0; i < n; ++i) {
+    // twice so that the start hears the echoes of the end; only the second
+    // lap is kept. The last `delay` values of e are all it ever reads back.
+    if (recent_.empty()) recent_.assign(static_cast<std::size_t>(delay_), 0.f);
+    const long total = 2 * n;
+    const long end = std::min(total, done_ + std::max(count, 1L));
+    for (long t = done_; t < end; ++t) {
+        const long i = t < n ? t : t - n;
+        float& slot = recent_[static_cast<std::size_t>(t % delay_)];
         const std::size_t k = static_cast<std::size_t>(i);
-        buf[k] += wet * (e[k] - buf[k]);
+        const float e = buf[k] + feedback_ * damp_(slot);
+        slot = e;
+        if (t >= n) buf[k] += wet_ * (e - buf[k]);
     }
+    done_ = end;
+    if (done_ < total) return false;
+    recent_ = std::vector<float>();
+    return true;
 }
 
 void LoopLowPass(std::vector<float>& buf, float hz, int rate) {
-    if (buf.empty()) return;
-    OnePoleLowPass lp;
-    lp.SetCutoff(hz, rate);
-    // Settle the filter on the end of the loop first, then run it for real.
-    const std::size_t warm = std::min<std::size_t>(buf.size(), static_cast<std::size_t>(rate / 10));
-    for (std::size_t i = buf.size() - warm; i < buf.size(); ++i) lp(buf[i]);
-    for (float& s : buf) s = lp(s);
+    LoopLowPassPass pass(hz, rate);
+    pass.Run(buf, static_cast<long>(buf.size()));
+}
+
+LoopLowPassPass::LoopLowPassPass(float hz, int rate) : rate_(rate) { lp_.SetCutoff(hz, rate); }
+
+bool LoopLowPassPass::Run(std::vector<float>& buf, long count) {
+    if (buf.empty()) return true;
+    if (!warm_) {
+        // Settle the filter on the end of the loop first, then run it for real.
+        const std::size_t warm = std::min<std::size_t>(buf.size(), static_cast<std::size_t>(rate_ / 10));
+        for (std::size_t i = buf.size() - warm; i < buf.size(); ++i) lp_(buf[i]);
+        warm_ = true;
+    }
+    const std::size_t end = std::min(buf.size(), done_ + static_cast<std::size_t>(std::max(count, 1L)));
+    for (std::size_t i = done_; i < end; ++i) buf[i] = lp_(buf[i]);
+    done_ = end;
+    return done_ == buf.size();
 }
 
 }  // namespace topple::synth

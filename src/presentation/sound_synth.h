@@ -228,4 +228,31 @@ void LoopEcho(std::vector<float>& buf, long delay, float feedback, float wet, fl
 // One-pole low-pass over a loop buffer as a circle (no seam at the wrap).
 void LoopLowPass(std::vector<float>& buf, float hz, int rate);
 
+// The same two passes a share at a time, in place: Run(buf, count) processes
+// up to `count` samples and returns true once the whole buffer is done. The
+// echo keeps only its last `delay` samples besides the buffer itself.
+class LoopEchoPass {
+public:
+    LoopEchoPass(long delay, float feedback, float wet, float dampHz, int rate);
+    bool Run(std::vector<float>& buf, long count);
+
+private:
+    long delay_;
+    float feedback_, wet_;
+    OnePoleLowPass damp_;
+    std::vector<float> recent_;  // the echo's last `delay` samples
+    long done_ = 0;              // samples processed over both laps round the circle
+};
+class LoopLowPassPass {
+public:
+    LoopLowPassPass(float hz, int rate);
+    bool Run(std::vector<float>& buf, long count);
+
+private:
+    OnePoleLowPass lp_;
+    int rate_;
+    bool warm_ = false;
+    std::size_t done_ = 0;
+};
+
 }  // namespace topple::synth

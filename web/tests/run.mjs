@@ -533,6 +533,33 @@ const gameCases = [
     },
   },
   {
+    // Headless Chromium plays audio without a gesture. The sounds are made a
+    // share a frame after the first one: the title music is heard once made,
+    // and the fight's music after it.
+    name: 'the title music and then the fight music are heard',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory' });
+      const heard = async (what) => {
+        const until = Date.now() + 15000;
+        for (;;) {
+          const w = await ask(t.page, 'web');
+          assert.equal(w.soundDevice, true);
+          if (w.soundLevel > 0.05) return;
+          if (Date.now() > until) throw new Error(`${what} is not heard: ${JSON.stringify(w)}`);
+          await t.page.waitForTimeout(50);
+        }
+      };
+      await waitForScene(t.page, 'Title');
+      assert.deepEqual((await ask(t.page, 'audio')).music, ['HomeBGM']);
+      await heard('the title music');
+      await loadScene(t.page, 'Main');
+      await gameFramesLater(t.page, 2);
+      assert.deepEqual((await ask(t.page, 'audio')).music, ['BattleBGM1']);
+      await gameFramesLater(t.page, 60);
+      await heard('the fight music');
+    },
+  },
+  {
     name: 'the hub leads into a fight; taps play it: Attack swings, Dodge dodges, each press counted once',
     async run(t) {
       await t.open({ seed: 1, store: 'memory', lang: 'en' });

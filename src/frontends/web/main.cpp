@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
         const topple::SdlAudioBackend& audio = *g_game->audio;
         return std::string("{\"ok\":true,\"ads\":\"") + (portalAds ? "portal" : "simulated") +
                "\",\"soundDevice\":" + (audio.open() ? "true" : "false") +
-               ",\"soundPaused\":" + (audio.paused() ? "true" : "false") + "}";
+               ",\"soundPaused\":" + (audio.paused() ? "true" : "false") +
+               ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + "}";
     });
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.

@@ -16,6 +16,9 @@ public:
     // keeps it playing from where it is.
     virtual void SetLoop(const std::string& clip, bool playing, float volume) = 0;
     virtual void SetListenerVolume(float volume) = 0;
+    // Once a frame, after the frame's music changes: a backend that makes
+    // its sounds a share at a time does one share here.
+    virtual void Pump() {}
 };
 
 class NullAudioBackend final : public AudioBackend {

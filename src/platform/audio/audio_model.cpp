@@ -33,6 +33,7 @@ void AudioModel::SyncMusic(const std::vector<GameObject*>& sources) {
     for (const auto& c : now)
         if (!playing_.count(c)) backend_->SetLoop(c, true, volume[c]);
     playing_ = std::move(now);
+    backend_->Pump();
 }
 
 std::vector<std::string> AudioModel::TakePlayed() {

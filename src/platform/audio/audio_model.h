@@ -24,7 +24,8 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float v);
 
-    // Called once per frame with every object carrying an audio source.
+    // Called once per frame with every object carrying an audio source; then
+    // lets the backend do its share of making sounds (AudioBackend::Pump).
     void SyncMusic(const std::vector<GameObject*>& sources);
     const std::set<std::string>& playingMusic() const { return playing_; }
 

@@ -32,9 +32,10 @@ float SoftClip(float x) {
 
 }  // namespace
 
-Mixer::Mixer(int outputRate, int maxOneShots)
+Mixer::Mixer(int outputRate, int maxOneShots, Keep keep)
     : outputRate_(outputRate > 0 ? outputRate : 44100),
       maxOneShots_(std::max(1, maxOneShots)),
+      keep_(keep),
       fadeRamp_(1.f / (kFadeSeconds * static_cast<float>(outputRate_))) {
     voices_.reserve(static_cast<std::size_t>(maxOneShots_) * 2 + 8);
 }
@@ -43,24 +44,49 @@ bool Mixer::Usable(const PcmClip& clip) {
     return clip.channels > 0 && clip.sampleRate > 0 && clip.Frames() > 0;
 }
 
+std::shared_ptr<const Mixer::KeptClip> Mixer::KeepClip(PcmClip clip) const {
+    auto kept = std::make_shared<KeptClip>();
+    kept->channels = clip.channels;
+    kept->sampleRate = clip.sampleRate;
+    kept->frames = clip.Frames();
+    if (keep_ == Keep::Float)
+        kept->floats = std::move(clip.samples);
+    else
+        kept->pcm16 = Pcm16Clip::From(clip);
+    return kept;
+}
+
 bool Mixer::Register(PcmClip clip) {
     if (!Usable(clip)) return false;
     std::string name = clip.name;
-    auto shared = std::make_shared<const PcmClip>(std::move(clip));
-    std::lock_guard<std::mutex> lock(clipsMutex_);
-    clips_[name] = Entry{std::move(shared), nullptr};
+    std::shared_ptr<const KeptClip> stored = KeepClip(std::move(clip));
+    {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        Entry e;
+        e.clip = stored;
+        e.serial = nextEntrySerial_++;
+        clips_[name] = std::move(e);
+    }
+    madeCv_.notify_all();
+    AttachWaiting(name, stored);
     return true;
 }
 
 bool Mixer::Register(SoundDef def) {
-    if (!def.generate) return false;
-    if (!def.lazy) {
-        PcmClip clip = def.generate();
-        clip.name = def.name;
-        return Register(std::move(clip));
+    if (!def.generate && !def.steps) return false;
+    {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        Entry e;
+        e.generate = std::move(def.generate);
+        e.steps = std::move(def.steps);
+        e.lazy = def.lazy;
+        e.state = State::Unmade;
+        e.serial = nextEntrySerial_++;
+        e.order = e.serial;
+        clips_[def.name] = std::move(e);
     }
-    std::lock_guard<std::mutex> lock(clipsMutex_);
-    clips_[def.name] = Entry{nullptr, std::move(def.generate)};
+    madeCv_.notify_all();
+    workCv_.notify_all();
     return true;
 }
 
@@ -69,23 +95,172 @@ bool Mixer::Has(const std::string& name) const {
     return clips_.count(name) != 0;
 }
 
-std::shared_ptr<const PcmClip> Mixer::Resolve(const std::string& name) {
+bool Mixer::Ready(const std::string& name) const {
     std::lock_guard<std::mutex> lock(clipsMutex_);
     auto it = clips_.find(name);
-    if (it == clips_.end()) return nullptr;
-    Entry& e = it->second;
-    if (!e.clip && e.generate) {
-        PcmClip clip = e.generate();
-        clip.name = name;
-        e.generate = nullptr;  // made once, even if it came out unusable
-        if (Usable(clip)) e.clip = std::make_shared<const PcmClip>(std::move(clip));
-    }
-    return e.clip;
+    return it != clips_.end() && it->second.state == State::Ready;
 }
 
-bool Mixer::Prepare(const std::string& name) { return Resolve(name) != nullptr; }
+std::shared_ptr<const Mixer::KeptClip> Mixer::Resolve(const std::string& name, bool finish, Lookup* how) {
+    std::unique_lock<std::mutex> lock(clipsMutex_);
+    for (;;) {
+        auto it = clips_.find(name);
+        if (it == clips_.end()) {
+            if (how) *how = Lookup::None;
+            return nullptr;
+        }
+        Entry& e = it->second;
+        switch (e.state) {
+            case State::Ready:
+                if (how) *how = Lookup::Ready;
+                return e.clip;
+            case State::Failed:
+                if (how) *how = Lookup::None;
+                return nullptr;
+            case State::Making:
+                if (!finish) {
+                    e.wanted = true;
+                    if (how) *how = Lookup::Pending;
+                    return nullptr;
+                }
+                madeCv_.wait(lock);  // another thread is on it
+                continue;
+            case State::Unmade: {
+                e.wanted = true;
+                if (!finish) {
+                    if (how) *how = Lookup::Pending;
+                    lock.unlock();
+                    workCv_.notify_all();
+                    return nullptr;
+                }
+                e.state = State::Making;
+                ClipSteps maker = std::move(e.maker);
+                const std::uint64_t serial = e.serial;
+                lock.unlock();
+                RunMaker(name, serial, std::move(maker), true);
+                lock.lock();
+                continue;
+            }
+        }
+    }
+}
 
-std::shared_ptr<const PcmClip> Mixer::Clip(const std::string& name) { return Resolve(name); }
+void Mixer::RunMaker(const std::string& name, std::uint64_t serial, ClipSteps maker, bool all) {
+    // The recipe is read under the lock; the making itself runs without it.
+    std::function<PcmClip()> generate;
+    if (!maker) {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        auto it = clips_.find(name);
+        if (it != clips_.end() && it->second.serial == serial) {
+            if (it->second.steps)
+                maker = it->second.steps();
+            else
+                generate = it->second.generate;
+        }
+    }
+    PcmClip clip;
+    bool done = false;
+    if (maker) {
+        do {
+            done = maker(clip);
+        } while (all && !done);
+    } else {
+        if (generate) clip = generate();
+        done = true;
+    }
+    std::shared_ptr<const KeptClip> stored;
+    if (done) {
+        clip.name = name;
+        if (Usable(clip)) stored = KeepClip(std::move(clip));
+        clip = PcmClip();  // the float samples go before anything else is made
+    }
+    bool attach = false;
+    {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        auto it = clips_.find(name);
+        if (it != clips_.end() && it->second.serial == serial) {
+            Entry& e = it->second;
+            if (!done) {
+                e.maker = std::move(maker);
+                e.state = State::Unmade;
+            } else {
+                // Made once, even if it came out unusable.
+                e.generate = nullptr;
+                e.steps = nullptr;
+                e.maker = nullptr;
+                e.clip = stored;
+                e.state = stored ? State::Ready : State::Failed;
+                attach = stored != nullptr;
+            }
+        }
+    }
+    madeCv_.notify_all();
+    if (attach) {
+        AttachWaiting(name, stored);
+    } else if (done) {
+        // Nothing to play after all: loops waiting for it go.
+        std::lock_guard<std::mutex> lock(mixMutex_);
+        for (Voice& v : voices_)
+            if (!v.clip && v.loopName == name) v.releasing = true;
+    }
+}
+
+bool Mixer::MakeStep() {
+    std::string name;
+    std::uint64_t serial = 0;
+    ClipSteps maker;
+    {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        Entry* best = nullptr;
+        const std::string* bestName = nullptr;
+        for (auto& [n, e] : clips_) {
+            if (!Eligible(e)) continue;
+            if (!best || (e.wanted && !best->wanted) || (e.wanted == best->wanted && e.order < best->order)) {
+                best = &e;
+                bestName = &n;
+            }
+        }
+        if (!best) return false;
+        best->state = State::Making;
+        maker = std::move(best->maker);
+        serial = best->serial;
+        name = *bestName;
+    }
+    RunMaker(name, serial, std::move(maker), false);
+    return true;
+}
+
+bool Mixer::WaitForWork() {
+    std::unique_lock<std::mutex> lock(clipsMutex_);
+    workCv_.wait(lock, [this] {
+        if (stopWork_) return true;
+        for (const auto& [n, e] : clips_)
+            if (Eligible(e)) return true;
+        return false;
+    });
+    return !stopWork_;
+}
+
+void Mixer::StopWork() {
+    {
+        std::lock_guard<std::mutex> lock(clipsMutex_);
+        stopWork_ = true;
+    }
+    workCv_.notify_all();
+}
+
+void Mixer::AttachWaiting(const std::string& name, const std::shared_ptr<const KeptClip>& clip) {
+    std::lock_guard<std::mutex> lock(mixMutex_);
+    for (Voice& v : voices_) {
+        if (v.clip || v.loopName != name) continue;
+        v.clip = clip;
+        v.step = static_cast<double>(clip->sampleRate) / outputRate_;
+    }
+}
+
+bool Mixer::Prepare(const std::string& name) { return Resolve(name, true) != nullptr; }
+
+std::shared_ptr<const Mixer::KeptClip> Mixer::Clip(const std::string& name) { return Resolve(name, true); }
 
 Mixer::Voice* Mixer::ActiveLoop(const std::string& name) {
     for (Voice& v : voices_)
@@ -118,7 +293,7 @@ void Mixer::PlayOneShot(const std::string& name, float volume, float pitch) {
     volume = SanitiseVolume(volume);
     if (volume <= 0.f) return;
     pitch = SanitisePitch(pitch);
-    std::shared_ptr<const PcmClip> clip = Resolve(name);
+    std::shared_ptr<const KeptClip> clip = Resolve(name, true);
     if (!clip) return;
 
     Voice v;
@@ -163,24 +338,31 @@ void Mixer::SetLoop(const std::string& name, bool playing, float volume) {
             return;
         }
     }
-    // Made outside the mix lock: the first start of a lazy loop may take a
-    // while and the audio thread must not wait for it.
-    std::shared_ptr<const PcmClip> clip = Resolve(name);
-    if (!clip) return;
-    std::lock_guard<std::mutex> lock(mixMutex_);
-    if (Voice* v = ActiveLoop(name)) {  // started meanwhile by another thread
-        MoveVolume(*v, volume);
-        return;
+    // A clip still to make is left to MakeStep: the loop waits for it, and
+    // starts from its beginning once it is there.
+    Lookup how = Lookup::None;
+    std::shared_ptr<const KeptClip> clip = Resolve(name, false, &how);
+    if (how == Lookup::None) return;
+    {
+        std::lock_guard<std::mutex> lock(mixMutex_);
+        if (Voice* v = ActiveLoop(name)) {  // started meanwhile by another thread
+            MoveVolume(*v, volume);
+            return;
+        }
+        Voice v;
+        v.clip = clip;
+        v.loopName = name;
+        v.step = clip ? static_cast<double>(clip->sampleRate) / outputRate_ : 1.0;
+        v.gain = 0.f;
+        v.target = volume;
+        v.rampPerFrame = std::max(volume, 0.05f) * fadeRamp_;  // up in one fade time
+        v.serial = nextSerial_++;
+        voices_.push_back(std::move(v));
     }
-    Voice v;
-    v.clip = std::move(clip);
-    v.loopName = name;
-    v.step = static_cast<double>(v.clip->sampleRate) / outputRate_;
-    v.gain = 0.f;
-    v.target = volume;
-    v.rampPerFrame = std::max(volume, 0.05f) * fadeRamp_;  // up in one fade time
-    v.serial = nextSerial_++;
-    voices_.push_back(std::move(v));
+    // Made meanwhile: MakeStep may have finished it before the voice was there.
+    if (!clip) {
+        if (std::shared_ptr<const KeptClip> made = Resolve(name, false)) AttachWaiting(name, made);
+    }
 }
 
 void Mixer::SetListenerVolume(float volume) {
@@ -210,10 +392,17 @@ bool Mixer::LoopPlaying(const std::string& name) const {
 }
 
 bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
-    const PcmClip& c = *v.clip;
-    const std::size_t n = c.Frames();
+    if (!v.clip) return !v.releasing;  // a loop waiting for its clip: silent, but it may be stopped
+    const KeptClip& c = *v.clip;
+    if (!c.floats.empty()) return MixFrames(v, c.floats.data(), 1.f, out, frames);
+    return MixFrames(v, c.pcm16.samples.data(), c.pcm16.unit, out, frames);
+}
+
+template <typename Sample>
+bool Mixer::MixFrames(Voice& v, const Sample* s, float unit, float* out, int frames) const {
+    const KeptClip& c = *v.clip;
+    const std::size_t n = c.frames;
     const std::size_t ch = static_cast<std::size_t>(c.channels);
-    const float* s = c.samples.data();
     const bool loop = !v.loopName.empty();
     const double last = static_cast<double>(n - 1);
     const float edgeSteps = static_cast<float>(v.step) * v.edgeFrames;  // in clip frames
@@ -230,10 +419,15 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
         const std::size_t i = static_cast<std::size_t>(v.pos);
         const float frac = static_cast<float>(v.pos - static_cast<double>(i));
         const std::size_t j = i + 1 < n ? i + 1 : (loop ? 0 : i);
-        const float* a = s + i * ch;
-        const float* b = s + j * ch;
-        float l = a[0] + (b[0] - a[0]) * frac;
-        float r = ch > 1 ? a[1] + (b[1] - a[1]) * frac : l;
+        const Sample* a = s + i * ch;
+        const Sample* b = s + j * ch;
+        const float a0 = static_cast<float>(a[0]), b0 = static_cast<float>(b[0]);
+        const float l = a0 + (b0 - a0) * frac;
+        float r = l;
+        if (ch > 1) {
+            const float a1 = static_cast<float>(a[1]), b1 = static_cast<float>(b[1]);
+            r = a1 + (b1 - a1) * frac;
+        }
 
         float g = v.gain;
         if (!loop) {
@@ -241,6 +435,7 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames) const {
             const float toEnd = static_cast<float>(last - v.pos) / edgeSteps;
             g *= std::min(1.f, std::min(fromStart, toEnd));
         }
+        g *= unit;
         out[2 * f] += l * g;
         out[2 * f + 1] += r * g;
 

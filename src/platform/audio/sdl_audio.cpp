@@ -1,5 +1,7 @@
 #include "platform/audio/sdl_audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <unistd.h>
 
 #include <SDL.h>
-
-#include <cstdio>
 
 namespace topple {
 
@@ -22,14 +22,19 @@ constexpr Uint16 kBufferFrames = 1024;
 constexpr Uint16 kBufferFrames = 512;  // about 12 ms at 44.1 kHz
 #endif
 
-void SDLCALL FillAudio(void* user, Uint8* stream, int len) {
-    auto* mixer = *static_cast<Mixer**>(user);
+template <typename Feed>
+void FillAudio(Feed& feed, Uint8* stream, int len) {
     const int frames = len / static_cast<int>(2 * sizeof(float));
-    if (mixer) {
-        mixer->Mix(reinterpret_cast<float*>(stream), frames);
-    } else {
+    if (!feed.mixer) {
         SDL_memset(stream, 0, static_cast<std::size_t>(len));
+        feed.peak.store(0.f, std::memory_order_relaxed);
+        return;
     }
+    float* out = reinterpret_cast<float*>(stream);
+    feed.mixer->Mix(out, frames);
+    float peak = 0.f;
+    for (int i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::fabs(out[i]));
+    feed.peak.store(peak, std::memory_order_relaxed);
 }
 
 void SaySilent(const char* why) {
@@ -91,8 +96,8 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = kBufferFrames;
-    want.callback = FillAudio;
-    want.userdata = &callbackMixer_;
+    want.callback = [](void* user, Uint8* stream, int len) { FillAudio(*static_cast<Feed*>(user), stream, len); };
+    want.userdata = &feed_;
     SDL_AudioSpec have;
     SDL_zero(have);
     // Format and channels are converted by SDL when the device differs; the
@@ -109,9 +114,21 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
     mixer_ = std::make_unique<Mixer>(have.freq > 0 ? have.freq : want.freq);
     for (SoundDef& def : sounds) mixer_->Register(std::move(def));
     SDL_LockAudioDevice(device_);
-    callbackMixer_ = mixer_.get();
+    feed_.mixer = mixer_.get();
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
+#ifndef __EMSCRIPTEN__
+    Mixer* m = mixer_.get();
+    maker_ = std::thread([m] {
+        while (m->WaitForWork()) m->MakeStep();
+    });
+#endif
+}
+
+void SdlAudioBackend::Pump() {
+#ifdef __EMSCRIPTEN__
+    if (mixer_) mixer_->MakeStep();
+#endif
 }
 
 void SdlAudioBackend::SetPaused(bool paused) {
@@ -120,6 +137,10 @@ void SdlAudioBackend::SetPaused(bool paused) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    if (maker_.joinable()) {
+        mixer_->StopWork();  // the share under way is finished first
+        maker_.join();
+    }
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
     mixer_.reset();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);

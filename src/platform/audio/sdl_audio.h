@@ -2,14 +2,21 @@
 // Mixer in SDL's audio callback. Without a usable device it says so once on
 // stderr and every call does nothing, so the game plays on silently.
 //
+// The sounds are made after the device is open, never before the first
+// frame: natively on a worker thread of their own, in the web build (no
+// threads) one share each frame (Pump). See Mixer for what a sound asked for
+// before it is made does.
+//
 // Web build: SDL's emscripten backend creates the AudioContext here; browsers
 // keep it suspended until the first touch, click or key press, and SDL
 // resumes it then by itself. Nothing else is needed from the front end.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -22,8 +29,8 @@ class SdlAudioBackend final : public AudioBackend {
 public:
     // Initialises SDL's audio subsystem (reference-counted by SDL, so the
     // front end may init and quit SDL around it as usual), opens the device
-    // and registers the sounds. When the device cannot open the sounds are
-    // not made at all.
+    // and registers the sounds, to be made later. When the device cannot
+    // open the sounds are not made at all.
     explicit SdlAudioBackend(std::vector<SoundDef> sounds);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -32,6 +39,7 @@ public:
     void PlayOneShot(const std::string& clip, float volume, float pitch) override;
     void SetLoop(const std::string& clip, bool playing, float volume) override;
     void SetListenerVolume(float volume) override;
+    void Pump() override;
 
     bool open() const { return device_ != 0; }
     // Pauses the device (silence, nothing mixed) or plays it again; the
@@ -39,6 +47,9 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     int outputRate() const { return mixer_ ? mixer_->outputRate() : 0; }
+    // The largest magnitude of the last buffer the device was given (0 when
+    // silent): for tests of a page, whether anything is heard.
+    float outputPeak() const { return feed_.peak.load(std::memory_order_relaxed); }
     // Null when silent. Its calls are thread-safe (see Mixer).
     Mixer* mixer() { return mixer_.get(); }
 
@@ -47,7 +58,13 @@ private:
     bool subsystem_ = false;
     bool paused_ = false;
     std::unique_ptr<Mixer> mixer_;
-    Mixer* callbackMixer_ = nullptr;  // what the audio callback mixes from
+    // What the audio callback reads and writes.
+    struct Feed {
+        Mixer* mixer = nullptr;  // what it mixes from
+        std::atomic<float> peak{0.f};
+    };
+    Feed feed_;
+    std::thread maker_;               // makes the sounds (not in the web build)
 };
 
 }  // namespace topple
