@@ -57,6 +57,7 @@ struct Round {
     int winner = 0;       // 1: the human, 2: the computer
     int fightFrames = 0;  // frames the fight was live
     bool timeUp = false;  // decided by the time-up judgement
+    bool operator==(const Round&) const = default;
 };
 
 struct Bout {
@@ -65,9 +66,6 @@ struct Bout {
     std::vector<Round> rounds;
     bool operator==(const Bout&) const = default;
 };
-inline bool operator==(const Round& a, const Round& b) {
-    return a.winner == b.winner && a.fightFrames == b.fightFrames && a.timeUp == b.timeUp;
-}
 
 // Plays one bout from a fresh game with `seed`. The shared game state is
 // process-wide: bouts run one at a time in a process.
