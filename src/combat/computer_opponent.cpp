@@ -1,6 +1,7 @@
 #include "combat/computer_opponent.h"
 
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/random.h"
 #include "state/play_testing.h"
 
@@ -59,12 +60,14 @@ FighterParams ScaledByDifficulty(FighterParams p, int difficulty) {
 
 void ComputerInput::Step(HandCore& hand) {
     if (PlayTest().computerHeld) return;
+    const bool mirrored = hand.side().leanSign < 0;
+    const auto seen = [mirrored](float angle) { return mirrored ? NormalizeAngle(-angle) : angle; };
     const DecisionView view{hand.Live(),
                             hand.doing(),
                             hand.damaging(),
-                            hand.opponent ? hand.opponent->BodyAngle() : 0.f,
-                            hand.BodyAngle(),
-                            hand.tuning().leftRotate,
+                            hand.opponent ? seen(hand.opponent->BodyAngle()) : 0.f,
+                            seen(hand.BodyAngle()),
+                            mirrored ? 360.f - hand.tuning().rightRotate : hand.tuning().leftRotate,
                             hand.tuning().atkBody};
     Engine& e = hand.engine();
     switch (DecisionStep(delta, attackSpan, e.time.deltaTime, view, e.random)) {

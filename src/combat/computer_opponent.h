@@ -56,7 +56,10 @@ FighterParams ScaledByDifficulty(FighterParams params, int difficulty);
 
 // The computer's hand input: one decision step per frame, pressing its
 // hand's Attack and Dodge. (Held by the play-testing aid, it decides
-// nothing.)
+// nothing.) On a left fighter (the story human's seat, whose lean goes
+// toward lower angles) it sees the fight in the mirror: both body angles
+// turned over and its right-tilt limit as its forward limit, so the rule
+// plays either seat the same way.
 class ComputerInput final : public HandInput {
 public:
     // Scaled seconds gathered toward the next decision (grows only while no

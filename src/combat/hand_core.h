@@ -185,6 +185,10 @@ public:
     void StartLose(bool timeUpKey);
     // Starts the `PlayerFall` sequence (0: topple left, 1: right).
     void StartFall(int dir);
+    // Gives the hand an input of the caller's, besides any buttons (a
+    // demonstration, or a balance run playing the human's side by a rule);
+    // it must outlive the hand. nullptr: buttons only.
+    void SetInput(HandInput* input) { input_ = input; }
 
     // The hand's frame, in one order for every kind: the input step, then
     // the balance and the hit box in the kind's order.
