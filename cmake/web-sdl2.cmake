@@ -22,11 +22,23 @@ if(NOT EXISTS "${TOPPLE_WEB_SDL2_DIR}/lib/libSDL2.a" OR
                       "build the web version with scripts/web build")
 endif()
 
-# Every translation unit may throw (nlohmann::json does on bad input) and the
-# game catches; emscripten turns exceptions into aborts unless each object file
-# and the link say otherwise.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions: a program may throw and catch (the toolchain proof does);
+# emscripten turns exceptions into aborts unless each object file and the link
+# say otherwise. A project that never relies on them sets
+# TOPPLE_WEB_NO_EXCEPTIONS before including this file: its code then has no
+# unwinding paths to download.
+if(TOPPLE_WEB_NO_EXCEPTIONS)
+  add_compile_options(-fno-exceptions)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+# The page's download is what a phone waits for: the game and SDL (scripts/web)
+# are compiled for size and optimised once more across both at the link.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto)
 # libc++ 13 has only <experimental/coroutine> (see platform/compat/coroutine.h),
 # which clang 14 flags at every coroutine; nothing to act on until emscripten
 # moves to a newer libc++.
@@ -82,14 +94,19 @@ function(topple_web_target target)
 
   set_target_properties(${target} PROPERTIES SUFFIX ".html" TOPPLE_WEB_CONFIGURED ON)
   target_link_options(${target} PRIVATE
-    -O2
+    -Oz
     -sENVIRONMENT=web
+    # A small allocator: the game allocates little after a scene is built.
+    -sMALLOC=emmalloc
     -sALLOW_MEMORY_GROWTH=1
     # emcc 3.1.6 calls htmlmin with a malformed argument list at -O1 and up.
     -sMINIFY_HTML=0
     # For tests and the page to call exported C functions, and for the page
     # to hold main() until the site's settings have come.
     -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,addRunDependency,removeRunDependency]
+    # <target>.js.symbols names the module's functions (scripts/web-size);
+    # it stays in the build folder, the site does not ship it.
+    --emit-symbol-map
     "SHELL:--shell-file \"${arg_SHELL}\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
 

@@ -190,6 +190,25 @@ TEST(Headless, MalformedLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_TRUE(quit);
 }
 
+TEST(Headless, WordsAreSeparatedByAnyRunOfWhiteSpace) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int frame;  // after the line, for the frames commands
+    };
+    const Case cases[] = {
+        {"frames 2", true, 2},        {"  frames   3  ", true, 5}, {"frames\t1", true, 6},
+        {"\tframes\v1\f", true, 7},  {"frames 1\r", true, 8},     {"frames 1 2", false, 8},
+        {"frames\t\t", false, 8},    {"\v\f\r", false, 8},
+    };
+    Session s;
+    for (const Case& c : cases) {
+        const json a = s.Ask(c.line);
+        EXPECT_EQ(a["ok"], c.ok) << c.line;
+        EXPECT_EQ(s.Ask("frames 0")["frame"], c.frame) << c.line;
+    }
+}
+
 TEST(Headless, ObjectDescribesTransformSpriteAndText) {
     Session s;
     GameObject& o = s.engine.CreateObject("Body");

@@ -53,11 +53,19 @@ export async function startServer(root) {
         res.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
-        'content-type': MIME[path.extname(file)] || 'application/octet-stream',
-        'content-length': st.size,
-        'cache-control': 'no-store',
-      });
+      // A precompressed copy beside the file (the site's .gz files) goes out
+      // as it is to a browser that takes gzip, as a static server would send it.
+      const type = MIME[path.extname(file)] || 'application/octet-stream';
+      const gz = /\bgzip\b/.test(req.headers['accept-encoding'] || '')
+        ? await fs.stat(file + '.gz').catch(() => null) : null;
+      const headers = { 'content-type': type, 'cache-control': 'no-store', vary: 'accept-encoding' };
+      if (gz && gz.isFile()) {
+        file += '.gz';
+        st = gz;
+        headers['content-encoding'] = 'gzip';
+      }
+      headers['content-length'] = st.size;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') res.end();
       else createReadStream(file).pipe(res);
     } catch (e) {

@@ -2,9 +2,10 @@
 //   - title interactive: ms from navigation until the game calls
 //     toppleSignalReady() after its first frame (window.toppleReadyAt), over
 //     several loads, each in a new context (empty cache);
-//   - initial download: the gzip -9 size of every file the page fetched before
-//     that moment (as a server would send it compressed).
-// Budgets: 1000 ms and 1024 KB. Figures only: it fails only when the page
+//   - initial download: the gzip size of every file the page fetched before
+//     that moment, as the server sends it: the site's precompressed .gz where
+//     there is one, else gzip -9 of the file.
+// Budgets: 300 ms and 500 KB. Figures only: it fails only when the page
 // breaks (error, or a request that leaves 127.0.0.1).
 //
 //   node web/tests/measure.mjs --site build-web/site [--runs 7] [--phone]
@@ -29,8 +30,8 @@ if (!opts.site) {
   console.error('usage: measure.mjs --site DIR [--runs N] [--phone] [--query "seed=1&store=memory"]');
   process.exit(2);
 }
-const BUDGET_MS = 1000;
-const BUDGET_BYTES = 1024 * 1024;
+const BUDGET_MS = 300;
+const BUDGET_BYTES = 500 * 1024;
 const runs = Math.max(1, Number(opts.runs) | 0);
 const query = Object.fromEntries(new URLSearchParams(opts.query));
 
@@ -78,7 +79,9 @@ async function downloadSize(site, urls) {
     let rel = decodeURIComponent(new URL(u).pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const bytes = await fs.readFile(path.join(site, rel));
-    const gz = execFileSync('gzip', ['-9', '-n', '-c'], { input: bytes, maxBuffer: 1 << 30 }).length;
+    const pre = await fs.stat(path.join(site, rel + '.gz')).catch(() => null);
+    const gz = pre && pre.isFile() ? pre.size
+      : execFileSync('gzip', ['-9', '-n', '-c'], { input: bytes, maxBuffer: 1 << 30 }).length;
     total += gz;
     rows.push(`  ${rel.padEnd(16)} ${String(bytes.length).padStart(9)} bytes ${String(gz).padStart(9)} gzip`);
   }
@@ -106,8 +109,8 @@ try {
   const size = await downloadSize(opts.site, firstFetched);
   console.log('fetched before the title:');
   console.log(size.rows.join('\n'));
-  console.log(`initial download (gzip -9, fetched before the title): ${size.total} bytes = ` +
-    `${Math.ceil(size.total / 1024)} KB (budget 1024 KB)${size.total <= BUDGET_BYTES ? ' within budget' : ' OVER BUDGET'}`);
+  console.log(`initial download (gzip, fetched before the title): ${size.total} bytes = ` +
+    `${Math.ceil(size.total / 1024)} KB (budget ${BUDGET_BYTES / 1024} KB)${size.total <= BUDGET_BYTES ? ' within budget' : ' OVER BUDGET'}`);
 } finally {
   await browser.close();
   await server.close();

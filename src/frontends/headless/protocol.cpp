@@ -1,5 +1,6 @@
 #include "frontends/headless/protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +31,9 @@ std::string ErrorAnswer(const std::string& message) {
 }
 
 namespace {
+
+// White space between the words of a command line.
+constexpr const char* kSpace = " \t\n\v\f\r";
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -393,12 +396,18 @@ void HeadlessSession::SyncAdPause() {
 
 std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
     quit = false;
-    std::istringstream in(line);
-    std::string name;
-    in >> name;
-    if (name.empty()) return ErrorAnswer("empty command");
+    // Words are separated by any run of white space, as the C locale has it.
     std::vector<std::string> args;
-    for (std::string w; in >> w;) args.push_back(w);
+    for (size_t i = 0; i < line.size();) {
+        const size_t start = line.find_first_not_of(kSpace, i);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(line.find_first_of(kSpace, start), line.size());
+        args.push_back(line.substr(start, end - start));
+        i = end;
+    }
+    if (args.empty()) return ErrorAnswer("empty command");
+    const std::string name = args.front();
+    args.erase(args.begin());
     std::string rest;
     const auto start = line.find_first_not_of(" \t", line.find(name) + name.size());
     if (start != std::string::npos) {
@@ -411,11 +420,15 @@ std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
     }
     auto it = commands_.find(name);
     if (it == commands_.end()) return ErrorAnswer("unknown command \"" + name + "\"");
+#if defined(__cpp_exceptions)
     try {
         return it->second(args, rest);
     } catch (const std::exception& ex) {
         return ErrorAnswer(std::string("the command failed: ") + ex.what());
     }
+#else
+    return it->second(args, rest);
+#endif
 }
 
 }  // namespace topple
