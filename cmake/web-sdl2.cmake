@@ -88,7 +88,9 @@ function(topple_web_target target)
     # emcc 3.1.6 calls htmlmin with a malformed argument list at -O1 and up.
     -sMINIFY_HTML=0
     # For tests and the page to call exported C functions.
-    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap]
+    # FS: a page may put a recording in place before the game starts (--replay)
+    # and read one back (--record, record).
+    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS]
     "SHELL:--shell-file \"${arg_SHELL}\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
 
