@@ -101,9 +101,11 @@ function(topple_web_target target)
     -sALLOW_MEMORY_GROWTH=1
     # emcc 3.1.6 calls htmlmin with a malformed argument list at -O1 and up.
     -sMINIFY_HTML=0
-    # For tests and the page to call exported C functions, and for the page
-    # to hold main() until the site's settings have come.
-    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,addRunDependency,removeRunDependency]
+    # For tests and the page to call exported C functions; for the page to
+    # hold main() until the site's settings have come; FS: a page may put a
+    # recording in place before the game starts (--replay) and read one back
+    # (--record, record).
+    -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,addRunDependency,removeRunDependency,FS]
     # <target>.js.symbols names the module's functions (scripts/web-size);
     # it stays in the build folder, the site does not ship it.
     --emit-symbol-map

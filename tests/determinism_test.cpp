@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "fight_world.h"
+#include "frontends/common/game.h"
+#include "versus_world.h"
 #include "match/fight_hash.h"
+#include "frontends/headless/protocol.h"
 #include "platform/hash.h"
+#include "state/play_testing.h"
 
 namespace topple::testing {
 namespace {
@@ -99,6 +103,103 @@ TEST(Determinism, WholeBoutsPlayTheSameOnEveryBuild) {
         EXPECT_EQ(p.frames, b.frames) << b.name;
         EXPECT_EQ(p.timeUps, b.timeUps) << b.name << ": rounds decided at time-up";
         EXPECT_EQ(p.hash, b.hash) << b.name << std::hex << ": 0x" << p.hash << "\n  trail " << p.trail;
+    }
+}
+
+// Two players on one phone, each with a list of presses as above, until a
+// side has the third round win of the best of five.
+struct VersusBout {
+    const char* name;
+    uint64_t seed;
+    int character1, character2;
+    std::vector<Press> p1, p2;
+    uint64_t hash;
+    uint64_t frames;
+};
+
+struct Presser {
+    const std::vector<Press>& presses;
+    size_t next = 0;
+    int wait;
+    explicit Presser(const std::vector<Press>& p) : presses(p), wait(p.empty() ? -1 : p[0].gap) {}
+    // The button due this frame, or 0.
+    char Due() {
+        if (wait < 0) return 0;
+        if (wait > 0) {
+            --wait;
+            return 0;
+        }
+        const char b = presses[next].button;
+        next = (next + 1) % presses.size();
+        wait = presses[next].gap;
+        return b;
+    }
+};
+
+Played PlayVersusBout(const VersusBout& b) {
+    VersusWorld w(b.seed);
+    Shared().PlayerSelect.selectedP1Num = b.character1;
+    Shared().PlayerSelect.selectedP2Num = b.character2;
+    w.Load();
+    Fnv1a folded;
+    Presser p1(b.p1), p2(b.p2);
+    Played p;
+    constexpr uint64_t kLimit = 60 * 60 * 10;
+    for (uint64_t f = 1; f <= kLimit; ++f) {
+        if (const char c = p1.Due()) w.Press(c == 'A' ? "P1AtkBtn" : "P1AvoidBtn");
+        if (const char c = p2.Due()) w.Press(c == 'A' ? "P2AtkBtn" : "P2AvoidBtn");
+        w.Frames(1);
+        folded.U64(FightHash(*w.engine, w.P(), w.E()));
+        if (f % 600 == 0) {
+            char line[48];
+            std::snprintf(line, sizeof line, "%" PRIu64 ":%016" PRIx64 " ", f, folded.value());
+            p.trail += line;
+        }
+        if (w.S().player1Point == 3 || w.S().player2Point == 3) {
+            p.frames = f;
+            break;
+        }
+    }
+    p.hash = folded.value();
+    return p;
+}
+
+TEST(Determinism, WholeTwoPlayerBoutPlaysTheSameOnEveryBuild) {
+    const VersusBout bout = {"two busy players", 11, 2, 4,
+                             {{30, 'A'}, {22, 'D'}, {41, 'A'}, {17, 'A'}}, {{26, 'A'}, {35, 'A'}, {19, 'D'}, {44, 'A'}},
+                             0x9b4a79bfb54886f3, 1290};
+    const Played p = PlayVersusBout(bout);
+    EXPECT_NE(p.frames, 0u) << bout.name << ": the bout never ended";
+    EXPECT_EQ(p.frames, bout.frames) << bout.name;
+    EXPECT_EQ(p.hash, bout.hash) << bout.name << std::hex << ": 0x" << p.hash << "\n  trail " << p.trail;
+}
+
+// Recordings of whole bouts made with the game (tests/replays/), replayed:
+// every checksum they carry, one a second, must come out the same on every
+// build; the browser tests play the same files in the page.
+TEST(Determinism, PinnedRecordingsReplayOnEveryBuild) {
+    for (const char* file : {"story_bout.txt", "versus_bout.txt"}) {
+        SCOPED_TRACE(file);
+        ResetSharedState();
+        PlayTest().computerHeld = false;
+        Options o;
+        auto replay = std::make_shared<Replay>();
+        std::string error;
+        ASSERT_TRUE(ReadReplayFile(std::string(TOPPLE_SOURCE_DIR) + "/tests/replays/" + file, *replay, error)) << error;
+        size_t checks = 0;
+        for (const ReplayEvent& e : replay->events) checks += e.kind == ReplayKind::Check;
+        EXPECT_GT(checks, 10u);
+        o.replay = replay;
+        GameSession game;
+        ASSERT_TRUE(MakeGameSession(o, nullptr, game, error)) << error;
+        HeadlessSession session(*game.engine);
+        game.replay->runCommand = [&session](const std::string& line) {
+            bool quit = false;
+            session.Handle(line, quit);
+        };
+        game.replay->Begin();
+        EXPECT_TRUE(game.replay->RunToEnd()) << game.replay->error();
+        EXPECT_EQ(game.engine->time.frameCount, game.replay->endFrame());
     }
 }
 

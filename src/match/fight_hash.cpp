@@ -32,12 +32,9 @@ void HashHand(Fnv1a& h, const HandCore& hand) {
     h.Bool(box && box->enabled);
     h.Float(box ? box->height : 0.f);
 }
-}  // namespace
 
-uint64_t FightHash(const Engine& engine, const HandCore& left, const HandCore& right) {
-    Fnv1a h;
-    HashHand(h, left);
-    HashHand(h, right);
+
+void HashShared(Fnv1a& h, const Engine& engine) {
     for (const SharedVar& v : SharedVars()) {
         h.Text(v.name);
         if (auto* b = std::get_if<bool*>(&v.ptr)) h.Bool(**b);
@@ -46,6 +43,27 @@ uint64_t FightHash(const Engine& engine, const HandCore& left, const HandCore& r
     }
     for (uint64_t word : engine.random.State()) h.U64(word);
     h.Float(engine.time.timeScale);
+}
+}  // namespace
+
+uint64_t FightHash(const Engine& engine, const HandCore& left, const HandCore& right) {
+    Fnv1a h;
+    HashHand(h, left);
+    HashHand(h, right);
+    HashShared(h, engine);
+    return h.value();
+}
+
+uint64_t SessionChecksum(const Engine& engine) {
+    Fnv1a h;
+    h.Text(engine.sceneName());
+    h.U64(engine.time.frameCount);
+    for (const GameObject* o : engine.AllObjects())
+        if (const HandCore* hand = o->destroyed ? nullptr : o->GetBehaviour<HandCore>()) {
+            h.Text(o->name());
+            HashHand(h, *hand);
+        }
+    HashShared(h, engine);
     return h.value();
 }
 

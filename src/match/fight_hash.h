@@ -14,4 +14,10 @@ namespace topple {
 
 uint64_t FightHash(const Engine& engine, const HandCore& left, const HandCore& right);
 
+// The checksum a recording carries every second, on any screen: the
+// current scene and frame, every fighter's hand in the scene (as in
+// FightHash), every shared value, the random source's state and the time
+// scale.
+uint64_t SessionChecksum(const Engine& engine);
+
 }  // namespace topple

@@ -161,6 +161,8 @@ GameObject* Engine::FindIncludingInactive(const std::string& name) const {
 }
 
 void Engine::Step() {
+    if (tap) tap->BeforeFrame(*this);
+    inFrame_ = true;
     ++time.frameCount;
     time.unscaledDeltaTime = kFrameSeconds;
     time.deltaTime = kFrameSeconds * time.timeScale;
@@ -222,10 +224,16 @@ void Engine::Step() {
         if (o->audio) sources.push_back(o);
     audio.SyncMusic(sources);
 
+    inFrame_ = false;
+    if (tap) tap->AfterFrame(*this);
     if (onFrameEnd) onFrameEnd(*this);
 }
 
 void Engine::ApplicationPause(bool paused) {
+    if (!inFrame_ && !replaying_) {
+        if (outsideHeld_) return;
+        if (tap) tap->Paused(*this, paused);
+    }
     for (GameObject* o : AllObjects())
         for (size_t i = 0; i < o->behaviours_.size(); ++i) {
             if (o->destroyed || !o->ActiveInHierarchy()) break;
@@ -235,10 +243,27 @@ void Engine::ApplicationPause(bool paused) {
 
 bool Engine::PressButton(GameObject& o) {
     if (o.destroyed || !o.ActiveInHierarchy() || !o.button || !o.button->interactable) return false;
+    if (!inFrame_ && !replaying_) {
+        if (outsideHeld_) return false;
+        if (tap) tap->Pressed(*this, o);
+    }
     const std::vector<ButtonListener> listeners = o.button->onClick;  // a handler may rebind
     for (const ButtonListener& l : listeners)
         if (l.target && !l.target->gameObject().destroyed) l.target->CallHandler(l.method, l.arg);
     return true;
+}
+
+bool Engine::ReplayPress(GameObject& o) {
+    replaying_ = true;
+    const bool pressed = PressButton(o);
+    replaying_ = false;
+    return pressed;
+}
+
+void Engine::ReplayPause(bool paused) {
+    replaying_ = true;
+    ApplicationPause(paused);
+    replaying_ = false;
 }
 
 namespace {

@@ -44,6 +44,23 @@
 
 namespace topple {
 
+class Engine;
+
+// What reaches the game from outside, for recordings and replays: presses
+// and pause notifications made between frames (never those the game makes
+// itself inside a frame), and the frame's edges.
+class EngineTap {
+public:
+    virtual ~EngineTap() = default;
+    // Before a frame runs: time.frameCount is still the last frame's.
+    virtual void BeforeFrame(Engine&) {}
+    // After a frame, before onFrameEnd.
+    virtual void AfterFrame(Engine&) {}
+    // A button pressed from outside, just before its handlers run.
+    virtual void Pressed(Engine&, GameObject&) {}
+    virtual void Paused(Engine&, bool /*paused*/) {}
+};
+
 struct EngineOptions {
     uint64_t seed = 1;
     std::string language = "en";
@@ -106,6 +123,13 @@ public:
     // object is hidden, has no button, or the button is not interactable.
     // A listener naming a handler its target lacks is a programmer error.
     bool PressButton(GameObject& o);
+    // While a replay plays it alone presses buttons and pauses the game:
+    // presses and notifications from the player or the window are dropped.
+    void HoldOutsideInput(bool held) { outsideHeld_ = held; }
+    bool outsideInputHeld() const { return outsideHeld_; }
+    // A replay's own press and notification, taken while outside input is held.
+    bool ReplayPress(GameObject& o);
+    void ReplayPause(bool paused);
     // The topmost active button under a canvas point, or nullptr.
     GameObject* ButtonAt(float canvasX, float canvasY) const;
 
@@ -142,6 +166,8 @@ public:
 
     // Called after every frame (front ends hook diagnostics here).
     std::function<void(Engine&)> onFrameEnd;
+    // The recorder or the replay of this session, if any; not owned.
+    EngineTap* tap = nullptr;
 
 private:
     friend class GameObject;
@@ -164,6 +190,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> roots_;
     bool building_ = false;
+    bool inFrame_ = false;
+    bool outsideHeld_ = false;
+    bool replaying_ = false;
 };
 
 }  // namespace topple

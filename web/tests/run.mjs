@@ -8,6 +8,9 @@
 // to an address other than 127.0.0.1 fails it. Cases are plain objects in the
 // lists below; a game case receives the same helpers as a smoke case.
 import { parseArgs } from 'node:util';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
@@ -508,8 +511,67 @@ const titleAnswers = async (page) => {
   const buttons = (await ask(page, 'buttons')).buttons;
   assert.ok(buttons.some((b) => b.interactable), JSON.stringify(buttons));
 };
+// The recordings of whole bouts the native determinism test replays, and
+// the native game that replays what the page records.
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const NATIVE = path.join(ROOT, 'build', 'topple');
+// Steps the game through the page's protocol until its replay has ended
+// (the page's own frames go on meanwhile; a replay takes only its own
+// presses, at their frames, whoever steps it).
+const playReplayToEnd = async (page) => {
+  for (let i = 0; i < 200; i++) {
+    const r = (await ask(page, 'replay')).replay;
+    if (r.state !== 'playing') return r;
+    await ask(page, 'frames 300');
+  }
+  throw new Error('the replay never ended');
+};
 
 const gameCases = [
+  {
+    name: 'the pinned recordings of a story bout and a two-player bout replay in the page with every checksum the same',
+    async run(t) {
+      for (const file of ['story_bout.txt', 'versus_bout.txt']) {
+        const text = readFileSync(path.join(ROOT, 'tests', 'replays', file), 'utf8');
+        const page = await t.context.newPage();
+        await page.addInitScript((body) => {
+          window.topplePreRun = (M) => M.FS.writeFile('/replay.txt', body);
+        }, text);
+        await openGame(page, t.url, { replay: '/replay.txt', store: 'memory' }, { timeout: 30000 });
+        const r = await playReplayToEnd(page);
+        assert.equal(r.state, 'done', `${file}: ${r.error}`);
+        assert.equal(r.error, '');
+        await page.close();
+      }
+    },
+  },
+  {
+    name: 'a fight recorded in the page replays on the desktop to the same state',
+    async run(t) {
+      if (!existsSync(NATIVE)) t.skip(`no native game at ${NATIVE}`);
+      await t.open({ seed: 17, store: 'memory', lang: 'en', now: '2026-04-01T10:00:00', record: '/fight.txt' });
+      for (const line of ['load Main', 'frames 140', 'tap PlayerHand.PushAtkBtn', 'frames 35',
+        'tap PlayerHand.PushAvoidBtn', 'frames 50', 'tap PlayerHand.PushAtkBtn', 'frames 200']) {
+        const a = await ask(t.page, line);
+        assert.equal(a.ok, true, `${line}: ${JSON.stringify(a)}`);
+      }
+      // The state and the recording's end in one go, with no frame between.
+      const { state, stop, text } = await t.page.evaluate(() => {
+        const c = (l) => JSON.parse(Module.ccall('topple_command', 'string', ['string'], [l]));
+        const s = c('state');
+        const st = c('record-stop');
+        return { state: s.state, stop: st, text: Module.FS.readFile('/fight.txt', { encoding: 'utf8' }) };
+      });
+      assert.equal(stop.ok, true, JSON.stringify(stop));
+      mkdirSync(t.out, { recursive: true });
+      const file = path.join(t.out, 'browser-fight.txt');
+      writeFileSync(file, text);
+      const out = execFileSync(NATIVE, ['--headless', '--replay', file], { input: 'state\nreplay\n', encoding: 'utf8' });
+      const [desktopState, desktopReplay] = out.trim().split('\n').map((l) => JSON.parse(l));
+      assert.equal(desktopReplay.replay.state, 'done', desktopReplay.replay.error);
+      assert.deepEqual(desktopState.state, state);
+    },
+  },
   {
     name: 'the first screen, the title, draws over the whole viewport and the page stays clean',
     async run(t) {

@@ -11,8 +11,10 @@
 
 namespace topple {
 
-std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
-                                       std::unique_ptr<StoreBackend> store, std::unique_ptr<AdBackend> ads) {
+namespace {
+
+EngineOptions GameEngineOptions(const Options& options, AudioBackend* audio, std::unique_ptr<StoreBackend> store,
+                                std::unique_ptr<AdBackend> ads) {
     EngineOptions eo;
     eo.seed = options.seedGiven
                   ? options.seed
@@ -43,9 +45,54 @@ std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* aud
     eo.http = std::make_unique<CurlHttpBackend>();
 #endif
     eo.developer = options.debug;
-    auto engine = std::make_unique<Engine>(std::move(eo));
+    return eo;
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
+                                       std::unique_ptr<StoreBackend> store, std::unique_ptr<AdBackend> ads) {
+    auto engine = std::make_unique<Engine>(GameEngineOptions(options, audio, std::move(store), std::move(ads)));
     StartGame(*engine);
     return engine;
+}
+
+bool MakeGameSession(const Options& options, AudioBackend* audio, GameSession& out, std::string& error,
+                     std::unique_ptr<StoreBackend> store, std::unique_ptr<AdBackend> ads) {
+    out = GameSession{};
+    if (options.replay) {
+        const ReplayHeader& h = options.replay->header;
+        EngineOptions eo;
+        eo.seed = h.seed;
+        eo.language = h.language;
+        eo.startLocalSeconds = h.startLocalSeconds;
+        eo.audio = audio;
+        eo.developer = h.developer;
+        eo.debugLog = options.debug;
+        std::string why;
+        if (!ParseSettings(h.settingsJson, eo.settings, why)) return error = "the replay's settings " + why, false;
+        auto memory = std::make_unique<MemoryStoreBackend>();
+        if (!ReplayStore(h, memory->saved, error)) return false;
+        eo.store = std::move(memory);
+        auto replayAds = std::make_unique<ReplayAdBackend>();
+        auto replayHttp = std::make_unique<ReplayHttpBackend>();
+        ReplayAdBackend* adsPtr = replayAds.get();
+        ReplayHttpBackend* httpPtr = replayHttp.get();
+        eo.ads = std::move(replayAds);
+        eo.http = std::move(replayHttp);
+        if (!ApplyReplayShared(h, error)) return false;
+        out.engine = std::make_unique<Engine>(std::move(eo));
+        out.replay = std::make_unique<SessionReplay>(*out.engine, *options.replay, adsPtr, httpPtr);
+        StartGame(*out.engine);
+        return true;
+    }
+    EngineOptions eo = GameEngineOptions(options, audio, std::move(store), std::move(ads));
+    const uint64_t seed = eo.seed;
+    out.engine = std::make_unique<Engine>(std::move(eo));
+    out.recorder = std::make_unique<SessionRecorder>(*out.engine, SessionHeader(*out.engine, seed));
+    if (!options.recordPath.empty() && !out.recorder->Start(options.recordPath, error)) return false;
+    StartGame(*out.engine);
+    return true;
 }
 
 }  // namespace topple

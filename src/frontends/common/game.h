@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontends/common/options.h"
+#include "frontends/common/replay_session.h"
 #include "platform/engine.h"
 
 namespace topple {
@@ -13,6 +14,21 @@ namespace topple {
 std::unique_ptr<Engine> MakeGameEngine(const Options& options, AudioBackend* audio,
                                        std::unique_ptr<StoreBackend> store = nullptr,
                                        std::unique_ptr<AdBackend> ads = nullptr);
+
+// The game with its recorder, or with the replay it plays (--replay).
+struct GameSession {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SessionRecorder> recorder;  // none while a replay plays
+    std::unique_ptr<SessionReplay> replay;
+};
+
+// As MakeGameEngine, with the session's recorder, writing to --record's
+// file from the start when given; or, with --replay, the game of the
+// replay's header (its store in memory, its ads and downloads as recorded).
+// False with a reason when the recording cannot be started or the replay's
+// header does not fit this game.
+bool MakeGameSession(const Options& options, AudioBackend* audio, GameSession& out, std::string& error,
+                     std::unique_ptr<StoreBackend> store = nullptr, std::unique_ptr<AdBackend> ads = nullptr);
 
 // Finds the assets folder and loads the fonts for texts; false with a
 // reason when they cannot be found (texts are then not drawn).

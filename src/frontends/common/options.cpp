@@ -13,7 +13,8 @@ const char* kUsage =
     "usage: topple [--headless] [--store FILE] [--lang CODE] [--seed N]\n"
     "              [--now YYYY-MM-DDTHH:MM:SS] [--settings FILE] [--debug]\n"
     "              [--safe-area TOP,BOTTOM,LEFT,RIGHT] [--window WxH]\n"
-    "              [--renderer auto|software|accelerated]\n";
+    "              [--renderer auto|software|accelerated]\n"
+    "              [--record FILE | --replay FILE]\n";
 
 int Bad(const std::string& line) {
     std::fprintf(stderr, "topple: %s (try --help)\n", line.c_str());
@@ -136,10 +137,21 @@ int ParseOptions(int argc, char** argv, Options& out) {
             std::string error;
             if (!LoadSettings(v, out.settings, error))
                 return Bad("settings file " + EscapeForMessage(v) + " " + error);
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) return Bad("--record needs a file name");
+            out.recordPath = v;
+        } else if (a == "--replay") {
+            if (!value(v) || v.empty()) return Bad("--replay needs a file name");
+            auto replay = std::make_shared<Replay>();
+            std::string error;
+            if (!ReadReplayFile(v, *replay, error)) return Bad("replay file " + EscapeForMessage(v) + " " + error);
+            out.replayPath = v;
+            out.replay = std::move(replay);
         } else {
             return Bad("unknown option \"" + EscapeForMessage(a) + "\"");
         }
     }
+    if (out.replay && !out.recordPath.empty()) return Bad("--record and --replay cannot be given together");
     if (out.language.empty()) out.language = SystemLanguage();
     return -1;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/app/renderer_choice.h"
+#include "platform/replay.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -25,6 +27,9 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;  // the desktop window in pixels; 0: its default size
     RendererChoice renderer = RendererChoice::Auto;
     Settings settings;
+    std::string recordPath;    // --record: write the session to this file
+    std::string replayPath;    // --replay: play this recording back
+    std::shared_ptr<const Replay> replay;  // read from replayPath
     std::string argv0;
 };
 

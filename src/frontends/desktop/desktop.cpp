@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <ctime>
 #include <vector>
@@ -89,8 +90,24 @@ int RunDesktop(const topple::Options& options) {
     if (!topple::LoadGameFonts(options.argv0.c_str(), TOPPLE_SOURCE_DIR, error))
         std::fprintf(stderr, "topple: %s\n", error.c_str());
     topple::SdlAudioBackend audio(topple::GameSounds());
-    auto engine = topple::MakeGameEngine(options, &audio);
+    topple::GameSession game;
+    if (!topple::MakeGameSession(options, &audio, game, error)) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        return 2;
+    }
+    topple::Engine* engine = game.engine.get();
     topple::SdlApp::OpenLinksInBrowser(*engine);
+    // A replay plays at the game's own pace, the player's input held until
+    // its end; then the game goes on as the player's.
+    std::unique_ptr<topple::HeadlessSession> replayCommands;
+    if (game.replay) {
+        replayCommands = std::make_unique<topple::HeadlessSession>(*engine);
+        game.replay->runCommand = [&replayCommands](const std::string& line) {
+            bool quit = false;
+            replayCommands->Handle(line, quit);
+        };
+        game.replay->Begin();
+    }
     if (benchFrames > 0) {
         double firstFrameMs = 0;
         while (app.presented() == 0 && app.Frame(*engine)) {
@@ -125,9 +142,24 @@ int RunDesktop(const topple::Options& options) {
                      app.rendererName().c_str(), firstFrameMs, cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2],
                      cpuMs.size(), static_cast<double>(cpuMs.size()) / seconds, BenchReport::PeakKb());
     } else {
-        app.Run(*engine);
+        bool told = false;
+        while (app.Frame(*engine)) {
+            if (!game.replay || told || !game.replay->done()) continue;
+            told = true;
+            if (game.replay->failed()) {
+                std::fprintf(stderr, "topple: %s\n", game.replay->error().c_str());
+                return 3;
+            }
+            std::fprintf(stderr, "topple: the replay played to its end at frame %llu as recorded; the game is yours\n",
+                         static_cast<unsigned long long>(game.replay->endFrame()));
+        }
+    }
+    bool recorded = true;
+    if (game.recorder && game.recorder->writing() && !game.recorder->Stop(error)) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        recorded = false;
     }
     // A last save that was not written ends with status 1; the store's
     // warning on stderr says why.
-    return engine->store.Save() ? 0 : 1;
+    return engine->store.Save() && recorded ? 0 : 1;
 }

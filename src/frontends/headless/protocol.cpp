@@ -378,6 +378,28 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         if (!WritePng(file, list, static_cast<int>(w), static_cast<int>(h), &error)) return ErrorAnswer(error);
         return OkAnswer();
     };
+    commands_["record"] = [this](const std::vector<std::string>& a, const std::string& rest) {
+        if (a.empty()) return ErrorAnswer("record needs a file name");
+        if (!recorder) return ErrorAnswer("a replay is playing; it is not recorded again");
+        std::string error;
+        if (!recorder->Start(rest, error)) return ErrorAnswer(error);
+        return Ok({{"recording", rest}, {"frame", engine_.time.frameCount}});
+    };
+    commands_["record-stop"] = [this](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("record-stop takes no arguments");
+        if (!recorder) return ErrorAnswer("not recording");
+        const std::string path = recorder->path();
+        const uint64_t events = recorder->written() + 1;
+        std::string error;
+        if (!recorder->Stop(error)) return ErrorAnswer(error);
+        return Ok({{"recorded", path}, {"frame", engine_.time.frameCount}, {"events", events}});
+    };
+    commands_["replay"] = [this](const std::vector<std::string>& a, const std::string&) {
+        if (!a.empty()) return ErrorAnswer("replay takes no arguments");
+        if (!replay) return Ok({{"replay", {{"state", "none"}}}});
+        const char* state = !replay->done() ? "playing" : replay->failed() ? "failed" : "done";
+        return Ok({{"replay", {{"state", state}, {"endFrame", replay->endFrame()}, {"error", replay->error()}}}});
+    };
     AddAdCommands(*this, engine_);
 }
 
@@ -420,6 +442,19 @@ std::string HeadlessSession::Handle(const std::string& line, bool& quit) {
     }
     auto it = commands_.find(name);
     if (it == commands_.end()) return ErrorAnswer("unknown command \"" + name + "\"");
+    if (recorder && IsReplayCommand(name)) {
+        // Kept as its words, so the line reads back in a recording.
+        std::string kept = name;
+        for (const std::string& w : args) kept += " " + w;
+        if (name == "set" || name == "store-set") kept = name + " " + rest;
+        bool plain = true;
+        for (char& c : kept) {
+            if (c == '\t') c = ' ';
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) plain = false;
+        }
+        if (!plain) return ErrorAnswer("a command that changes the game is written without control characters");
+        recorder->Command(kept);
+    }
 #if defined(__cpp_exceptions)
     try {
         return it->second(args, rest);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/replay_session.h"
 #include "platform/engine.h"
 
 namespace topple {
@@ -28,6 +29,13 @@ public:
     // edges (pixels), and its screen, which `screenshot` sets.
     ScreenInsets insets;
     void UseScreen(int widthPx, int heightPx);
+
+    // The session's recorder: the commands that change the game are kept in
+    // recordings, and `record` / `record-stop` write them. None while a
+    // replay plays.
+    SessionRecorder* recorder = nullptr;
+    // The replay this session plays, if any (the `replay` command reports it).
+    const SessionReplay* replay = nullptr;
 
     // Tells the game that a full-screen ad of the simulated network opened
     // (application pause) or closed (resume), as a phone would.

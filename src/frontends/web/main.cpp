@@ -30,7 +30,10 @@ struct WebGame {
     topple::SdlApp app;
     std::unique_ptr<topple::SdlAudioBackend> audio;
     std::unique_ptr<topple::Engine> engine;
+    std::unique_ptr<topple::SessionRecorder> recorder;
+    std::unique_ptr<topple::SessionReplay> replay;
     std::unique_ptr<topple::HeadlessSession> session;
+    bool replayTold = false;
 };
 
 WebGame* g_game = nullptr;
@@ -38,6 +41,15 @@ WebGame* g_game = nullptr;
 void Frame(void* arg) {
     auto* game = static_cast<WebGame*>(arg);
     game->app.Frame(*game->engine);
+    if (game->replay && game->replay->done() && !game->replayTold) {
+        game->replayTold = true;
+        if (game->replay->failed()) {
+            // The game stops where the replay parted from its recording; the
+            // page's protocol still answers (the replay command says why).
+            std::fprintf(stderr, "topple: %s\n", game->replay->error().c_str());
+            emscripten_cancel_main_loop();
+        }
+    }
 }
 
 // The site's settings.json, which the page fetched while the game
@@ -130,9 +142,25 @@ int main(int argc, char** argv) {
         };
     }
     const bool portalAds = pageAds != nullptr;
-    game.engine = topple::MakeGameEngine(options, game.audio.get(), std::move(store), std::move(pageAds));
+    topple::GameSession made;
+    if (!topple::MakeGameSession(options, game.audio.get(), made, error, std::move(store), std::move(pageAds))) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        return 2;
+    }
+    game.engine = std::move(made.engine);
+    game.recorder = std::move(made.recorder);
+    game.replay = std::move(made.replay);
     topple::SdlApp::OpenLinksInBrowser(*game.engine);
     game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
+    game.session->recorder = game.recorder.get();
+    game.session->replay = game.replay.get();
+    if (game.replay) {
+        game.replay->runCommand = [](const std::string& line) {
+            bool quit = false;
+            g_game->session->Handle(line, quit);
+        };
+        game.replay->Begin();
+    }
     // The ads in use and the sound device, for tests of the page.
     game.session->AddCommand("web", [portalAds](const std::vector<std::string>& a, const std::string&) {
         if (!a.empty()) return topple::ErrorAnswer("web takes no arguments");

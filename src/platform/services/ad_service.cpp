@@ -1,6 +1,7 @@
 #include "platform/services/ad_service.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace topple {
@@ -80,16 +81,28 @@ void AdService::DeliverReports() {
     // Take the reports before anything runs: a report made while these are
     // delivered belongs to the next service point.
     const std::vector<AdEvent> events = backend_->reports_.TakeAll();
+    const std::set<std::string> wasInterstitial = std::move(interstitialReady_), wasRewarded = std::move(rewardedReady_);
     interstitialReady_.clear();
     for (const std::string& unit : interstitialUnits_)
         if (backend_->IsInterstitialReady(unit)) interstitialReady_.insert(unit);
     rewardedReady_.clear();
     for (const std::string& unit : rewardedUnits_)
         if (backend_->IsRewardedReady(unit)) rewardedReady_.insert(unit);
+    if (onReadiness) {
+        auto changes = [this](const char* format, const std::set<std::string>& was, const std::set<std::string>& now) {
+            for (const std::string& unit : now)
+                if (!was.count(unit)) onReadiness(format, unit, true);
+            for (const std::string& unit : was)
+                if (!now.count(unit)) onReadiness(format, unit, false);
+        };
+        changes("interstitial", wasInterstitial, interstitialReady_);
+        changes("rewarded", wasRewarded, rewardedReady_);
+    }
     if (events.empty()) return;
     // Listeners present when an event is delivered hear it; a listener
     // subscribed meanwhile hears the next event.
     for (const AdEvent& event : events) {
+        if (onDelivered) onDelivered(event);
         std::vector<uint64_t> ids;
         for (const auto& [id, l] : listeners_->byId) ids.push_back(id);
         for (uint64_t id : ids) {

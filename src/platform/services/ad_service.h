@@ -75,6 +75,12 @@ public:
     // The frame's service point; only the engine calls it.
     void DeliverReports();
 
+    // For recordings: each event as it is delivered (before its listeners),
+    // and each full-screen unit whose readiness changed at a service point
+    // ("interstitial" or "rewarded", the unit, ready now).
+    std::function<void(const AdEvent&)> onDelivered;
+    std::function<void(const char* format, const std::string& unit, bool ready)> onReadiness;
+
 private:
     std::unique_ptr<AdBackend> backend_;
     std::shared_ptr<AdListeners> listeners_;

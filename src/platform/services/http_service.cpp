@@ -136,6 +136,7 @@ void HttpService::DeliverResults() {
             slot.result.message = "the answer is larger than " + std::to_string(slot.maxBytes) + " bytes";
         }
         if (slot.body == HttpBody::Picture && slot.result.ok()) ToPicture(slot.result, slot.picture);
+        if (onDelivered) onDelivered(a.id, slot.result, slot.body);
         slot.ready = true;
         core_->pending.erase(it);
     }

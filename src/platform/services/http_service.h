@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ public:
     // request's maxBytes arrives as TooLarge, whatever the backend said, and
     // a picture's bytes are decoded here.
     void DeliverResults();
+
+    // For recordings: each result as it reaches its request (a picture
+    // already decoded), with the kind of body the request asked for.
+    std::function<void(HttpRequestId, const HttpResult&, HttpBody)> onDelivered;
 
     struct Core;
 
