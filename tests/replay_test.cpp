@@ -15,6 +15,7 @@
 #include "frontends/common/game.h"
 #include "frontends/headless/protocol.h"
 #include "platform/replay.h"
+#include "platform/settings.h"
 #include "state/play_testing.h"
 #include "state/shared_state.h"
 
@@ -158,6 +159,9 @@ TEST(Replay, ARecordedFightPlaysBackToTheSameEnd) {
     auto replay = std::make_shared<Replay>();
     std::string error;
     ASSERT_TRUE(ParseReplay(text, *replay, error)) << error;
+    // A recording may be passed around: the ad SDK's key is not in it.
+    EXPECT_EQ(text.find(Settings{}.adSdkKey), std::string::npos);
+    EXPECT_EQ(text.find("adSdkKey"), std::string::npos);
     int presses = 0, checks = 0, pauses = 0, commands = 0, adEvents = 0;
     for (const ReplayEvent& e : replay->events) {
         presses += e.kind == ReplayKind::Press;

@@ -46,7 +46,10 @@ ReplayHeader SessionHeader(const Engine& engine, uint64_t seed) {
     h.startLocalSeconds = engine.system.startLocalSeconds;
     h.developer = engine.developer;
     json settings = json::object();
-    for (const SettingInfo& s : SettingKeys()) settings[s.key] = engine.settings.*s.field;
+    // The ad SDK's key stays out: a recording is a file players may pass
+    // around, and a replay never talks to the SDK.
+    for (const SettingInfo& s : SettingKeys())
+        if (s.format != SettingFormat::SdkKey) settings[s.key] = engine.settings.*s.field;
     h.settingsJson = settings.dump(-1, ' ', false, json::error_handler_t::replace);
     for (const SharedVar& v : SharedVars()) h.shared.push_back({v.name, SharedLiteral(v)});
     for (const auto& [k, v] : engine.store.values()) h.store.push_back({k, StoreLiteral(v)});
