@@ -41,7 +41,9 @@ async function loadOnce(browser, url, profile) {
   const problems = [];
   const fetched = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  // The site's optional settings.json may be missing: its 404 is no problem.
+  const optional = (m) => /status of 404/.test(m.text()) && /\/settings\.json$/.test(m.location()?.url ?? '');
+  page.on('console', (m) => { if (m.type() === 'error' && !optional(m)) problems.push(`console error: ${m.text()}`); });
   page.on('request', (r) => {
     const u = r.url();
     if (/^(data|blob):/.test(u)) return;
@@ -78,7 +80,8 @@ async function downloadSize(site, urls) {
   for (const u of new Set(urls)) {
     let rel = decodeURIComponent(new URL(u).pathname);
     if (rel.endsWith('/')) rel += 'index.html';
-    const bytes = await fs.readFile(path.join(site, rel));
+    const bytes = await fs.readFile(path.join(site, rel)).catch(() => null);
+    if (!bytes) continue;  // asked for and not there (settings.json)
     const pre = await fs.stat(path.join(site, rel + '.gz')).catch(() => null);
     const gz = pre && pre.isFile() ? pre.size
       : execFileSync('gzip', ['-9', '-n', '-c'], { input: bytes, maxBuffer: 1 << 30 }).length;
