@@ -252,6 +252,12 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT:
             quit_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The kept backdrop's texture lost its pixels: drawn afresh.
+            if (renderer_) renderer_->DropLayers();
+            redraw_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:

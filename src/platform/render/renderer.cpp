@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "platform/hash.h"
 
 namespace topple {
 
@@ -51,14 +54,42 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     : sdl_(renderer), regular_(regular), bold_(bold), atlas_(renderer) {
     atlas_.SetBeforeChange([this] { Submit(); });
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    targets_ = known && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // The kept backdrop in the window's own format, so that drawing into it
+    // blends exactly as drawing into the window would.
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) layerFormat_ = format;
+    }
     vertices_.reserve(1 << 14);
     indices_.reserve(1 << 15);
 }
 
 Renderer::~Renderer() {
+    layers_.clear();
+    baseItems_.clear();
+    previous_.clear();
+    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     for (auto& [id, entry] : pictures_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void Renderer::SetLayerCaching(bool on) {
+    caching_ = on;
+    if (!on) {
+        DropLayers();
+        previous_.clear();
+        previousAge_.clear();
+        previousByHash_.clear();
+    }
+}
+
+void Renderer::DropLayers() {
+    layers_.clear();
+    baseValid_ = false;
+    baseItems_.clear();
 }
 
 const Font& Renderer::FontFor(bool bold) const {
@@ -75,17 +106,19 @@ void Renderer::Draw(const DrawList& list) {
 void Renderer::Draw(const DrawList& list, int outW, int outH) {
     stats_ = {};
     lb_ = ScreenFit::For(outW, outH);
+    const bool keep = caching_ && lb_.scale > 0;
+    if (keep) {
+        // Kept runs are pixels of one output size and one set of meshes.
+        if (outW != layerW_ || outH != layerH_ || meshes_.generation() != layerMeshGeneration_) DropLayers();
+        layerW_ = outW;
+        layerH_ = outH;
+        layerMeshGeneration_ = meshes_.generation();
+        AgeItems(list);
+    }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    // The scene's colour everywhere, the border beyond the game's screen
-    // (if any) included.
-    SetDrawColor(sdl_, list.clear);
-    SDL_RenderClear(sdl_);
-    if (lb_.scale <= 0) return;
     SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
-    SDL_RenderSetClipRect(sdl_, &vp);
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
@@ -100,20 +133,208 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     vertices_.clear();
     indices_.clear();
     rects_.clear();
-    for (const DrawItem& item : list.items) {
-        if (!(item.color.a > 0)) continue;
-        // Queued triangles refer to vertices by index; once they are sent
-        // the vertex array can start over.
-        if (indices_.empty()) vertices_.clear();
-        switch (item.kind) {
-        case DrawItem::Kind::Sprite: DrawSprite(item); break;
-        case DrawItem::Kind::Rect: DrawRect(item); break;
-        case DrawItem::Kind::Text: DrawText(item); break;
-        case DrawItem::Kind::Picture: DrawPicture(item); break;
+
+    const size_t first = keep ? DrawBase(list, outW, outH) : 0;
+    if (first == 0) {
+        // The scene's colour everywhere, the border beyond the game's
+        // screen (if any) included.
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, list.clear);
+        SDL_RenderClear(sdl_);
+    }
+    if (lb_.scale <= 0) return;
+    SDL_RenderSetClipRect(sdl_, &vp);
+
+    const size_t n = list.items.size();
+    for (size_t i = first; i < n;) {
+        if (keep && ages_[i] >= kSettledFrames) {
+            size_t last = i + 1;
+            while (last < n && ages_[last] >= kSettledFrames) ++last;
+            DrawRun(list, i, last);
+            i = last;
+        } else {
+            DrawOne(list.items[i++]);
         }
     }
     Submit();
     SDL_RenderSetClipRect(sdl_, nullptr);
+    if (keep) {
+        for (auto it = layers_.begin(); it != layers_.end();) {
+            if (!it->second.used) {
+                it = layers_.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+        RememberItems(list);
+    }
+}
+
+void Renderer::DrawOne(const DrawItem& item) {
+    if (!(item.color.a > 0)) return;
+    // Queued triangles refer to vertices by index; once they are sent
+    // the vertex array can start over.
+    if (indices_.empty()) vertices_.clear();
+    switch (item.kind) {
+    case DrawItem::Kind::Sprite: DrawSprite(item); break;
+    case DrawItem::Kind::Rect: DrawRect(item); break;
+    case DrawItem::Kind::Text: DrawText(item); break;
+    case DrawItem::Kind::Picture: DrawPicture(item); break;
+    }
+}
+
+void Renderer::AgeItems(const DrawList& list) {
+    const size_t n = list.items.size();
+    hashes_.resize(n);
+    ages_.assign(n, 1);
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& item = list.items[i];
+        hashes_[i] = DrawItemHash(item);
+        auto at = std::lower_bound(previousByHash_.begin(), previousByHash_.end(),
+                                   std::make_pair(hashes_[i], 0));
+        for (; at != previousByHash_.end() && at->first == hashes_[i]; ++at) {
+            if (SameDrawItem(previous_[static_cast<size_t>(at->second)], item)) {
+                ages_[i] = std::min(previousAge_[static_cast<size_t>(at->second)], kSettledFrames) + 1;
+                break;
+            }
+        }
+    }
+}
+
+void Renderer::RememberItems(const DrawList& list) {
+    previous_.assign(list.items.begin(), list.items.end());
+    previousAge_ = ages_;
+    previousByHash_.clear();
+    for (size_t i = 0; i < hashes_.size(); ++i) previousByHash_.emplace_back(hashes_[i], static_cast<int>(i));
+    std::sort(previousByHash_.begin(), previousByHash_.end());
+}
+
+bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const {
+    if (first + kept.size() > list.items.size()) return false;
+    for (size_t k = 0; k < kept.size(); ++k)
+        if (!SameDrawItem(kept[k], list.items[first + k])) return false;
+    return true;
+}
+
+size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
+    if (!targets_) return 0;
+    size_t settled = 0;
+    while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
+    const Color& c = list.clear;
+    const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
+                           ToSdl(c).b == ToSdl(baseClear_).b;
+    if (baseValid_ && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
+        CopyBase();
+        stats_.cachedItems += static_cast<int>(baseItems_.size());
+        return baseItems_.size();
+    }
+    baseValid_ = false;
+    baseItems_.clear();
+    if (settled == 0) return 0;
+    if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
+        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+        baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        if (!baseTexture_ && layerFormat_ != SDL_PIXELFORMAT_ARGB8888) {
+            layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
+            baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        }
+        if (!baseTexture_) {
+            // Drawn directly from now on; the runs above are still kept.
+            SDL_Log("no texture to keep the backdrop in: %s", SDL_GetError());
+            targets_ = false;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+        baseW_ = outW;
+        baseH_ = outH;
+    }
+    if (SDL_SetRenderTarget(sdl_, baseTexture_) != 0) {
+        SDL_Log("cannot draw into the backdrop's texture: %s", SDL_GetError());
+        targets_ = false;
+        return 0;
+    }
+    // The same drawing as straight into the output, on the same pixel grid.
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SetDrawColor(sdl_, c);
+    SDL_RenderClear(sdl_);
+    SDL_RenderSetClipRect(sdl_, &viewport_);
+    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
+    Submit();
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    baseItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(settled));
+    baseClear_ = c;
+    baseValid_ = true;
+    ++stats_.layersRedrawn;
+    CopyBase();
+    return settled;
+}
+
+void Renderer::CopyBase() {
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderCopy(sdl_, baseTexture_, nullptr, nullptr);
+    stats_.baseLayer = true;
+}
+
+void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
+    Fnv1a h;
+    for (size_t i = first; i < last; ++i) h.U64(hashes_[i]);
+    const uint64_t key = h.value();
+    auto range = layers_.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+        Layer& layer = it->second;
+        if (layer.items.size() == last - first && layer.atlasGeneration == atlas_.generation() &&
+            SameItems(layer.items, list, first)) {
+            Replay(layer);
+            layer.used = true;
+            return;
+        }
+    }
+    // Drawn now, its calls kept (they stay within the run).
+    Submit();
+    Layer layer;
+    const int generation = atlas_.generation();
+    recording_ = &layer.batches;
+    for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
+    Submit();
+    recording_ = nullptr;
+    ++stats_.layersRedrawn;
+    // Calls made before the atlas started over may name glyphs it no longer has.
+    if (atlas_.generation() != generation) return;
+    layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
+                       list.items.begin() + static_cast<std::ptrdiff_t>(last));
+    layer.atlasGeneration = generation;
+    layer.used = true;
+    layers_.emplace(key, std::move(layer));
+}
+
+void Renderer::Replay(const Layer& layer) {
+    Submit();
+    for (const Batch& b : layer.batches) {
+        if (!b.rects.empty()) {
+            SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
+            SDL_RenderFillRects(sdl_, b.rects.data(), static_cast<int>(b.rects.size()));
+            stats_.rects += static_cast<int>(b.rects.size());
+            continue;
+        }
+        if (b.texture) {
+            if (b.texture == atlas_.texture()) atlas_.Upload();
+        } else {
+            SDL_SetRenderDrawBlendMode(sdl_, b.blend);
+        }
+        SDL_RenderGeometry(sdl_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                           b.indices.data(), static_cast<int>(b.indices.size()));
+        ++stats_.geometryCalls;
+        stats_.triangles += static_cast<int>(b.indices.size() / 3);
+    }
+    stats_.cachedItems += static_cast<int>(layer.items.size());
 }
 
 void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
@@ -129,6 +350,12 @@ void Renderer::Submit() {
         SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
         SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(rects_.size()));
         stats_.rects += static_cast<int>(rects_.size());
+        if (recording_) {
+            Batch b;
+            b.color = rectColor_;
+            b.rects = rects_;
+            recording_->push_back(std::move(b));
+        }
         rects_.clear();
     }
     if (indices_.empty()) return;
@@ -141,6 +368,18 @@ void Renderer::Submit() {
                        indices_.data(), static_cast<int>(indices_.size()));
     ++stats_.geometryCalls;
     stats_.triangles += static_cast<int>(indices_.size() / 3);
+    if (recording_) {
+        // Only the vertices these triangles use, renumbered from 0.
+        const int lo = *std::min_element(indices_.begin(), indices_.end());
+        const int hi = *std::max_element(indices_.begin(), indices_.end());
+        Batch b;
+        b.texture = batchTexture_;
+        b.blend = batchBlend_;
+        b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
+        b.indices.reserve(indices_.size());
+        for (int i : indices_) b.indices.push_back(i - lo);
+        recording_->push_back(std::move(b));
+    }
     indices_.clear();
 }
 

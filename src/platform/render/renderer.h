@@ -7,6 +7,20 @@
 // rasterised at the output's pixel size. On SDL's software renderer, fills
 // and rects go as rows of filled rects instead (see renderer.cpp).
 //
+// What does not change is not drawn again. Every item is compared, field by
+// field, with the last frame's; a run of items unchanged for
+// kSettledFrames frames is kept:
+//  - the run at the very back (the backdrop, the stage, still panels) is
+//    drawn once onto an opaque texture of the output's size, cleared in the
+//    scene's colour, and copied over the whole output each frame instead of
+//    the clear;
+//  - a run further up is kept as the draw calls it made (rows of rects,
+//    triangles in output pixels) and those calls are sent again.
+// A kept run is used only while its items are the same in every field, at
+// the same output size, with the same meshes and (for texts) the same glyph
+// atlas; otherwise it is drawn afresh. So a kept run shows exactly what
+// drawing its items would: never an old picture.
+//
 // Use:
 //   FontLibrary::Get().LoadFromAssets(FindAssetsDir(argv[0], TOPPLE_SOURCE_DIR));
 //   Renderer renderer(sdlRenderer);          // once, after the SDL_Renderer
@@ -41,6 +55,9 @@ struct RenderStats {
     int triangles = 0;
     int rects = 0;  // filled rects (software renderers)
     int geometryCalls = 0;
+    int cachedItems = 0;    // items shown from a kept run, not drawn again
+    int layersRedrawn = 0;  // runs drawn afresh to be kept
+    bool baseLayer = false;  // the frame began with the kept backdrop texture
 };
 
 class Renderer {
@@ -58,6 +75,15 @@ public:
     // Same, asking the renderer for its output size.
     void Draw(const DrawList& list);
 
+    // Keeping unchanged runs (on by default). Off: every item is drawn every
+    // frame, and everything kept is let go.
+    void SetLayerCaching(bool on);
+    bool layerCaching() const { return caching_; }
+    // Lets go of every kept run (the output lost its textures' pixels).
+    void DropLayers();
+    // Frames an item must stay the same before it joins a kept run.
+    static constexpr int kSettledFrames = 3;
+
     const ScreenFit& fit() const { return lb_; }
     const RenderStats& stats() const { return stats_; }
     TessellationCache& meshes() { return meshes_; }
@@ -65,6 +91,36 @@ public:
     SDL_Renderer* sdl() const { return sdl_; }
 
 private:
+    // One call of the renderer, as kept for a run: filled rects of one
+    // colour, or triangles with one texture (or none) and blend mode.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{0, 0, 0, 0};
+        std::vector<SDL_Rect> rects;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    struct Layer {
+        std::vector<DrawItem> items;
+        std::vector<Batch> batches;
+        int atlasGeneration = 0;
+        bool used = false;
+    };
+    void DrawOne(const DrawItem& item);
+    // Ages of this frame's items (frames each has been the same), from the
+    // last frame's; remembers this frame's for the next.
+    void AgeItems(const DrawList& list);
+    void RememberItems(const DrawList& list);
+    // The kept backdrop: how many items at the back it shows (0: none, the
+    // output is cleared instead).
+    size_t DrawBase(const DrawList& list, int outW, int outH);
+    void CopyBase();
+    // The settled run items[first, last): sent again or drawn and kept.
+    void DrawRun(const DrawList& list, size_t first, size_t last);
+    void Replay(const Layer& layer);
+    bool SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const;
+
     void DrawSprite(const DrawItem& item);
     void DrawRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
@@ -123,6 +179,25 @@ private:
         SDL_Texture* texture = nullptr;
     };
     std::unordered_map<uint64_t, PictureEntry> pictures_;
+
+    // Kept runs (see the top of this file).
+    bool caching_ = true;
+    bool targets_ = false;  // the renderer can draw into textures
+    Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
+    std::vector<DrawItem> previous_;      // last frame's items
+    std::vector<int> previousAge_;        // and their ages
+    std::vector<std::pair<uint64_t, int>> previousByHash_;  // sorted (hash, index)
+    std::vector<uint64_t> hashes_;        // this frame's items'
+    std::vector<int> ages_;
+    SDL_Texture* baseTexture_ = nullptr;
+    int baseW_ = 0, baseH_ = 0;
+    bool baseValid_ = false;
+    Color baseClear_;
+    std::vector<DrawItem> baseItems_;
+    std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
+    std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
 };
