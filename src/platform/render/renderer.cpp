@@ -59,9 +59,12 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     targets_ = known && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     // The kept backdrop in the window's own format, so that drawing into it
     // blends exactly as drawing into the window would.
+    // (A software renderer on a surface of its own is told it: SetOutputFormat.)
     if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
-        const Uint32 format = SDL_GetWindowPixelFormat(window);
-        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) layerFormat_ = format;
+        // A software window draws into the window's surface; asking for it
+        // anywhere else would take the window from OpenGL.
+        SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window) : nullptr;
+        SetOutputFormat(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
     }
     vertices_.reserve(1 << 14);
     indices_.reserve(1 << 15);
@@ -74,6 +77,14 @@ Renderer::~Renderer() {
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     for (auto& [id, entry] : pictures_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void Renderer::SetOutputFormat(Uint32 format) {
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || format == layerFormat_) return;
+    layerFormat_ = format;
+    DropLayers();
+    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+    baseTexture_ = nullptr;
 }
 
 void Renderer::SetLayerCaching(bool on) {
@@ -135,13 +146,16 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     rects_.clear();
 
     const size_t first = keep ? DrawBase(list, outW, outH) : 0;
-    if (first == 0) {
+    int realW = 0, realH = 0;
+    SDL_GetRendererOutputSize(sdl_, &realW, &realH);
+    if (first == 0 || realW != outW || realH != outH) {
         // The scene's colour everywhere, the border beyond the game's
         // screen (if any) included.
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
         SetDrawColor(sdl_, list.clear);
         SDL_RenderClear(sdl_);
     }
+    if (first > 0) CopyBase();
     if (lb_.scale <= 0) return;
     SDL_RenderSetClipRect(sdl_, &vp);
 
@@ -225,7 +239,6 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
                            ToSdl(c).b == ToSdl(baseClear_).b;
     if (baseValid_ && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
-        CopyBase();
         stats_.cachedItems += static_cast<int>(baseItems_.size());
         return baseItems_.size();
     }
@@ -271,14 +284,14 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     baseClear_ = c;
     baseValid_ = true;
     ++stats_.layersRedrawn;
-    CopyBase();
     return settled;
 }
 
 void Renderer::CopyBase() {
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_RenderCopy(sdl_, baseTexture_, nullptr, nullptr);
+    const SDL_Rect whole{0, 0, baseW_, baseH_};
+    SDL_RenderCopy(sdl_, baseTexture_, nullptr, &whole);
     stats_.baseLayer = true;
 }
 

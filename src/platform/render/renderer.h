@@ -79,6 +79,10 @@ public:
     // frame, and everything kept is let go.
     void SetLayerCaching(bool on);
     bool layerCaching() const { return caching_; }
+    // The pixel format of the output, for the kept backdrop's texture (the
+    // same format blends the same). Found for windows; a software renderer
+    // on a surface of its own should be told its surface's.
+    void SetOutputFormat(Uint32 format);
     // Lets go of every kept run (the output lost its textures' pixels).
     void DropLayers();
     // Frames an item must stay the same before it joins a kept run.
