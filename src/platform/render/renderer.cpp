@@ -75,6 +75,8 @@ Renderer::~Renderer() {
     baseItems_.clear();
     previous_.clear();
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+    for (auto& [key, t] : spriteTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [id, entry] : pictures_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
@@ -97,7 +99,16 @@ void Renderer::SetLayerCaching(bool on) {
     }
 }
 
+void Renderer::DropSpriteTextures() {
+    Submit();
+    layers_.clear();  // their calls may use the textures
+    for (auto& [key, t] : spriteTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    spriteTextures_.clear();
+}
+
 void Renderer::DropLayers() {
+    DropSpriteTextures();
     layers_.clear();
     baseValid_ = false;
     baseItems_.clear();
@@ -182,6 +193,19 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
             }
         }
         RememberItems(list);
+    }
+    ++frame_;
+    if (spriteTextures_.size() >= kMaxSpriteTextures * 3 / 4) {
+        // Sprites of screens long gone make room; kept calls may use them.
+        layers_.clear();
+        for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
+            if (frame_ - it->second.lastUsed > 120) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = spriteTextures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 }
 
@@ -275,8 +299,11 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     SetDrawColor(sdl_, c);
     SDL_RenderClear(sdl_);
     SDL_RenderSetClipRect(sdl_, &viewport_);
+    // Vector art drawn as it is: the backdrop is drawn once, and exactly.
+    drawingBase_ = true;
     for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
     Submit();
+    drawingBase_ = false;
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -607,6 +634,7 @@ void Renderer::DrawSprite(const DrawItem& item) {
         return;
     }
     ++stats_.items;
+    if (!software_ && !drawingBase_ && DrawSpriteTexture(item, ppu)) return;
     PixelMap m = MapFor(item.xf, lb_);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
@@ -650,6 +678,120 @@ void Renderer::DrawRect(const DrawItem& item) {
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(kQuad, 6);
+}
+
+// Accelerated renderers: a sprite is drawn once, untinted, into a texture
+// of its own at its size on screen (in steps of kSpriteScaleSteps per
+// doubling), its colours premultiplied by their alpha, and from then on sent
+// as one quad with that texture, tinted by its vertex colours. A detailed
+// sprite is thousands of triangles; a GPU drawn by the CPU (WebGL in a
+// phone's browser without a GPU, SwiftShader) pays for each.
+bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
+    if (!targets_ || spriteTexturesFailed_) return false;
+    const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
+    const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
+                         static_cast<uint64_t>(static_cast<uint32_t>(level));
+    SpriteTexture* found = nullptr;
+    auto range = spriteTextures_.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.sprite == item.sprite && it->second.level == level) found = &it->second;
+    if (!found) {
+        if (spriteTextures_.size() >= kMaxSpriteTextures) return false;
+        SpriteTexture made;
+        made.sprite = item.sprite;
+        made.level = level;
+        MakeSpriteTexture(made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
+        found = &spriteTextures_.emplace(key, std::move(made))->second;
+    }
+    found->lastUsed = frame_;
+    if (!found->texture) return false;
+    // The texture's rect in local units, mirrored with the sprite.
+    const float flip = item.flipX ? -1.f : 1.f;
+    const PixelMap m = MapFor(item.xf, lb_);
+    const SDL_Color t = ToSdl(item.color);
+    const float a = t.a / 255.f;
+    const SDL_Color c{static_cast<Uint8>(t.r * a + 0.5f), static_cast<Uint8>(t.g * a + 0.5f),
+                      static_cast<Uint8>(t.b * a + 0.5f), t.a};
+    const float corners[4][4] = {{found->left, found->top, 0, 0},
+                                 {found->right, found->top, 1, 0},
+                                 {found->right, found->bottom, 1, 1},
+                                 {found->left, found->bottom, 0, 1}};
+    Use(found->texture);
+    const int base = static_cast<int>(vertices_.size());
+    for (const auto& p : corners) {
+        SDL_Vertex v;
+        m.Apply(flip * p[0], p[1], v.position.x, v.position.y);
+        v.color = c;
+        v.tex_coord = {p[2], p[3]};
+        vertices_.push_back(v);
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    return true;
+}
+
+void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
+    const Mesh* mesh = meshes_.Get(out.sprite, ppu);
+    if (!mesh || mesh->vertices.empty()) return;
+    const float perPixel = 1 / ppu;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const MeshVertex& v : mesh->vertices) {
+        const float x = v.x + v.ox * perPixel, y = v.y + v.oy * perPixel;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    constexpr int kPad = 2;  // transparent texels around, for clean filtering at the edge
+    const float w = (x1 - x0) * ppu, h = (y1 - y0) * ppu;
+    if (!(w > 0 && h > 0) || w > kMaxSpriteTexturePixels || h > kMaxSpriteTexturePixels) return;
+    const int tw = static_cast<int>(std::ceil(w)) + 2 * kPad, th = static_cast<int>(std::ceil(h)) + 2 * kPad;
+    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!tex) return;
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(tex, premultiplied) != 0) {
+        SDL_DestroyTexture(tex);
+        spriteTexturesFailed_ = true;
+        return;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // Drawn on its own: nothing queued or kept goes with it.
+    Submit();
+    std::vector<Batch>* recording = recording_;
+    recording_ = nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    if (SDL_SetRenderTarget(sdl_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        spriteTexturesFailed_ = true;
+        recording_ = recording;
+        return;
+    }
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    // Blending onto transparent black leaves colours premultiplied by alpha.
+    const float ox = kPad - x0 * ppu, oy = kPad + y1 * ppu;
+    mapped_.clear();
+    for (const MeshVertex& v : mesh->vertices) {
+        SDL_Vertex o;
+        o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
+        o.color = ToSdl(v.color);
+        o.tex_coord = {0, 0};
+        mapped_.push_back(o);
+    }
+    vertices_.clear();
+    AddTriangles(mesh->indices.data(), mesh->indices.size());
+    Submit();
+    vertices_.clear();
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, &viewport_);
+    recording_ = recording;
+    out.texture = tex;
+    out.left = x0 - kPad / ppu;
+    out.right = x0 + (tw - kPad) / ppu;
+    out.top = y1 + kPad / ppu;
+    out.bottom = y1 - (th - kPad) / ppu;
 }
 
 SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {

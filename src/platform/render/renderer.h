@@ -83,7 +83,8 @@ public:
     // same format blends the same). Found for windows; a software renderer
     // on a surface of its own should be told its surface's.
     void SetOutputFormat(Uint32 format);
-    // Lets go of every kept run (the output lost its textures' pixels).
+    // Lets go of every kept run and sprite texture (the output lost its
+    // textures' pixels).
     void DropLayers();
     // Frames an item must stay the same before it joins a kept run.
     static constexpr int kSettledFrames = 3;
@@ -124,6 +125,17 @@ private:
     void DrawRun(const DrawList& list, size_t first, size_t last);
     void Replay(const Layer& layer);
     bool SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const;
+
+    struct SpriteTexture {
+        std::string sprite;
+        int level = 0;
+        SDL_Texture* texture = nullptr;  // nullptr: drawn as triangles
+        float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
+        uint64_t lastUsed = 0;  // frame
+    };
+    bool DrawSpriteTexture(const DrawItem& item, float ppu);
+    void MakeSpriteTexture(SpriteTexture& out, float ppu);
+    void DropSpriteTextures();
 
     void DrawSprite(const DrawItem& item);
     void DrawRect(const DrawItem& item);
@@ -201,6 +213,14 @@ private:
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
     std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+    bool drawingBase_ = false;
+    // Sprites as textures (accelerated renderers), by sprite and size step.
+    static constexpr int kSpriteScaleSteps = 16;
+    static constexpr size_t kMaxSpriteTextures = 256;
+    static constexpr float kMaxSpriteTexturePixels = 1024;
+    std::unordered_multimap<uint64_t, SpriteTexture> spriteTextures_;
+    bool spriteTexturesFailed_ = false;
+    uint64_t frame_ = 0;
 
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
