@@ -196,10 +196,11 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     }
     ++frame_;
     if (spriteTextures_.size() >= kMaxSpriteTextures * 3 / 4) {
-        // Sprites of screens long gone make room; kept calls may use them.
-        layers_.clear();
+        // Sprites of screens long gone make room; kept calls may use them,
+        // so those go too.
         for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
-            if (frame_ - it->second.lastUsed > 120) {
+            if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
+                layers_.clear();
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = spriteTextures_.erase(it);
             } else {

@@ -218,6 +218,7 @@ private:
     static constexpr int kSpriteScaleSteps = 16;
     static constexpr size_t kMaxSpriteTextures = 256;
     static constexpr float kMaxSpriteTexturePixels = 1024;
+    static constexpr uint64_t kSpriteTextureFrames = 120;  // unused this long: may go
     std::unordered_multimap<uint64_t, SpriteTexture> spriteTextures_;
     bool spriteTexturesFailed_ = false;
     uint64_t frame_ = 0;
