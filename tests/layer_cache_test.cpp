@@ -29,13 +29,16 @@ struct Output {
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
 
-    Output(Uint32 format, bool keep) {
+    // `keepsPixels`: the renderer is told that the surface keeps its picture
+    // (it does), and draws only where something changed.
+    Output(Uint32 format, bool keep, bool keepsPixels = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, format);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) {
             renderer = std::make_unique<Renderer>(sdl);
             renderer->SetOutputFormat(format);
             renderer->SetLayerCaching(keep);
+            renderer->SetOutputKeepsPixels(keepsPixels);
         }
     }
     ~Output() {
@@ -160,26 +163,41 @@ TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
     steps.push_back({"the whole output again", game.japanese, 720, 1280, settle});
     steps.push_back({"another scene", game.otherScene, 720, 1280, settle});
 
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        Output kept(format, true), drawn(format, false);
+    struct Variant {
+        Uint32 format;
+        bool keepsPixels;
+    };
+    for (const Variant& v : {Variant{SDL_PIXELFORMAT_ARGB8888, false}, Variant{SDL_PIXELFORMAT_RGBA32, false},
+                             Variant{SDL_PIXELFORMAT_ARGB8888, true}}) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(v.format)) + (v.keepsPixels ? ", changed areas only" : ""));
+        Output kept(v.format, true, v.keepsPixels), drawn(v.format, false);
         ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        int partialFrames = 0;
         for (const Step& step : steps) {
             for (int k = 0; k < step.repeat; ++k) {
                 SCOPED_TRACE(std::string(step.what) + ", time " + std::to_string(k + 1));
                 const auto expected = drawn.Draw(step.list, step.w, step.h);
                 const auto got = kept.Draw(step.list, step.w, step.h);
                 EXPECT_EQ(DifferentPixels(got, expected), 0);
+                const RenderStats& stats = kept.renderer->stats();
+                partialFrames += !stats.wholePicture && stats.changedPixels > 0;
             }
             // Once settled, the backdrop comes from its texture and nothing
-            // is drawn afresh.
+            // is drawn afresh; with a picture kept, nothing is drawn at all.
             if (step.repeat == settle) {
                 SCOPED_TRACE(step.what);
-                EXPECT_TRUE(kept.renderer->stats().baseLayer);
-                EXPECT_EQ(kept.renderer->stats().layersRedrawn, 0);
-                EXPECT_EQ(kept.renderer->stats().cachedItems, static_cast<int>(step.list.items.size()));
+                const RenderStats& stats = kept.renderer->stats();
+                EXPECT_EQ(stats.layersRedrawn, 0);
+                EXPECT_EQ(stats.cachedItems, static_cast<int>(step.list.items.size()));
+                if (v.keepsPixels) {
+                    EXPECT_FALSE(stats.wholePicture);
+                    EXPECT_EQ(stats.changedPixels, 0);
+                } else {
+                    EXPECT_TRUE(stats.baseLayer);
+                }
             }
         }
+        if (v.keepsPixels) EXPECT_GT(partialFrames, 0) << "the fight and the changed items draw only their area";
         // Meshes made again (art replaced) are drawn again.
         kept.renderer->meshes().Clear();
         kept.Draw(game.otherScene, 720, 1280);
@@ -207,15 +225,22 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
     front.h = 100;
     front.color = {0.8f, 0.1f, 0.3f, 0.5f};
     list.items = {back, moving, front};
-    Output kept(SDL_PIXELFORMAT_ARGB8888, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
-    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
-    for (int frame = 0; frame < 12; ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        list.items[1].xf.tx = 20.f * frame - 100;
-        EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
-        if (frame >= Renderer::kSettledFrames) {
-            EXPECT_TRUE(kept.renderer->stats().baseLayer);
-            EXPECT_EQ(kept.renderer->stats().cachedItems, 2);
+    for (bool keepsPixels : {false, true}) {
+        SCOPED_TRACE(keepsPixels ? "changed areas only" : "whole pictures");
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, keepsPixels), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        for (int frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            list.items[1].xf.tx = 20.f * frame - 100;
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
+            const RenderStats& stats = kept.renderer->stats();
+            if (frame >= Renderer::kSettledFrames) {
+                EXPECT_TRUE(stats.baseLayer);
+                EXPECT_EQ(stats.cachedItems, 2);
+                // The square moved by 10 pixels: its old and new place.
+                EXPECT_EQ(stats.wholePicture, !keepsPixels);
+                if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);
+            }
         }
     }
 }

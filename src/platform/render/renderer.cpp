@@ -11,6 +11,8 @@ namespace topple {
 namespace {
 
 constexpr int kMaxGlyphPixels = 256;  // bigger text is drawn from scaled bitmaps
+// Far beyond any output; keeps pixel arithmetic in range for absurd zooms.
+constexpr float kMaxPixelCoordinate = 1 << 22;
 
 Uint8 ToByte(float v) {
     v = v * 255.f + 0.5f;
@@ -89,6 +91,11 @@ void Renderer::SetOutputFormat(Uint32 format) {
     baseTexture_ = nullptr;
 }
 
+void Renderer::SetOutputKeepsPixels(bool on) {
+    keepsPixels_ = on;
+    pictureValid_ = false;
+}
+
 void Renderer::SetLayerCaching(bool on) {
     caching_ = on;
     if (!on) {
@@ -109,6 +116,8 @@ void Renderer::DropSpriteTextures() {
 
 void Renderer::DropLayers() {
     DropSpriteTextures();
+    pictureValid_ = false;
+    previousBounds_.clear();
     layers_.clear();
     baseValid_ = false;
     baseItems_.clear();
@@ -141,6 +150,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
+    clip_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
@@ -156,19 +166,57 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     indices_.clear();
     rects_.clear();
 
-    const size_t first = keep ? DrawBase(list, outW, outH) : 0;
-    int realW = 0, realH = 0;
-    SDL_GetRendererOutputSize(sdl_, &realW, &realH);
-    if (first == 0 || realW != outW || realH != outH) {
-        // The scene's colour everywhere, the border beyond the game's
-        // screen (if any) included.
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SetDrawColor(sdl_, list.clear);
-        SDL_RenderClear(sdl_);
+    const bool partial = keep && keepsPixels_;
+    if (partial) {
+        bounds_.resize(list.items.size());
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const int j = matched_[i];
+            bounds_[i] = j >= 0 && static_cast<size_t>(j) < previousBounds_.size() ? previousBounds_[static_cast<size_t>(j)]
+                                                                                  : MeasureItem(list.items[i]);
+        }
     }
-    if (first > 0) CopyBase();
-    if (lb_.scale <= 0) return;
-    SDL_RenderSetClipRect(sdl_, &vp);
+    bool newBackdrop = false;
+    const size_t first = keep ? DrawBase(list, outW, outH, newBackdrop) : 0;
+    SDL_Rect area{0, 0, 0, 0};
+    if (partial && ChangedArea(list, newBackdrop, area)) {
+        stats_.wholePicture = false;
+        stats_.changedPixels = area.w * area.h;
+        if (area.w <= 0 || area.h <= 0) {
+            // Nothing changed: the output still shows this very picture.
+            stats_.cachedItems = static_cast<int>(list.items.size());
+            RememberItems(list);
+            ++frame_;
+            return;
+        }
+        clip_ = area;
+        SDL_RenderSetClipRect(sdl_, &area);
+        if (first > 0) {
+            CopyBase(&area);
+        } else {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SetDrawColor(sdl_, list.clear);
+            SDL_RenderFillRect(sdl_, &area);
+        }
+    } else {
+        int realW = 0, realH = 0;
+        SDL_GetRendererOutputSize(sdl_, &realW, &realH);
+        if (first == 0 || realW != outW || realH != outH) {
+            // The scene's colour everywhere, the border beyond the game's
+            // screen (if any) included.
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SetDrawColor(sdl_, list.clear);
+            SDL_RenderClear(sdl_);
+        }
+        if (first > 0) CopyBase(nullptr);
+        if (lb_.scale <= 0) {
+            pictureValid_ = false;
+            return;
+        }
+        area = vp;
+        SDL_RenderSetClipRect(sdl_, &vp);
+    }
+    pictureValid_ = partial;
+    pictureClear_ = list.clear;
 
     const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
@@ -210,6 +258,56 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     }
 }
 
+Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
+    // The item drawn as usual, its calls taken apart instead of sent.
+    const RenderStats stats = stats_;
+    Submit();
+    measuring_ = true;
+    measured_ = {};
+    DrawOne(item);
+    Submit();
+    measuring_ = false;
+    stats_ = stats;
+    Bounds b = measured_;
+    if (b.Empty()) return {};
+    // A pixel more on every side: texture filtering, rounding.
+    constexpr int kMargin = 2;
+    b.x0 -= kMargin, b.y0 -= kMargin, b.x1 += kMargin, b.y1 += kMargin;
+    return b;
+}
+
+bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop, SDL_Rect& area) {
+    const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
+    if (!pictureValid_ || newBackdrop || was.r != now.r || was.g != now.g || was.b != now.b) return false;
+    previousKept_.assign(previous_.size(), 0);
+    Bounds changed;
+    int last = -1;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const int j = matched_[i];
+        if (j < 0) {
+            changed.Add(bounds_[i]);
+            continue;
+        }
+        // Still items in another order (or twice): their overlaps may differ.
+        if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
+        last = j;
+        previousKept_[static_cast<size_t>(j)] = 1;
+    }
+    for (size_t j = 0; j < previous_.size(); ++j) {
+        if (previousKept_[j]) continue;
+        if (j >= previousBounds_.size()) return false;
+        changed.Add(previousBounds_[j]);
+    }
+    area = {0, 0, 0, 0};
+    if (changed.Empty()) return true;
+    const int x0 = std::max(changed.x0, viewport_.x), y0 = std::max(changed.y0, viewport_.y);
+    const int x1 = std::min(changed.x1, viewport_.x + viewport_.w), y1 = std::min(changed.y1, viewport_.y + viewport_.h);
+    if (x1 <= x0 || y1 <= y0) return true;
+    area = {x0, y0, x1 - x0, y1 - y0};
+    // Most of the picture: as well draw all of it.
+    return static_cast<int64_t>(area.w) * area.h * 2 < static_cast<int64_t>(viewport_.w) * viewport_.h;
+}
+
 void Renderer::DrawOne(const DrawItem& item) {
     if (!(item.color.a > 0)) return;
     // Queued triangles refer to vertices by index; once they are sent
@@ -227,6 +325,7 @@ void Renderer::AgeItems(const DrawList& list) {
     const size_t n = list.items.size();
     hashes_.resize(n);
     ages_.assign(n, 1);
+    matched_.assign(n, -1);
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& item = list.items[i];
         hashes_[i] = DrawItemHash(item);
@@ -235,6 +334,7 @@ void Renderer::AgeItems(const DrawList& list) {
         for (; at != previousByHash_.end() && at->first == hashes_[i]; ++at) {
             if (SameDrawItem(previous_[static_cast<size_t>(at->second)], item)) {
                 ages_[i] = std::min(previousAge_[static_cast<size_t>(at->second)], kSettledFrames) + 1;
+                matched_[i] = at->second;
                 break;
             }
         }
@@ -244,6 +344,8 @@ void Renderer::AgeItems(const DrawList& list) {
 void Renderer::RememberItems(const DrawList& list) {
     previous_.assign(list.items.begin(), list.items.end());
     previousAge_ = ages_;
+    previousBounds_.swap(bounds_);
+    bounds_.clear();
     previousByHash_.clear();
     for (size_t i = 0; i < hashes_.size(); ++i) previousByHash_.emplace_back(hashes_[i], static_cast<int>(i));
     std::sort(previousByHash_.begin(), previousByHash_.end());
@@ -256,7 +358,8 @@ bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list
     return true;
 }
 
-size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
+size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redrawn) {
+    redrawn = false;
     if (!targets_) return 0;
     size_t settled = 0;
     while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
@@ -267,9 +370,11 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
         stats_.cachedItems += static_cast<int>(baseItems_.size());
         return baseItems_.size();
     }
+    redrawn = baseValid_;  // the picture's backdrop is no longer the kept one
     baseValid_ = false;
     baseItems_.clear();
     if (settled == 0) return 0;
+    redrawn = true;
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
         if (baseTexture_) SDL_DestroyTexture(baseTexture_);
         baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -315,9 +420,9 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     return settled;
 }
 
-void Renderer::CopyBase() {
+void Renderer::CopyBase(const SDL_Rect* clip) {
     SDL_RenderSetViewport(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, clip);
     const SDL_Rect whole{0, 0, baseW_, baseH_};
     SDL_RenderCopy(sdl_, baseTexture_, nullptr, &whole);
     stats_.baseLayer = true;
@@ -386,6 +491,19 @@ void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
 }
 
 void Renderer::Submit() {
+    if (measuring_) {
+        for (const SDL_Rect& r : rects_) measured_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+        for (int i : indices_) {
+            const SDL_FPoint& p = vertices_[static_cast<size_t>(i)].position;
+            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            measured_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                           static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
+        }
+        rects_.clear();
+        indices_.clear();
+        return;
+    }
     if (!rects_.empty()) {
         SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
@@ -469,9 +587,6 @@ bool RectOfPair(const SDL_Vertex* v, const int* t, SDL_Rect& out) {
     out = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
-
-// Far beyond any output; keeps pixel arithmetic in range for absurd zooms.
-constexpr float kMaxPixelCoordinate = 1 << 22;
 
 }  // namespace
 
@@ -758,11 +873,14 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
     Submit();
     std::vector<Batch>* recording = recording_;
     recording_ = nullptr;
+    const bool measuring = measuring_;
+    measuring_ = false;
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, tex) != 0) {
         SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
         recording_ = recording;
+        measuring_ = measuring;
         return;
     }
     SDL_RenderSetViewport(sdl_, nullptr);
@@ -786,8 +904,9 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
     vertices_.clear();
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, &viewport_);
+    SDL_RenderSetClipRect(sdl_, &clip_);
     recording_ = recording;
+    measuring_ = measuring;
     out.texture = tex;
     out.left = x0 - kPad / ppu;
     out.right = x0 + (tw - kPad) / ppu;

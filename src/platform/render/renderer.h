@@ -58,6 +58,8 @@ struct RenderStats {
     int cachedItems = 0;    // items shown from a kept run, not drawn again
     int layersRedrawn = 0;  // runs drawn afresh to be kept
     bool baseLayer = false;  // the frame began with the kept backdrop texture
+    bool wholePicture = true;  // false: only the changed area was drawn (or none)
+    int changedPixels = 0;     // pixels of the area drawn again
 };
 
 class Renderer {
@@ -86,6 +88,16 @@ public:
     // Lets go of every kept run and sprite texture (the output lost its
     // textures' pixels).
     void DropLayers();
+    // The output keeps its pixels from one frame to the next (a software
+    // renderer's surface; a WebGL canvas that preserves its drawing buffer).
+    // Then only the part of the picture where items changed (where each
+    // changed, new or gone item was and is, whole pixels with a margin) is
+    // drawn again, clipped to it; the rest of the last picture stays. The
+    // whole picture is drawn on the first frame, after a change of size or
+    // scene colour, a new backdrop, items in another order, or RedrawAll().
+    void SetOutputKeepsPixels(bool on);
+    // The next frame is drawn whole (the output lost its picture).
+    void RedrawAll() { pictureValid_ = false; }
     // Frames an item must stay the same before it joins a kept run.
     static constexpr int kSettledFrames = 3;
 
@@ -112,6 +124,17 @@ private:
         int atlasGeneration = 0;
         bool used = false;
     };
+    // Output pixels an item touches: [x0, x1) x [y0, y1).
+    struct Bounds {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+        void Add(const Bounds& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+        }
+    };
+    Bounds MeasureItem(const DrawItem& item);
+    // The area to draw again (empty: nothing changed); false: the whole picture.
+    bool ChangedArea(const DrawList& list, bool newBackdrop, SDL_Rect& area);
     void DrawOne(const DrawItem& item);
     // Ages of this frame's items (frames each has been the same), from the
     // last frame's; remembers this frame's for the next.
@@ -119,8 +142,8 @@ private:
     void RememberItems(const DrawList& list);
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
-    size_t DrawBase(const DrawList& list, int outW, int outH);
-    void CopyBase();
+    size_t DrawBase(const DrawList& list, int outW, int outH, bool& redrawn);
+    void CopyBase(const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
     void DrawRun(const DrawList& list, size_t first, size_t last);
     void Replay(const Layer& layer);
@@ -182,6 +205,7 @@ private:
     SDL_Color rectColor_{0, 0, 0, 0};
     std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
     SDL_Rect viewport_{0, 0, 0, 0};
+    SDL_Rect clip_{0, 0, 0, 0};  // where this frame draws
     std::vector<PixelPoint> polygon_;
     std::vector<PixelRect> spans_;
     // Soft-edge pixels waiting to be drawn, by alpha step (software only).
@@ -213,6 +237,15 @@ private:
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
     std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+    // Drawing only what changed (SetOutputKeepsPixels).
+    bool keepsPixels_ = false;
+    bool pictureValid_ = false;  // the output shows the last frame, drawn by us
+    Color pictureClear_;
+    std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
+    std::vector<Bounds> bounds_, previousBounds_;
+    std::vector<char> previousKept_;     // last frame's items still there
+    bool measuring_ = false;             // Submit adds to measured_ instead of drawing
+    Bounds measured_;
     bool drawingBase_ = false;
     // Sprites as textures (accelerated renderers), by sprite and size step.
     static constexpr int kSpriteScaleSteps = 16;
