@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -236,11 +237,52 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
             const RenderStats& stats = kept.renderer->stats();
             if (frame >= Renderer::kSettledFrames) {
                 EXPECT_TRUE(stats.baseLayer);
-                EXPECT_EQ(stats.cachedItems, 2);
+                // Whole: the front one sent again; areas: drawn over the square.
+                EXPECT_EQ(stats.cachedItems, keepsPixels ? 1 : 2);
                 // The square moved by 10 pixels: its old and new place.
                 EXPECT_EQ(stats.wholePicture, !keepsPixels);
                 if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);
             }
+        }
+    }
+}
+
+TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
+    // Confetti: small pieces all over the screen, each moving every frame,
+    // more of them than areas drawn again.
+    DrawList list;
+    list.clear = {0.3f, 0.5f, 0.8f, 1};
+    DrawItem back;
+    back.kind = DrawItem::Kind::Rect;
+    back.w = 700;
+    back.h = 1200;
+    back.color = {0.9f, 0.85f, 0.7f, 1};
+    list.items.push_back(back);
+    for (int k = 0; k < 30; ++k) {
+        DrawItem piece = back;
+        piece.w = 14;
+        piece.h = 8;
+        piece.color = {k % 3 == 0 ? 1.f : 0.2f, k % 3 == 1 ? 1.f : 0.3f, k % 3 == 2 ? 1.f : 0.1f, 0.9f};
+        list.items.push_back(piece);
+    }
+    DrawItem front = back;
+    front.w = 400;
+    front.h = 120;
+    front.color = {0.1f, 0.1f, 0.2f, 0.6f};
+    list.items.push_back(front);
+    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int k = 0; k < 30; ++k) {
+            DrawItem& piece = list.items[static_cast<size_t>(k) + 1];
+            piece.xf = {std::cos(0.3f * (k + frame)), std::sin(0.3f * (k + frame)), -std::sin(0.3f * (k + frame)),
+                        std::cos(0.3f * (k + frame)), -330.f + 22.f * k, 580.f - 38.f * k - 3.f * frame};
+        }
+        EXPECT_EQ(DifferentPixels(kept.Draw(list, 720, 1280), drawn.Draw(list, 720, 1280)), 0);
+        if (frame >= Renderer::kSettledFrames) {
+            EXPECT_FALSE(kept.renderer->stats().wholePicture);
+            EXPECT_LT(kept.renderer->stats().changedPixels, 720 * 1280 / 2);
         }
     }
 }

@@ -177,48 +177,65 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     }
     bool newBackdrop = false;
     const size_t first = keep ? DrawBase(list, outW, outH, newBackdrop) : 0;
-    SDL_Rect area{0, 0, 0, 0};
-    if (partial && ChangedArea(list, newBackdrop, area)) {
+    const size_t n = list.items.size();
+    if (partial && ChangedArea(list, newBackdrop)) {
         stats_.wholePicture = false;
-        stats_.changedPixels = area.w * area.h;
-        if (area.w <= 0 || area.h <= 0) {
+        stats_.cachedItems = static_cast<int>(n);
+        if (areas_.empty()) {
             // Nothing changed: the output still shows this very picture.
-            stats_.cachedItems = static_cast<int>(list.items.size());
             RememberItems(list);
-            ++frame_;
+            EndFrame();
             return;
         }
-        clip_ = area;
-        SDL_RenderSetClipRect(sdl_, &area);
-        if (first > 0) {
-            CopyBase(&area);
-        } else {
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SetDrawColor(sdl_, list.clear);
-            SDL_RenderFillRect(sdl_, &area);
+        // Each area made again from the backdrop up, with the items over it.
+        std::vector<char> drawn(n, 0);
+        for (const SDL_Rect& area : areas_) {
+            stats_.changedPixels += area.w * area.h;
+            Submit();
+            clip_ = area;
+            SDL_RenderSetClipRect(sdl_, &area);
+            if (first > 0) {
+                CopyBase(&area);
+            } else {
+                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+                SetDrawColor(sdl_, list.clear);
+                SDL_RenderFillRect(sdl_, &area);
+            }
+            for (size_t i = first; i < n; ++i) {
+                const Bounds& b = bounds_[i];
+                if (b.Empty() || b.x1 <= area.x || b.x0 >= area.x + area.w || b.y1 <= area.y ||
+                    b.y0 >= area.y + area.h) {
+                    continue;
+                }
+                DrawOne(list.items[i]);
+                if (!drawn[i]) --stats_.cachedItems;
+                drawn[i] = 1;
+            }
         }
-    } else {
-        int realW = 0, realH = 0;
-        SDL_GetRendererOutputSize(sdl_, &realW, &realH);
-        if (first == 0 || realW != outW || realH != outH) {
-            // The scene's colour everywhere, the border beyond the game's
-            // screen (if any) included.
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SetDrawColor(sdl_, list.clear);
-            SDL_RenderClear(sdl_);
-        }
-        if (first > 0) CopyBase(nullptr);
-        if (lb_.scale <= 0) {
-            pictureValid_ = false;
-            return;
-        }
-        area = vp;
-        SDL_RenderSetClipRect(sdl_, &vp);
+        Submit();
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        RememberItems(list);
+        EndFrame();
+        return;
     }
+    int realW = 0, realH = 0;
+    SDL_GetRendererOutputSize(sdl_, &realW, &realH);
+    if (first == 0 || realW != outW || realH != outH) {
+        // The scene's colour everywhere, the border beyond the game's
+        // screen (if any) included.
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, list.clear);
+        SDL_RenderClear(sdl_);
+    }
+    if (first > 0) CopyBase(nullptr);
+    if (lb_.scale <= 0) {
+        pictureValid_ = false;
+        return;
+    }
+    SDL_RenderSetClipRect(sdl_, &vp);
     pictureValid_ = partial;
     pictureClear_ = list.clear;
 
-    const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
         if (keep && ages_[i] >= kSettledFrames) {
             size_t last = i + 1;
@@ -242,18 +259,21 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         }
         RememberItems(list);
     }
+    EndFrame();
+}
+
+void Renderer::EndFrame() {
     ++frame_;
-    if (spriteTextures_.size() >= kMaxSpriteTextures * 3 / 4) {
-        // Sprites of screens long gone make room; kept calls may use them,
-        // so those go too.
-        for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
-            if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
-                layers_.clear();
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = spriteTextures_.erase(it);
-            } else {
-                ++it;
-            }
+    if (spriteTextures_.size() < kMaxSpriteTextures * 3 / 4) return;
+    // Sprites of screens long gone make room; kept calls may use them,
+    // so those go too.
+    for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
+        if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
+            layers_.clear();
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = spriteTextures_.erase(it);
+        } else {
+            ++it;
         }
     }
 }
@@ -276,16 +296,24 @@ Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
     return b;
 }
 
-bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop, SDL_Rect& area) {
+bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop) {
+    areas_.clear();
     const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
     if (!pictureValid_ || newBackdrop || was.r != now.r || was.g != now.g || was.b != now.b) return false;
     previousKept_.assign(previous_.size(), 0);
-    Bounds changed;
+    std::vector<Bounds>& changed = changed_;
+    changed.clear();
+    auto add = [&](const Bounds& b) {
+        Bounds c;
+        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
+        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
+        if (!c.Empty()) changed.push_back(c);
+    };
     int last = -1;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const int j = matched_[i];
         if (j < 0) {
-            changed.Add(bounds_[i]);
+            add(bounds_[i]);
             continue;
         }
         // Still items in another order (or twice): their overlaps may differ.
@@ -296,16 +324,38 @@ bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop, SDL_Rect& are
     for (size_t j = 0; j < previous_.size(); ++j) {
         if (previousKept_[j]) continue;
         if (j >= previousBounds_.size()) return false;
-        changed.Add(previousBounds_[j]);
+        add(previousBounds_[j]);
     }
-    area = {0, 0, 0, 0};
-    if (changed.Empty()) return true;
-    const int x0 = std::max(changed.x0, viewport_.x), y0 = std::max(changed.y0, viewport_.y);
-    const int x1 = std::min(changed.x1, viewport_.x + viewport_.w), y1 = std::min(changed.y1, viewport_.y + viewport_.h);
-    if (x1 <= x0 || y1 <= y0) return true;
-    area = {x0, y0, x1 - x0, y1 - y0};
+    // At most kMaxAreas areas: the two whose joint rect adds least are
+    // joined, again and again.
+    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
+    auto joined = [](Bounds a, const Bounds& b) {
+        a.Add(b);
+        return a;
+    };
+    while (changed.size() > kMaxAreas) {
+        size_t bestA = 0, bestB = 1;
+        int64_t best = INT64_MAX;
+        for (size_t a = 0; a < changed.size(); ++a) {
+            for (size_t b = a + 1; b < changed.size(); ++b) {
+                const int64_t cost = area(joined(changed[a], changed[b])) - area(changed[a]) - area(changed[b]);
+                if (cost < best) best = cost, bestA = a, bestB = b;
+            }
+        }
+        changed[bestA].Add(changed[bestB]);
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+    int64_t total = 0;
+    for (const Bounds& b : changed) {
+        total += area(b);
+        areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    }
     // Most of the picture: as well draw all of it.
-    return static_cast<int64_t>(area.w) * area.h * 2 < static_cast<int64_t>(viewport_.w) * viewport_.h;
+    if (total * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) {
+        areas_.clear();
+        return false;
+    }
+    return true;
 }
 
 void Renderer::DrawOne(const DrawItem& item) {

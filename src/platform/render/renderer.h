@@ -133,9 +133,11 @@ private:
         }
     };
     Bounds MeasureItem(const DrawItem& item);
-    // The area to draw again (empty: nothing changed); false: the whole picture.
-    bool ChangedArea(const DrawList& list, bool newBackdrop, SDL_Rect& area);
+    // The areas to draw again, areas_ (none: nothing changed); false: the
+    // whole picture.
+    bool ChangedArea(const DrawList& list, bool newBackdrop);
     void DrawOne(const DrawItem& item);
+    void EndFrame();
     // Ages of this frame's items (frames each has been the same), from the
     // last frame's; remembers this frame's for the next.
     void AgeItems(const DrawList& list);
@@ -244,6 +246,9 @@ private:
     std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
     std::vector<Bounds> bounds_, previousBounds_;
     std::vector<char> previousKept_;     // last frame's items still there
+    static constexpr size_t kMaxAreas = 12;
+    std::vector<SDL_Rect> areas_;
+    std::vector<Bounds> changed_;
     bool measuring_ = false;             // Submit adds to measured_ instead of drawing
     Bounds measured_;
     bool drawingBase_ = false;
