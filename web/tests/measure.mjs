@@ -8,10 +8,18 @@
 // Budgets: 300 ms and 500 KB. Figures only: it fails only when the page
 // breaks (error, or a request that leaves 127.0.0.1).
 //
-//   node web/tests/measure.mjs --site build-web/site [--runs 7] [--phone]
+//   node web/tests/measure.mjs --site build-web/site [--runs 7] [--phone] [--frames]
 //
 // --phone adds a second set of loads with Chromium's CPU slowed 4x and a
 // mobile network (150 ms round trip, 9 Mbit/s down) for a feel of a real phone.
+//
+// --frames adds the frame times of the busiest screens, the story match and
+// the result screen of a cleared story run (its confetti and fireworks), set
+// up with the headless protocol in the page: the time between the page's
+// animation frames over 300 frames, median and 90th percentile, and frames
+// per second. Goals: a median of 16.7 ms and a 90th percentile of at most
+// 20 ms. Run it as `taskset -c 0,1 scripts/measure-web --frames` for a
+// 2-core figure.
 import { parseArgs } from 'node:util';
 import { promises as fs } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -24,6 +32,7 @@ const { values: opts } = parseArgs({
     runs: { type: 'string', default: '7' },
     phone: { type: 'boolean', default: false },
     query: { type: 'string', default: '' },
+    frames: { type: 'boolean', default: false },
   },
 });
 if (!opts.site) {
@@ -91,6 +100,54 @@ async function downloadSize(site, urls) {
   return { total, rows };
 }
 
+// The same set-ups as scripts/bench-desktop: the match as it starts, and the
+// last stage won on the time-up judgement with one press, counted from just
+// before the game clear's confetti and fireworks.
+const FRAME_CASES = [
+  { name: 'story match', setup: ['load Main'] },
+  {
+    name: 'result screen',
+    setup: ['set Main.stageCount 7', 'set Main.player1Point 1', 'set Main.roundCount 1',
+      'set EnemyHand.Difficulty 1', 'load Main', 'computer off', 'seconds 3.5', 'tap AtkBtn', 'seconds 33.4'],
+  },
+];
+const FRAME_COUNT = 300;
+const FRAME_GOAL_MEDIAN = 16.7;
+const FRAME_GOAL_P90 = 20;
+
+async function frameTimes(browser, url, setup) {
+  const context = await browser.newPhoneContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  try {
+    await openGame(page, url, { seed: '1', store: 'memory', ...query }, { timeout: 60000 });
+    for (const line of setup) {
+      const answer = JSON.parse(await page.evaluate(
+        (l) => Module.ccall('topple_command', 'string', ['string'], [l]), line));
+      if (!answer.ok) throw new Error(`${line}: ${answer.error}`);
+    }
+    const gaps = await page.evaluate((count) => new Promise((resolve) => {
+      const times = [];
+      const tick = (t) => {
+        times.push(t);
+        if (times.length > count) resolve(times.slice(1).map((v, i) => v - times[i]));
+        else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }), FRAME_COUNT);
+    if (problems.length) throw new Error(problems.join('\n'));
+    return gaps;
+  } finally {
+    await context.close();
+  }
+}
+
+function percentile(values, p) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(s.length * p))];
+}
+
 const server = await startServer(opts.site);
 const browser = await launchBrowser();
 try {
@@ -108,6 +165,17 @@ try {
     const verdict = profile === 'local' ? (s.median <= BUDGET_MS ? ' within budget' : ' OVER BUDGET') : '';
     console.log(`${label}: median ${s.median.toFixed(0)} ms, min ${s.min.toFixed(0)}, max ${s.max.toFixed(0)} ` +
       `over ${runs} loads (budget ${BUDGET_MS} ms)${verdict}`);
+  }
+  if (opts.frames) {
+    for (const c of FRAME_CASES) {
+      const gaps = await frameTimes(browser, server.url, c.setup);
+      const median = percentile(gaps, 0.5), p90 = percentile(gaps, 0.9);
+      const total = gaps.reduce((a, b) => a + b, 0);
+      const met = median <= FRAME_GOAL_MEDIAN + 0.5 && p90 <= FRAME_GOAL_P90;
+      console.log(`frames, ${c.name}: median ${median.toFixed(1)} ms, 90th percentile ${p90.toFixed(1)} ms, ` +
+        `${(1000 * gaps.length / total).toFixed(1)} fps over ${gaps.length} frames ` +
+        `(goal: median ${FRAME_GOAL_MEDIAN} ms, 90th percentile ${FRAME_GOAL_P90} ms)${met ? ' met' : ' NOT MET'}`);
+    }
   }
   const size = await downloadSize(opts.site, firstFetched);
   console.log('fetched before the title:');

@@ -14,6 +14,10 @@
 #include <dlfcn.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_ads.h"
 
@@ -164,6 +168,20 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     renderer_ = std::make_unique<Renderer>(sdl_);
+#ifdef __EMSCRIPTEN__
+    // A canvas whose WebGL context preserves its drawing buffer (the page
+    // asks for it) keeps the last picture: only what changed is drawn again.
+    // A GPU drawn by the CPU pays for every pixel of every frame otherwise.
+    const bool preserved = EM_ASM_INT({
+        var c = Module['canvas'];
+        var gl = c && (c.getContext('webgl2') || c.getContext('webgl'));
+        var a = gl && gl.getContextAttributes && gl.getContextAttributes();
+        return a && a.preserveDrawingBuffer ? 1 : 0;
+    });
+    SDL_RendererInfo info;
+    if (preserved && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
+        renderer_->SetOutputKeepsPixels(true);
+#endif
     lastTime_ = Now();
     return true;
 }
@@ -252,6 +270,12 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT:
             quit_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The kept backdrop's texture lost its pixels: drawn afresh.
+            if (renderer_) renderer_->DropLayers();
+            redraw_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -336,6 +360,7 @@ bool SdlApp::Frame(Engine& engine) {
     // A picture only when there is something new to show: after a step, for
     // the ad, the first one, or when the window lost its pixels.
     if (stepped || adDue || presented_ == 0 || redraw_) {
+        if (redraw_) renderer_->RedrawAll();
         redraw_ = false;
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(sdl_, &outW, &outH);

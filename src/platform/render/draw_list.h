@@ -3,6 +3,7 @@
 // software screenshot) only has to walk it front to back.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ struct DrawItem {
     bool bold = false;
     float lineSpacing = 1.25f;  // Text: distance of baselines, in font sizes
 };
+
+// Whether two items draw exactly the same pixels: every field compared by
+// its bit pattern (a NaN equals itself, 0 and -0 differ), pictures by
+// identity. Renderers keep what they drew of unchanged items.
+bool SameDrawItem(const DrawItem& a, const DrawItem& b);
+// A hash of every field SameDrawItem compares (equal items, equal hashes).
+uint64_t DrawItemHash(const DrawItem& item);
 
 struct DrawList {
     Color clear{0.1f, 0.1f, 0.12f, 1};

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "platform/hash.h"
 
 namespace topple {
 
 namespace {
 
 constexpr int kMaxGlyphPixels = 256;  // bigger text is drawn from scaled bitmaps
+// Far beyond any output; keeps pixel arithmetic in range for absurd zooms.
+constexpr float kMaxPixelCoordinate = 1 << 22;
 
 Uint8 ToByte(float v) {
     v = v * 255.f + 0.5f;
@@ -51,14 +56,71 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     : sdl_(renderer), regular_(regular), bold_(bold), atlas_(renderer) {
     atlas_.SetBeforeChange([this] { Submit(); });
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+    targets_ = known && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // The kept backdrop in the window's own format, so that drawing into it
+    // blends exactly as drawing into the window would.
+    // (A software renderer on a surface of its own is told it: SetOutputFormat.)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+        // A software window draws into the window's surface; asking for it
+        // anywhere else would take the window from OpenGL.
+        SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window) : nullptr;
+        SetOutputFormat(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
+    }
     vertices_.reserve(1 << 14);
     indices_.reserve(1 << 15);
 }
 
 Renderer::~Renderer() {
+    layers_.clear();
+    baseItems_.clear();
+    previous_.clear();
+    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+    for (auto& [key, t] : spriteTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [id, entry] : pictures_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void Renderer::SetOutputFormat(Uint32 format) {
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || format == layerFormat_) return;
+    layerFormat_ = format;
+    DropLayers();
+    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+    baseTexture_ = nullptr;
+}
+
+void Renderer::SetOutputKeepsPixels(bool on) {
+    keepsPixels_ = on;
+    pictureValid_ = false;
+}
+
+void Renderer::SetLayerCaching(bool on) {
+    caching_ = on;
+    if (!on) {
+        DropLayers();
+        previous_.clear();
+        previousAge_.clear();
+        previousByHash_.clear();
+    }
+}
+
+void Renderer::DropSpriteTextures() {
+    Submit();
+    layers_.clear();  // their calls may use the textures
+    for (auto& [key, t] : spriteTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    spriteTextures_.clear();
+}
+
+void Renderer::DropLayers() {
+    DropSpriteTextures();
+    pictureValid_ = false;
+    previousBounds_.clear();
+    layers_.clear();
+    baseValid_ = false;
+    baseItems_.clear();
 }
 
 const Font& Renderer::FontFor(bool bold) const {
@@ -75,17 +137,20 @@ void Renderer::Draw(const DrawList& list) {
 void Renderer::Draw(const DrawList& list, int outW, int outH) {
     stats_ = {};
     lb_ = ScreenFit::For(outW, outH);
+    const bool keep = caching_ && lb_.scale > 0;
+    if (keep) {
+        // Kept runs are pixels of one output size and one set of meshes.
+        if (outW != layerW_ || outH != layerH_ || meshes_.generation() != layerMeshGeneration_) DropLayers();
+        layerW_ = outW;
+        layerH_ = outH;
+        layerMeshGeneration_ = meshes_.generation();
+        AgeItems(list);
+    }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    // The scene's colour everywhere, the border beyond the game's screen
-    // (if any) included.
-    SetDrawColor(sdl_, list.clear);
-    SDL_RenderClear(sdl_);
-    if (lb_.scale <= 0) return;
     SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
-    SDL_RenderSetClipRect(sdl_, &vp);
+    clip_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
@@ -100,20 +165,372 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     vertices_.clear();
     indices_.clear();
     rects_.clear();
-    for (const DrawItem& item : list.items) {
-        if (!(item.color.a > 0)) continue;
-        // Queued triangles refer to vertices by index; once they are sent
-        // the vertex array can start over.
-        if (indices_.empty()) vertices_.clear();
-        switch (item.kind) {
-        case DrawItem::Kind::Sprite: DrawSprite(item); break;
-        case DrawItem::Kind::Rect: DrawRect(item); break;
-        case DrawItem::Kind::Text: DrawText(item); break;
-        case DrawItem::Kind::Picture: DrawPicture(item); break;
+
+    const bool partial = keep && keepsPixels_;
+    if (partial) {
+        bounds_.resize(list.items.size());
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const int j = matched_[i];
+            bounds_[i] = j >= 0 && static_cast<size_t>(j) < previousBounds_.size() ? previousBounds_[static_cast<size_t>(j)]
+                                                                                  : MeasureItem(list.items[i]);
+        }
+    }
+    bool newBackdrop = false;
+    const size_t first = keep ? DrawBase(list, outW, outH, newBackdrop) : 0;
+    const size_t n = list.items.size();
+    if (partial && ChangedArea(list, newBackdrop)) {
+        stats_.wholePicture = false;
+        stats_.cachedItems = static_cast<int>(n);
+        if (areas_.empty()) {
+            // Nothing changed: the output still shows this very picture.
+            RememberItems(list);
+            EndFrame();
+            return;
+        }
+        // Each area made again from the backdrop up, with the items over it.
+        std::vector<char> drawn(n, 0);
+        for (const SDL_Rect& area : areas_) {
+            stats_.changedPixels += area.w * area.h;
+            Submit();
+            clip_ = area;
+            SDL_RenderSetClipRect(sdl_, &area);
+            if (first > 0) {
+                CopyBase(&area);
+            } else {
+                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+                SetDrawColor(sdl_, list.clear);
+                SDL_RenderFillRect(sdl_, &area);
+            }
+            for (size_t i = first; i < n; ++i) {
+                const Bounds& b = bounds_[i];
+                if (b.Empty() || b.x1 <= area.x || b.x0 >= area.x + area.w || b.y1 <= area.y ||
+                    b.y0 >= area.y + area.h) {
+                    continue;
+                }
+                DrawOne(list.items[i]);
+                if (!drawn[i]) --stats_.cachedItems;
+                drawn[i] = 1;
+            }
+        }
+        Submit();
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        RememberItems(list);
+        EndFrame();
+        return;
+    }
+    int realW = 0, realH = 0;
+    SDL_GetRendererOutputSize(sdl_, &realW, &realH);
+    if (first == 0 || realW != outW || realH != outH) {
+        // The scene's colour everywhere, the border beyond the game's
+        // screen (if any) included.
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, list.clear);
+        SDL_RenderClear(sdl_);
+    }
+    if (first > 0) CopyBase(nullptr);
+    if (lb_.scale <= 0) {
+        pictureValid_ = false;
+        return;
+    }
+    SDL_RenderSetClipRect(sdl_, &vp);
+    pictureValid_ = partial;
+    pictureClear_ = list.clear;
+
+    for (size_t i = first; i < n;) {
+        if (keep && ages_[i] >= kSettledFrames) {
+            size_t last = i + 1;
+            while (last < n && ages_[last] >= kSettledFrames) ++last;
+            DrawRun(list, i, last);
+            i = last;
+        } else {
+            DrawOne(list.items[i++]);
         }
     }
     Submit();
     SDL_RenderSetClipRect(sdl_, nullptr);
+    if (keep) {
+        for (auto it = layers_.begin(); it != layers_.end();) {
+            if (!it->second.used) {
+                it = layers_.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+        RememberItems(list);
+    }
+    EndFrame();
+}
+
+void Renderer::EndFrame() {
+    ++frame_;
+    if (spriteTextures_.size() < kMaxSpriteTextures * 3 / 4) return;
+    // Sprites of screens long gone make room; kept calls may use them,
+    // so those go too.
+    for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
+        if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
+            layers_.clear();
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = spriteTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
+    // The item drawn as usual, its calls taken apart instead of sent.
+    const RenderStats stats = stats_;
+    Submit();
+    measuring_ = true;
+    measured_ = {};
+    DrawOne(item);
+    Submit();
+    measuring_ = false;
+    stats_ = stats;
+    Bounds b = measured_;
+    if (b.Empty()) return {};
+    // A pixel more on every side: texture filtering, rounding.
+    constexpr int kMargin = 2;
+    b.x0 -= kMargin, b.y0 -= kMargin, b.x1 += kMargin, b.y1 += kMargin;
+    return b;
+}
+
+bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop) {
+    areas_.clear();
+    const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
+    if (!pictureValid_ || newBackdrop || was.r != now.r || was.g != now.g || was.b != now.b) return false;
+    previousKept_.assign(previous_.size(), 0);
+    std::vector<Bounds>& changed = changed_;
+    changed.clear();
+    auto add = [&](const Bounds& b) {
+        Bounds c;
+        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
+        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
+        if (!c.Empty()) changed.push_back(c);
+    };
+    int last = -1;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const int j = matched_[i];
+        if (j < 0) {
+            add(bounds_[i]);
+            continue;
+        }
+        // Still items in another order (or twice): their overlaps may differ.
+        if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
+        last = j;
+        previousKept_[static_cast<size_t>(j)] = 1;
+    }
+    for (size_t j = 0; j < previous_.size(); ++j) {
+        if (previousKept_[j]) continue;
+        if (j >= previousBounds_.size()) return false;
+        add(previousBounds_[j]);
+    }
+    // At most kMaxAreas areas: the two whose joint rect adds least are
+    // joined, again and again.
+    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
+    auto joined = [](Bounds a, const Bounds& b) {
+        a.Add(b);
+        return a;
+    };
+    while (changed.size() > kMaxAreas) {
+        size_t bestA = 0, bestB = 1;
+        int64_t best = INT64_MAX;
+        for (size_t a = 0; a < changed.size(); ++a) {
+            for (size_t b = a + 1; b < changed.size(); ++b) {
+                const int64_t cost = area(joined(changed[a], changed[b])) - area(changed[a]) - area(changed[b]);
+                if (cost < best) best = cost, bestA = a, bestB = b;
+            }
+        }
+        changed[bestA].Add(changed[bestB]);
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+    int64_t total = 0;
+    for (const Bounds& b : changed) {
+        total += area(b);
+        areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    }
+    // Most of the picture: as well draw all of it.
+    if (total * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) {
+        areas_.clear();
+        return false;
+    }
+    return true;
+}
+
+void Renderer::DrawOne(const DrawItem& item) {
+    if (!(item.color.a > 0)) return;
+    // Queued triangles refer to vertices by index; once they are sent
+    // the vertex array can start over.
+    if (indices_.empty()) vertices_.clear();
+    switch (item.kind) {
+    case DrawItem::Kind::Sprite: DrawSprite(item); break;
+    case DrawItem::Kind::Rect: DrawRect(item); break;
+    case DrawItem::Kind::Text: DrawText(item); break;
+    case DrawItem::Kind::Picture: DrawPicture(item); break;
+    }
+}
+
+void Renderer::AgeItems(const DrawList& list) {
+    const size_t n = list.items.size();
+    hashes_.resize(n);
+    ages_.assign(n, 1);
+    matched_.assign(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& item = list.items[i];
+        hashes_[i] = DrawItemHash(item);
+        auto at = std::lower_bound(previousByHash_.begin(), previousByHash_.end(),
+                                   std::make_pair(hashes_[i], 0));
+        for (; at != previousByHash_.end() && at->first == hashes_[i]; ++at) {
+            if (SameDrawItem(previous_[static_cast<size_t>(at->second)], item)) {
+                ages_[i] = std::min(previousAge_[static_cast<size_t>(at->second)], kSettledFrames) + 1;
+                matched_[i] = at->second;
+                break;
+            }
+        }
+    }
+}
+
+void Renderer::RememberItems(const DrawList& list) {
+    previous_.assign(list.items.begin(), list.items.end());
+    previousAge_ = ages_;
+    previousBounds_.swap(bounds_);
+    bounds_.clear();
+    previousByHash_.clear();
+    for (size_t i = 0; i < hashes_.size(); ++i) previousByHash_.emplace_back(hashes_[i], static_cast<int>(i));
+    std::sort(previousByHash_.begin(), previousByHash_.end());
+}
+
+bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const {
+    if (first + kept.size() > list.items.size()) return false;
+    for (size_t k = 0; k < kept.size(); ++k)
+        if (!SameDrawItem(kept[k], list.items[first + k])) return false;
+    return true;
+}
+
+size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redrawn) {
+    redrawn = false;
+    if (!targets_) return 0;
+    size_t settled = 0;
+    while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
+    const Color& c = list.clear;
+    const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
+                           ToSdl(c).b == ToSdl(baseClear_).b;
+    if (baseValid_ && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
+        stats_.cachedItems += static_cast<int>(baseItems_.size());
+        return baseItems_.size();
+    }
+    redrawn = baseValid_;  // the picture's backdrop is no longer the kept one
+    baseValid_ = false;
+    baseItems_.clear();
+    if (settled == 0) return 0;
+    redrawn = true;
+    if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
+        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+        baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        if (!baseTexture_ && layerFormat_ != SDL_PIXELFORMAT_ARGB8888) {
+            layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
+            baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        }
+        if (!baseTexture_) {
+            // Drawn directly from now on; the runs above are still kept.
+            SDL_Log("no texture to keep the backdrop in: %s", SDL_GetError());
+            targets_ = false;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+        baseW_ = outW;
+        baseH_ = outH;
+    }
+    if (SDL_SetRenderTarget(sdl_, baseTexture_) != 0) {
+        SDL_Log("cannot draw into the backdrop's texture: %s", SDL_GetError());
+        targets_ = false;
+        return 0;
+    }
+    // The same drawing as straight into the output, on the same pixel grid.
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SetDrawColor(sdl_, c);
+    SDL_RenderClear(sdl_);
+    SDL_RenderSetClipRect(sdl_, &viewport_);
+    // Vector art drawn as it is: the backdrop is drawn once, and exactly.
+    drawingBase_ = true;
+    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
+    Submit();
+    drawingBase_ = false;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    baseItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(settled));
+    baseClear_ = c;
+    baseValid_ = true;
+    ++stats_.layersRedrawn;
+    return settled;
+}
+
+void Renderer::CopyBase(const SDL_Rect* clip) {
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, clip);
+    const SDL_Rect whole{0, 0, baseW_, baseH_};
+    SDL_RenderCopy(sdl_, baseTexture_, nullptr, &whole);
+    stats_.baseLayer = true;
+}
+
+void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
+    Fnv1a h;
+    for (size_t i = first; i < last; ++i) h.U64(hashes_[i]);
+    const uint64_t key = h.value();
+    auto range = layers_.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+        Layer& layer = it->second;
+        if (layer.items.size() == last - first && layer.atlasGeneration == atlas_.generation() &&
+            SameItems(layer.items, list, first)) {
+            Replay(layer);
+            layer.used = true;
+            return;
+        }
+    }
+    // Drawn now, its calls kept (they stay within the run).
+    Submit();
+    Layer layer;
+    const int generation = atlas_.generation();
+    recording_ = &layer.batches;
+    for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
+    Submit();
+    recording_ = nullptr;
+    ++stats_.layersRedrawn;
+    // Calls made before the atlas started over may name glyphs it no longer has.
+    if (atlas_.generation() != generation) return;
+    layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
+                       list.items.begin() + static_cast<std::ptrdiff_t>(last));
+    layer.atlasGeneration = generation;
+    layer.used = true;
+    layers_.emplace(key, std::move(layer));
+}
+
+void Renderer::Replay(const Layer& layer) {
+    Submit();
+    for (const Batch& b : layer.batches) {
+        if (!b.rects.empty()) {
+            SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
+            SDL_RenderFillRects(sdl_, b.rects.data(), static_cast<int>(b.rects.size()));
+            stats_.rects += static_cast<int>(b.rects.size());
+            continue;
+        }
+        if (b.texture) {
+            if (b.texture == atlas_.texture()) atlas_.Upload();
+        } else {
+            SDL_SetRenderDrawBlendMode(sdl_, b.blend);
+        }
+        SDL_RenderGeometry(sdl_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                           b.indices.data(), static_cast<int>(b.indices.size()));
+        ++stats_.geometryCalls;
+        stats_.triangles += static_cast<int>(b.indices.size() / 3);
+    }
+    stats_.cachedItems += static_cast<int>(layer.items.size());
 }
 
 void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
@@ -124,11 +541,30 @@ void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
 }
 
 void Renderer::Submit() {
+    if (measuring_) {
+        for (const SDL_Rect& r : rects_) measured_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+        for (int i : indices_) {
+            const SDL_FPoint& p = vertices_[static_cast<size_t>(i)].position;
+            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            measured_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                           static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
+        }
+        rects_.clear();
+        indices_.clear();
+        return;
+    }
     if (!rects_.empty()) {
         SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
         SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(rects_.size()));
         stats_.rects += static_cast<int>(rects_.size());
+        if (recording_) {
+            Batch b;
+            b.color = rectColor_;
+            b.rects = rects_;
+            recording_->push_back(std::move(b));
+        }
         rects_.clear();
     }
     if (indices_.empty()) return;
@@ -141,6 +577,18 @@ void Renderer::Submit() {
                        indices_.data(), static_cast<int>(indices_.size()));
     ++stats_.geometryCalls;
     stats_.triangles += static_cast<int>(indices_.size() / 3);
+    if (recording_) {
+        // Only the vertices these triangles use, renumbered from 0.
+        const int lo = *std::min_element(indices_.begin(), indices_.end());
+        const int hi = *std::max_element(indices_.begin(), indices_.end());
+        Batch b;
+        b.texture = batchTexture_;
+        b.blend = batchBlend_;
+        b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
+        b.indices.reserve(indices_.size());
+        for (int i : indices_) b.indices.push_back(i - lo);
+        recording_->push_back(std::move(b));
+    }
     indices_.clear();
 }
 
@@ -189,9 +637,6 @@ bool RectOfPair(const SDL_Vertex* v, const int* t, SDL_Rect& out) {
     out = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
-
-// Far beyond any output; keeps pixel arithmetic in range for absurd zooms.
-constexpr float kMaxPixelCoordinate = 1 << 22;
 
 }  // namespace
 
@@ -355,6 +800,7 @@ void Renderer::DrawSprite(const DrawItem& item) {
         return;
     }
     ++stats_.items;
+    if (!software_ && !drawingBase_ && DrawSpriteTexture(item, ppu)) return;
     PixelMap m = MapFor(item.xf, lb_);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
@@ -398,6 +844,124 @@ void Renderer::DrawRect(const DrawItem& item) {
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(kQuad, 6);
+}
+
+// Accelerated renderers: a sprite is drawn once, untinted, into a texture
+// of its own at its size on screen (in steps of kSpriteScaleSteps per
+// doubling), its colours premultiplied by their alpha, and from then on sent
+// as one quad with that texture, tinted by its vertex colours. A detailed
+// sprite is thousands of triangles; a GPU drawn by the CPU (WebGL in a
+// phone's browser without a GPU, SwiftShader) pays for each.
+bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
+    if (!targets_ || spriteTexturesFailed_) return false;
+    const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
+    const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
+                         static_cast<uint64_t>(static_cast<uint32_t>(level));
+    SpriteTexture* found = nullptr;
+    auto range = spriteTextures_.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.sprite == item.sprite && it->second.level == level) found = &it->second;
+    if (!found) {
+        if (spriteTextures_.size() >= kMaxSpriteTextures) return false;
+        SpriteTexture made;
+        made.sprite = item.sprite;
+        made.level = level;
+        MakeSpriteTexture(made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
+        found = &spriteTextures_.emplace(key, std::move(made))->second;
+    }
+    found->lastUsed = frame_;
+    if (!found->texture) return false;
+    // The texture's rect in local units, mirrored with the sprite.
+    const float flip = item.flipX ? -1.f : 1.f;
+    const PixelMap m = MapFor(item.xf, lb_);
+    const SDL_Color t = ToSdl(item.color);
+    const float a = t.a / 255.f;
+    const SDL_Color c{static_cast<Uint8>(t.r * a + 0.5f), static_cast<Uint8>(t.g * a + 0.5f),
+                      static_cast<Uint8>(t.b * a + 0.5f), t.a};
+    const float corners[4][4] = {{found->left, found->top, 0, 0},
+                                 {found->right, found->top, 1, 0},
+                                 {found->right, found->bottom, 1, 1},
+                                 {found->left, found->bottom, 0, 1}};
+    Use(found->texture);
+    const int base = static_cast<int>(vertices_.size());
+    for (const auto& p : corners) {
+        SDL_Vertex v;
+        m.Apply(flip * p[0], p[1], v.position.x, v.position.y);
+        v.color = c;
+        v.tex_coord = {p[2], p[3]};
+        vertices_.push_back(v);
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    return true;
+}
+
+void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
+    const Mesh* mesh = meshes_.Get(out.sprite, ppu);
+    if (!mesh || mesh->vertices.empty()) return;
+    const float perPixel = 1 / ppu;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const MeshVertex& v : mesh->vertices) {
+        const float x = v.x + v.ox * perPixel, y = v.y + v.oy * perPixel;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    constexpr int kPad = 2;  // transparent texels around, for clean filtering at the edge
+    const float w = (x1 - x0) * ppu, h = (y1 - y0) * ppu;
+    if (!(w > 0 && h > 0) || w > kMaxSpriteTexturePixels || h > kMaxSpriteTexturePixels) return;
+    const int tw = static_cast<int>(std::ceil(w)) + 2 * kPad, th = static_cast<int>(std::ceil(h)) + 2 * kPad;
+    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!tex) return;
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(tex, premultiplied) != 0) {
+        SDL_DestroyTexture(tex);
+        spriteTexturesFailed_ = true;
+        return;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // Drawn on its own: nothing queued or kept goes with it.
+    Submit();
+    std::vector<Batch>* recording = recording_;
+    recording_ = nullptr;
+    const bool measuring = measuring_;
+    measuring_ = false;
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    if (SDL_SetRenderTarget(sdl_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        spriteTexturesFailed_ = true;
+        recording_ = recording;
+        measuring_ = measuring;
+        return;
+    }
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    // Blending onto transparent black leaves colours premultiplied by alpha.
+    const float ox = kPad - x0 * ppu, oy = kPad + y1 * ppu;
+    mapped_.clear();
+    for (const MeshVertex& v : mesh->vertices) {
+        SDL_Vertex o;
+        o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
+        o.color = ToSdl(v.color);
+        o.tex_coord = {0, 0};
+        mapped_.push_back(o);
+    }
+    vertices_.clear();
+    AddTriangles(mesh->indices.data(), mesh->indices.size());
+    Submit();
+    vertices_.clear();
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, &clip_);
+    recording_ = recording;
+    measuring_ = measuring;
+    out.texture = tex;
+    out.left = x0 - kPad / ppu;
+    out.right = x0 + (tw - kPad) / ppu;
+    out.top = y1 + kPad / ppu;
+    out.bottom = y1 - (th - kPad) / ppu;
 }
 
 SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {

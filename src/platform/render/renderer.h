@@ -7,6 +7,20 @@
 // rasterised at the output's pixel size. On SDL's software renderer, fills
 // and rects go as rows of filled rects instead (see renderer.cpp).
 //
+// What does not change is not drawn again. Every item is compared, field by
+// field, with the last frame's; a run of items unchanged for
+// kSettledFrames frames is kept:
+//  - the run at the very back (the backdrop, the stage, still panels) is
+//    drawn once onto an opaque texture of the output's size, cleared in the
+//    scene's colour, and copied over the whole output each frame instead of
+//    the clear;
+//  - a run further up is kept as the draw calls it made (rows of rects,
+//    triangles in output pixels) and those calls are sent again.
+// A kept run is used only while its items are the same in every field, at
+// the same output size, with the same meshes and (for texts) the same glyph
+// atlas; otherwise it is drawn afresh. So a kept run shows exactly what
+// drawing its items would: never an old picture.
+//
 // Use:
 //   FontLibrary::Get().LoadFromAssets(FindAssetsDir(argv[0], TOPPLE_SOURCE_DIR));
 //   Renderer renderer(sdlRenderer);          // once, after the SDL_Renderer
@@ -41,6 +55,11 @@ struct RenderStats {
     int triangles = 0;
     int rects = 0;  // filled rects (software renderers)
     int geometryCalls = 0;
+    int cachedItems = 0;    // items shown from a kept run, not drawn again
+    int layersRedrawn = 0;  // runs drawn afresh to be kept
+    bool baseLayer = false;  // the frame began with the kept backdrop texture
+    bool wholePicture = true;  // false: only the changed area was drawn (or none)
+    int changedPixels = 0;     // pixels of the area drawn again
 };
 
 class Renderer {
@@ -58,6 +77,30 @@ public:
     // Same, asking the renderer for its output size.
     void Draw(const DrawList& list);
 
+    // Keeping unchanged runs (on by default). Off: every item is drawn every
+    // frame, and everything kept is let go.
+    void SetLayerCaching(bool on);
+    bool layerCaching() const { return caching_; }
+    // The pixel format of the output, for the kept backdrop's texture (the
+    // same format blends the same). Found for windows; a software renderer
+    // on a surface of its own should be told its surface's.
+    void SetOutputFormat(Uint32 format);
+    // Lets go of every kept run and sprite texture (the output lost its
+    // textures' pixels).
+    void DropLayers();
+    // The output keeps its pixels from one frame to the next (a software
+    // renderer's surface; a WebGL canvas that preserves its drawing buffer).
+    // Then only the part of the picture where items changed (where each
+    // changed, new or gone item was and is, whole pixels with a margin) is
+    // drawn again, clipped to it; the rest of the last picture stays. The
+    // whole picture is drawn on the first frame, after a change of size or
+    // scene colour, a new backdrop, items in another order, or RedrawAll().
+    void SetOutputKeepsPixels(bool on);
+    // The next frame is drawn whole (the output lost its picture).
+    void RedrawAll() { pictureValid_ = false; }
+    // Frames an item must stay the same before it joins a kept run.
+    static constexpr int kSettledFrames = 3;
+
     const ScreenFit& fit() const { return lb_; }
     const RenderStats& stats() const { return stats_; }
     TessellationCache& meshes() { return meshes_; }
@@ -65,6 +108,60 @@ public:
     SDL_Renderer* sdl() const { return sdl_; }
 
 private:
+    // One call of the renderer, as kept for a run: filled rects of one
+    // colour, or triangles with one texture (or none) and blend mode.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{0, 0, 0, 0};
+        std::vector<SDL_Rect> rects;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    struct Layer {
+        std::vector<DrawItem> items;
+        std::vector<Batch> batches;
+        int atlasGeneration = 0;
+        bool used = false;
+    };
+    // Output pixels an item touches: [x0, x1) x [y0, y1).
+    struct Bounds {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+        void Add(const Bounds& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+        }
+    };
+    Bounds MeasureItem(const DrawItem& item);
+    // The areas to draw again, areas_ (none: nothing changed); false: the
+    // whole picture.
+    bool ChangedArea(const DrawList& list, bool newBackdrop);
+    void DrawOne(const DrawItem& item);
+    void EndFrame();
+    // Ages of this frame's items (frames each has been the same), from the
+    // last frame's; remembers this frame's for the next.
+    void AgeItems(const DrawList& list);
+    void RememberItems(const DrawList& list);
+    // The kept backdrop: how many items at the back it shows (0: none, the
+    // output is cleared instead).
+    size_t DrawBase(const DrawList& list, int outW, int outH, bool& redrawn);
+    void CopyBase(const SDL_Rect* clip);
+    // The settled run items[first, last): sent again or drawn and kept.
+    void DrawRun(const DrawList& list, size_t first, size_t last);
+    void Replay(const Layer& layer);
+    bool SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const;
+
+    struct SpriteTexture {
+        std::string sprite;
+        int level = 0;
+        SDL_Texture* texture = nullptr;  // nullptr: drawn as triangles
+        float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
+        uint64_t lastUsed = 0;  // frame
+    };
+    bool DrawSpriteTexture(const DrawItem& item, float ppu);
+    void MakeSpriteTexture(SpriteTexture& out, float ppu);
+    void DropSpriteTextures();
+
     void DrawSprite(const DrawItem& item);
     void DrawRect(const DrawItem& item);
     void DrawText(const DrawItem& item);
@@ -110,6 +207,7 @@ private:
     SDL_Color rectColor_{0, 0, 0, 0};
     std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
     SDL_Rect viewport_{0, 0, 0, 0};
+    SDL_Rect clip_{0, 0, 0, 0};  // where this frame draws
     std::vector<PixelPoint> polygon_;
     std::vector<PixelRect> spans_;
     // Soft-edge pixels waiting to be drawn, by alpha step (software only).
@@ -123,6 +221,46 @@ private:
         SDL_Texture* texture = nullptr;
     };
     std::unordered_map<uint64_t, PictureEntry> pictures_;
+
+    // Kept runs (see the top of this file).
+    bool caching_ = true;
+    bool targets_ = false;  // the renderer can draw into textures
+    Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
+    std::vector<DrawItem> previous_;      // last frame's items
+    std::vector<int> previousAge_;        // and their ages
+    std::vector<std::pair<uint64_t, int>> previousByHash_;  // sorted (hash, index)
+    std::vector<uint64_t> hashes_;        // this frame's items'
+    std::vector<int> ages_;
+    SDL_Texture* baseTexture_ = nullptr;
+    int baseW_ = 0, baseH_ = 0;
+    bool baseValid_ = false;
+    Color baseClear_;
+    std::vector<DrawItem> baseItems_;
+    std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
+    std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+    // Drawing only what changed (SetOutputKeepsPixels).
+    bool keepsPixels_ = false;
+    bool pictureValid_ = false;  // the output shows the last frame, drawn by us
+    Color pictureClear_;
+    std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
+    std::vector<Bounds> bounds_, previousBounds_;
+    std::vector<char> previousKept_;     // last frame's items still there
+    static constexpr size_t kMaxAreas = 12;
+    std::vector<SDL_Rect> areas_;
+    std::vector<Bounds> changed_;
+    bool measuring_ = false;             // Submit adds to measured_ instead of drawing
+    Bounds measured_;
+    bool drawingBase_ = false;
+    // Sprites as textures (accelerated renderers), by sprite and size step.
+    static constexpr int kSpriteScaleSteps = 16;
+    static constexpr size_t kMaxSpriteTextures = 256;
+    static constexpr float kMaxSpriteTexturePixels = 1024;
+    static constexpr uint64_t kSpriteTextureFrames = 120;  // unused this long: may go
+    std::unordered_multimap<uint64_t, SpriteTexture> spriteTextures_;
+    bool spriteTexturesFailed_ = false;
+    uint64_t frame_ = 0;
+
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
     bool reportedNoFont_ = false;
 };

@@ -45,6 +45,7 @@ bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>
     if (!sdl) return Fail(error, std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError());
     {
         Renderer renderer(sdl.get());
+        renderer.SetOutputFormat(surface->format->format);
         renderer.Draw(list, w, h);
         SDL_RenderFlush(sdl.get());
     }

@@ -97,7 +97,12 @@ public:
 
     // nullptr if the library has no sprite of that name.
     const Mesh* Get(const std::string& name, float pixelsPerUnit);
-    void Clear() { meshes_.clear(); }
+    void Clear() {
+        meshes_.clear();
+        ++generation_;
+    }
+    // Changes with every Clear(): what was drawn from older meshes is stale.
+    int generation() const { return generation_; }
     float featherPixels() const { return featherPixels_; }
     void SetFeatherPixels(float px) {
         featherPixels_ = px;
@@ -110,6 +115,7 @@ public:
 private:
     const ArtLibrary& library_;
     float featherPixels_;
+    int generation_ = 0;
     std::unordered_map<std::string, std::map<int, std::unique_ptr<Mesh>>> meshes_;
 };
 

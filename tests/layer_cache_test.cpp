@@ -1,0 +1,291 @@
+// The renderer keeps what does not change (the backdrop in a texture, still
+// runs as their draw calls). A picture drawn that way must be the picture
+// drawn without it, pixel for pixel, every frame: while the game moves,
+// and right after something a kept run shows has changed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fight_world.h"
+#include "game_world.h"
+#include "platform/assets.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+#include "presentation/art/art.h"
+
+namespace topple::testing {
+namespace {
+
+// A software renderer drawing into a surface, as the headless mode and a
+// software window do.
+struct Output {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+
+    // `keepsPixels`: the renderer is told that the surface keeps its picture
+    // (it does), and draws only where something changed.
+    Output(Uint32 format, bool keep, bool keepsPixels = false) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, format);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        if (sdl) {
+            renderer = std::make_unique<Renderer>(sdl);
+            renderer->SetOutputFormat(format);
+            renderer->SetLayerCaching(keep);
+            renderer->SetOutputKeepsPixels(keepsPixels);
+        }
+    }
+    ~Output() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // The colours of every pixel (alpha left out: the frame is opaque).
+    std::vector<uint32_t> Draw(const DrawList& list, int w, int h) {
+        renderer->Draw(list, w, h);
+        SDL_RenderFlush(sdl);
+        std::vector<uint32_t> out(static_cast<size_t>(surface->w) * surface->h);
+        SDL_LockSurface(surface);
+        const uint32_t colour = surface->format->Rmask | surface->format->Gmask | surface->format->Bmask;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
+                                                                static_cast<size_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) out[static_cast<size_t>(y) * surface->w + x] = row[x] & colour;
+        }
+        SDL_UnlockSurface(surface);
+        return out;
+    }
+};
+
+int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+struct Frames {
+    std::vector<DrawList> fight;  // consecutive frames of a live fight, English
+    DrawList japanese;            // the same moment in Japanese
+    DrawList otherScene;          // the character select
+};
+
+// Every frame of the game is drawn twice per case, so few and small.
+const Frames& GameFrames() {
+    static const Frames frames = [] {
+        RegisterGameArt();
+        std::string error;
+        if (!FontLibrary::Get().LoadFromAssets(FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR), &error)) {
+            ADD_FAILURE() << error;
+        }
+        Frames f;
+        {
+            FightWorld w(1, "en");
+            w.LoadAndFight();
+            w.E().PushAtkBtn();  // something moving
+            for (int i = 0; i < 6; ++i) {
+                f.fight.push_back(w.engine->BuildDrawList());
+                w.Frames(1);
+            }
+        }
+        {
+            FightWorld w(1, "ja");
+            w.LoadAndFight();
+            f.japanese = w.engine->BuildDrawList();
+        }
+        {
+            GameWorld w;
+            w.engine->LoadSceneNow("PlayerSelect");
+            w.Frames(30);
+            f.otherScene = w.engine->BuildDrawList();
+        }
+        return f;
+    }();
+    return frames;
+}
+
+// The last frame's list with the item at `index` changed by `change`.
+template <typename Change>
+DrawList Changed(DrawList list, size_t index, Change change) {
+    change(list.items.at(index));
+    return list;
+}
+
+size_t LastOfKind(const DrawList& list, DrawItem::Kind kind) {
+    for (size_t i = list.items.size(); i-- > 0;)
+        if (list.items[i].kind == kind) return i;
+    ADD_FAILURE() << "no item of that kind";
+    return 0;
+}
+
+TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
+    const Frames& game = GameFrames();
+    ASSERT_FALSE(game.fight.empty());
+    const DrawList& still = game.fight.front();
+    const size_t lastText = LastOfKind(still, DrawItem::Kind::Text);
+    struct Step {
+        const char* what;
+        DrawList list;
+        int w, h;
+        int repeat;  // drawn this many times in a row
+    };
+    std::vector<Step> steps;
+    const int settle = Renderer::kSettledFrames + 1;
+    steps.push_back({"a still frame, until kept", still, 720, 1280, settle});
+    for (size_t i = 1; i < game.fight.size(); ++i) steps.push_back({"the fight going on", game.fight[i], 720, 1280, 1});
+    const DrawList& last = game.fight.back();
+    steps.push_back({"the last frame, until kept", last, 720, 1280, settle});
+    steps.push_back({"the backdrop moved",
+                     Changed(last, 0, [](DrawItem& i) { i.xf.tx += 3; }), 720, 1280, settle});
+    steps.push_back({"the backdrop back", last, 720, 1280, settle});
+    steps.push_back({"a text's colour changed",
+                     Changed(last, lastText, [](DrawItem& i) { i.color.g *= 0.5f; }), 720, 1280, settle});
+    steps.push_back({"a text changed",
+                     Changed(last, lastText, [](DrawItem& i) { i.text += "!"; }), 720, 1280, settle});
+    steps.push_back({"the scene's colour changed",
+                     [&] {
+                         DrawList l = last;
+                         l.clear.r = 1 - l.clear.r;
+                         return l;
+                     }(),
+                     720, 1280, settle});
+    steps.push_back({"the language switched", game.japanese, 720, 1280, settle});
+    steps.push_back({"a smaller output", game.japanese, 540, 960, settle});
+    steps.push_back({"a wider output (a border)", game.japanese, 720, 1000, settle});
+    steps.push_back({"the whole output again", game.japanese, 720, 1280, settle});
+    steps.push_back({"another scene", game.otherScene, 720, 1280, settle});
+
+    struct Variant {
+        Uint32 format;
+        bool keepsPixels;
+    };
+    for (const Variant& v : {Variant{SDL_PIXELFORMAT_ARGB8888, false}, Variant{SDL_PIXELFORMAT_RGBA32, false},
+                             Variant{SDL_PIXELFORMAT_ARGB8888, true}}) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(v.format)) + (v.keepsPixels ? ", changed areas only" : ""));
+        Output kept(v.format, true, v.keepsPixels), drawn(v.format, false);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        int partialFrames = 0;
+        for (const Step& step : steps) {
+            for (int k = 0; k < step.repeat; ++k) {
+                SCOPED_TRACE(std::string(step.what) + ", time " + std::to_string(k + 1));
+                const auto expected = drawn.Draw(step.list, step.w, step.h);
+                const auto got = kept.Draw(step.list, step.w, step.h);
+                EXPECT_EQ(DifferentPixels(got, expected), 0);
+                const RenderStats& stats = kept.renderer->stats();
+                partialFrames += !stats.wholePicture && stats.changedPixels > 0;
+            }
+            // Once settled, the backdrop comes from its texture and nothing
+            // is drawn afresh; with a picture kept, nothing is drawn at all.
+            if (step.repeat == settle) {
+                SCOPED_TRACE(step.what);
+                const RenderStats& stats = kept.renderer->stats();
+                EXPECT_EQ(stats.layersRedrawn, 0);
+                EXPECT_EQ(stats.cachedItems, static_cast<int>(step.list.items.size()));
+                if (v.keepsPixels) {
+                    EXPECT_FALSE(stats.wholePicture);
+                    EXPECT_EQ(stats.changedPixels, 0);
+                } else {
+                    EXPECT_TRUE(stats.baseLayer);
+                }
+            }
+        }
+        if (v.keepsPixels) EXPECT_GT(partialFrames, 0) << "the fight and the changed items draw only their area";
+        // Meshes made again (art replaced) are drawn again.
+        kept.renderer->meshes().Clear();
+        kept.Draw(game.otherScene, 720, 1280);
+        EXPECT_GT(kept.renderer->stats().layersRedrawn, 0);
+        EXPECT_FALSE(kept.renderer->stats().baseLayer && kept.renderer->stats().cachedItems > 0 &&
+                     kept.renderer->stats().layersRedrawn == 0);
+    }
+}
+
+TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
+    // A moving item between two still ones: the back one is kept in the
+    // backdrop, the front one as its calls, the moving one drawn between.
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.4f, 1};
+    DrawItem back;
+    back.kind = DrawItem::Kind::Rect;
+    back.w = 600;
+    back.h = 600;
+    back.color = {0.9f, 0.8f, 0.1f, 1};
+    DrawItem moving = back;
+    moving.w = moving.h = 200;
+    moving.color = {0.1f, 0.6f, 0.2f, 0.7f};
+    DrawItem front = back;
+    front.w = 300;
+    front.h = 100;
+    front.color = {0.8f, 0.1f, 0.3f, 0.5f};
+    list.items = {back, moving, front};
+    for (bool keepsPixels : {false, true}) {
+        SCOPED_TRACE(keepsPixels ? "changed areas only" : "whole pictures");
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, keepsPixels), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        for (int frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            list.items[1].xf.tx = 20.f * frame - 100;
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
+            const RenderStats& stats = kept.renderer->stats();
+            if (frame >= Renderer::kSettledFrames) {
+                EXPECT_TRUE(stats.baseLayer);
+                // Whole: the front one sent again; areas: drawn over the square.
+                EXPECT_EQ(stats.cachedItems, keepsPixels ? 1 : 2);
+                // The square moved by 10 pixels: its old and new place.
+                EXPECT_EQ(stats.wholePicture, !keepsPixels);
+                if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);
+            }
+        }
+    }
+}
+
+TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
+    // Confetti: small pieces all over the screen, each moving every frame,
+    // more of them than areas drawn again.
+    DrawList list;
+    list.clear = {0.3f, 0.5f, 0.8f, 1};
+    DrawItem back;
+    back.kind = DrawItem::Kind::Rect;
+    back.w = 700;
+    back.h = 1200;
+    back.color = {0.9f, 0.85f, 0.7f, 1};
+    list.items.push_back(back);
+    for (int k = 0; k < 30; ++k) {
+        DrawItem piece = back;
+        piece.w = 14;
+        piece.h = 8;
+        piece.color = {k % 3 == 0 ? 1.f : 0.2f, k % 3 == 1 ? 1.f : 0.3f, k % 3 == 2 ? 1.f : 0.1f, 0.9f};
+        list.items.push_back(piece);
+    }
+    DrawItem front = back;
+    front.w = 400;
+    front.h = 120;
+    front.color = {0.1f, 0.1f, 0.2f, 0.6f};
+    list.items.push_back(front);
+    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int k = 0; k < 30; ++k) {
+            DrawItem& piece = list.items[static_cast<size_t>(k) + 1];
+            piece.xf = {std::cos(0.3f * (k + frame)), std::sin(0.3f * (k + frame)), -std::sin(0.3f * (k + frame)),
+                        std::cos(0.3f * (k + frame)), -330.f + 22.f * k, 580.f - 38.f * k - 3.f * frame};
+        }
+        EXPECT_EQ(DifferentPixels(kept.Draw(list, 720, 1280), drawn.Draw(list, 720, 1280)), 0);
+        if (frame >= Renderer::kSettledFrames) {
+            EXPECT_FALSE(kept.renderer->stats().wholePicture);
+            EXPECT_LT(kept.renderer->stats().changedPixels, 720 * 1280 / 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace topple::testing
