@@ -17,6 +17,7 @@
 #include "game_world.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
+#include "platform/picture.h"
 #include "platform/render/renderer.h"
 #include "presentation/art/art.h"
 
@@ -243,6 +244,40 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
                 EXPECT_EQ(stats.wholePicture, !keepsPixels);
                 if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);
             }
+        }
+    }
+}
+
+// A settled picture swapped for another of the same size (the freed one's
+// memory may be the new one's): the new picture shows, in every mode.
+TEST(LayerCache, AReplacedPictureIsNeverShownStale) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+        std::string error;
+        return PictureFromRgba(16, 16, std::move(rgba), {}, error);
+    };
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.4f, 1};
+    DrawItem picture;
+    picture.kind = DrawItem::Kind::Picture;
+    picture.w = 400;
+    picture.h = 400;
+    for (bool keepsPixels : {false, true}) {
+        SCOPED_TRACE(keepsPixels ? "changed areas only" : "whole pictures");
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, keepsPixels), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        picture.picture = solid(200, 20, 20);
+        list.items = {picture};
+        for (int frame = 0; frame < 6; ++frame)
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
+        list.items.clear();
+        picture.picture = nullptr;
+        picture.picture = solid(20, 200, 20);
+        list.items = {picture};
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE("after the swap, frame " + std::to_string(frame));
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
         }
     }
 }

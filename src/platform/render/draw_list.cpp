@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/hash.h"
+#include "platform/picture.h"
 
 namespace topple {
 
@@ -21,9 +22,13 @@ bool SameAffineBits(const Affine& a, const Affine& b) {
 
 }  // namespace
 
+// A picture by its id, unique for the process: a new picture made where a
+// freed one lived is another picture.
+static uint64_t PictureId(const DrawItem& item) { return item.picture ? item.picture->id : 0; }
+
 bool SameDrawItem(const DrawItem& a, const DrawItem& b) {
     return a.kind == b.kind && SameAffineBits(a.xf, b.xf) && SameColorBits(a.color, b.color) &&
-           a.flipX == b.flipX && SameBits(a.w, b.w) && SameBits(a.h, b.h) && a.picture == b.picture &&
+           a.flipX == b.flipX && SameBits(a.w, b.w) && SameBits(a.h, b.h) && PictureId(a) == PictureId(b) &&
            SameBits(a.fontSize, b.fontSize) && a.align == b.align && a.bold == b.bold &&
            SameBits(a.lineSpacing, b.lineSpacing) && a.sprite == b.sprite && a.text == b.text;
 }
@@ -38,7 +43,7 @@ uint64_t DrawItemHash(const DrawItem& item) {
     h.Bool(item.flipX);
     h.Bool(item.bold);
     h.Int(static_cast<int32_t>(item.align));
-    h.U64(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item.picture.get())));
+    h.U64(PictureId(item));
     h.Text(item.sprite);
     h.Text(item.text);
     return h.value();
