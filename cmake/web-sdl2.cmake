@@ -109,6 +109,14 @@ function(topple_web_target target)
     # <target>.js.symbols names the module's functions (scripts/web-size);
     # it stays in the build folder, the site does not ship it.
     --emit-symbol-map
+    # Size of the page's first download. Nothing uses setjmp/longjmp or eval;
+    # the loader reads only the Module fields the page sets; the module keeps
+    # no names or producers sections.
+    -sSUPPORT_LONGJMP=0
+    -sDYNAMIC_EXECUTION=0
+    -sINCOMING_MODULE_JS_API=[canvas,arguments,preRun,print,printErr,setStatus,onAbort]
+    --strip-all
+    -sBINARYEN_EXTRA_PASSES=--converge
     "SHELL:--shell-file \"${arg_SHELL}\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
 
