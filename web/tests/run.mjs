@@ -1055,11 +1055,13 @@ const offlineReady = (page) => pollPage(page, async () => ({
   caches: await caches.keys(),
   build: window.toppleBuild,
 }), (x) => x.controlled && x.caches.length === 1 && x.caches[0] === `topple-${x.build}`, 'the build kept for offline play');
-// What the page loaded of the site's own files, with the build each asked for.
-const loadedFiles = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+// What the page loaded of the site's own files, with the build each asked
+// for, once it has loaded its last one (install.js, a moment after the title).
+const loadedFiles = (page) => pollPage(page, () => performance.getEntriesByType('resource')
   .map((e) => new URL(e.name))
   .filter((u) => u.origin === location.origin && /\.(js|wasm|data)$/.test(u.pathname))
-  .map((u) => ({ file: u.pathname.slice(1), build: u.searchParams.get('v') })));
+  .map((u) => ({ file: u.pathname.slice(1), build: u.searchParams.get('v') })),
+(files) => files.some((f) => f.file === 'install.js'), 'install.js to load');
 // A copy of the site in a folder of its own, served by a server of its own,
 // which a case may change, rebuild (scripts/web offline) and stop.
 async function siteCopy(t) {
