@@ -125,8 +125,11 @@ export async function launchBrowser() {
   });
   return {
     browser,
-    // A new, empty browser context with a phone's screen and touch.
-    newPhoneContext: () => browser.newContext(PHONE),
+    // A new, empty browser context with a phone's screen and touch. The page's
+    // service worker is blocked unless `options` allow it (serviceWorkers:
+    // 'allow'): requests a service worker answers never reach page.route(),
+    // which most cases use to stand in for the site's files.
+    newPhoneContext: (options = {}) => browser.newContext({ ...PHONE, serviceWorkers: 'block', ...options }),
     close: () => browser.close(),
   };
 }

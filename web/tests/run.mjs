@@ -9,7 +9,8 @@
 // lists below; a game case receives the same helpers as a smoke case.
 import { parseArgs } from 'node:util';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import assert from 'node:assert/strict';
@@ -1033,6 +1034,184 @@ const gameCases = [
   },
 ];
 
+// --- installing and offline play --------------------------------------------------------
+
+const SCRIPTS_WEB = path.join(ROOT, 'scripts', 'web');
+// The title's sky at the top of its backdrop: the manifest's colours.
+const TITLE_SKY = '#7cbfee';
+// The service worker has taken this page over and keeps the page's build.
+// Polls `fn` in the page (it may be async) until `test` holds for its value.
+const pollPage = async (page, fn, test, what, timeout = 30000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn);
+    if (test(value)) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
+    await page.waitForTimeout(100);
+  }
+};
+const offlineReady = (page) => pollPage(page, async () => ({
+  controlled: !!navigator.serviceWorker.controller,
+  caches: await caches.keys(),
+  build: window.toppleBuild,
+}), (x) => x.controlled && x.caches.length === 1 && x.caches[0] === `topple-${x.build}`, 'the build kept for offline play');
+// What the page loaded of the site's own files, with the build each asked
+// for, once it has loaded its last one (install.js, a moment after the title).
+const loadedFiles = (page) => pollPage(page, () => performance.getEntriesByType('resource')
+  .map((e) => new URL(e.name))
+  .filter((u) => u.origin === location.origin && /\.(js|wasm|data)$/.test(u.pathname))
+  .map((u) => ({ file: u.pathname.slice(1), build: u.searchParams.get('v') })),
+(files) => files.some((f) => f.file === 'install.js'), 'install.js to load');
+// A copy of the site in a folder of its own, served by a server of its own,
+// which a case may change, rebuild (scripts/web offline) and stop.
+async function siteCopy(t) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'topple-site-'));
+  cpSync(t.site, dir, { recursive: true });
+  const server = await startServer(dir);
+  return {
+    dir,
+    url: server.url,
+    rebuild: () => execFileSync('bash', [SCRIPTS_WEB, 'offline', dir], { stdio: 'pipe' }),
+    stop: () => server.close(),
+    remove: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+// The network is gone: the browser is offline and the server does not answer.
+async function cutNetwork(t, copy) {
+  await t.context.setOffline(true);
+  await copy.stop();
+}
+const storeValues = async (page) => (await ask(page, 'store')).store;
+
+const offlineCases = [
+  {
+    name: 'installing: the manifest names the game, full screen in portrait in the title\'s colours, with PNG icons of the sizes it names',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory' });
+      await waitForScene(t.page, 'Title');
+      const href = await t.page.waitForFunction(() => document.querySelector('link[rel="manifest"]')?.href);
+      const manifest = await t.page.evaluate(async (u) => JSON.parse(await (await fetch(u)).text()), await href.jsonValue());
+      assert.equal(manifest.name, 'Topple');
+      assert.equal(manifest.short_name, 'Topple');
+      assert.equal(manifest.display, 'fullscreen');
+      assert.deepEqual(manifest.display_override.slice(0, 2), ['fullscreen', 'standalone']);
+      assert.equal(manifest.orientation, 'portrait');
+      assert.equal(new URL(manifest.start_url, t.url).href, t.url);
+      assert.equal(manifest.theme_color, TITLE_SKY);
+      assert.equal(manifest.background_color, TITLE_SKY);
+      // The title's sky is that colour where nothing is drawn over it.
+      const shot = await screenshot(t.page, path.join(t.out, 'game-title-sky.png'));
+      const sky = [1, 3, 5].map((i) => parseInt(TITLE_SKY.slice(i, i + 2), 16));
+      assert.ok(sameColour(shot.pixel(shot.width / 2, 2), sky, 40), `title sky ${shot.pixel(shot.width / 2, 2)}`);
+
+      const icons = await t.page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+        const r = await fetch(icon.src);
+        const bitmap = await createImageBitmap(await r.blob());
+        return { ...icon, type: r.headers.get('content-type'), size: `${bitmap.width}x${bitmap.height}` };
+      })), manifest.icons);
+      for (const icon of icons) {
+        assert.equal(icon.size, icon.sizes, icon.src);
+        assert.equal(icon.type, 'image/png', icon.src);
+      }
+      const named = icons.map((i) => `${i.sizes} ${i.purpose}`).sort();
+      assert.deepEqual(named, ['192x192 any', '512x512 any', '512x512 maskable']);
+      // The icons as they are, for looking at.
+      for (const icon of icons) cpSync(path.join(t.site, icon.src), path.join(t.out, `icon-${path.basename(icon.src)}`));
+    },
+  },
+  {
+    name: 'offline: the second visit with no network at all starts the game to an interactive title',
+    context: { serviceWorkers: 'allow' },
+    async run(t) {
+      const copy = await siteCopy(t);
+      try {
+        await openGame(t.page, copy.url, { seed: 1 });
+        await waitForScene(t.page, 'Title');
+        await offlineReady(t.page);
+        await cutNetwork(t, copy);
+        await t.page.reload({ waitUntil: 'load' });
+        await t.page.waitForFunction(() => window.toppleReady === true, null, { timeout: 15000 });
+        await waitForScene(t.page, 'Title');
+        await gameFramesLater(t.page, 5);
+        await titleAnswers(t.page);
+        // A finger on the story button leads on, as on any visit.
+        await tapCanvas(t.page, ...(await canvasPoint(t.page, 'StoryBtn')));
+        await t.page.waitForFunction(() => JSON.parse(Module.ccall('topple_command', 'string', ['string'], ['scene'])).scene !== 'Title',
+          null, { timeout: 15000 });
+        await screenshot(t.page, path.join(t.out, 'game-offline.png'));
+      } finally {
+        await copy.remove();
+      }
+    },
+  },
+  {
+    name: 'an update: after a rebuild with a changed file the next load has only the new build\'s files, offline too, and the store is kept',
+    context: { serviceWorkers: 'allow' },
+    async run(t) {
+      const copy = await siteCopy(t);
+      try {
+        await openGame(t.page, copy.url, { seed: 1 });
+        await waitForScene(t.page, 'Title');
+        assert.equal((await ask(t.page, 'store-set KEPT 7')).ok, true);
+        assert.equal((await ask(t.page, 'save')).ok, true);
+        await offlineReady(t.page);
+        const oldBuild = await t.page.evaluate(() => window.toppleBuild);
+
+        // The rebuild changes the loader; the page tells the new one by a mark it sets.
+        appendFileSync(path.join(copy.dir, 'topple.js'), '\nwindow.toppleRebuilt = true;\n');
+        copy.rebuild();
+        for (const online of [true, false]) {
+          if (!online) {
+            await offlineReady(t.page);
+            await cutNetwork(t, copy);
+          }
+          await t.page.reload({ waitUntil: 'load' });
+          await t.page.waitForFunction(() => window.toppleReady === true, null, { timeout: 15000 });
+          const page = await t.page.evaluate(() => ({ build: window.toppleBuild, rebuilt: window.toppleRebuilt === true }));
+          const what = online ? 'online' : 'offline';
+          assert.notEqual(page.build, oldBuild, what);
+          assert.equal(page.rebuilt, true, `${what}: the old loader ran`);
+          const files = await loadedFiles(t.page);
+          assert.deepEqual(files.map((f) => f.file).sort(), ['install.js', 'topple.data', 'topple.js', 'topple.wasm'], what);
+          assert.deepEqual(files.filter((f) => f.build !== page.build), [], `${what}: files of another build`);
+          assert.equal((await storeValues(t.page)).KEPT, 7, `${what}: the store was lost`);
+          await waitForScene(t.page, 'Title');
+          await titleAnswers(t.page);
+        }
+        assert.deepEqual(await t.page.evaluate(() => caches.keys()), [`topple-${await t.page.evaluate(() => window.toppleBuild)}`]);
+      } finally {
+        await copy.remove();
+      }
+    },
+  },
+  {
+    name: 'a site changed half-way through an upload is not kept for offline play, and the game plays from the network',
+    context: { serviceWorkers: 'allow' },
+    async run(t) {
+      const copy = await siteCopy(t);
+      try {
+        // The files of a newer build arrive before its service worker does.
+        appendFileSync(path.join(copy.dir, 'topple.data'), 'newer');
+        rmSync(path.join(copy.dir, 'topple.data.gz'));
+        await openGame(t.page, copy.url, { seed: 1, store: 'memory' });
+        await waitForScene(t.page, 'Title');
+        // The page's own registration, followed to its end.
+        const fate = await t.page.evaluate(async () => {
+          const r = await navigator.serviceWorker.register('sw.js');
+          const w = r.installing || r.waiting || r.active;
+          const ended = () => w.state === 'redundant' || w.state === 'activated';
+          if (!ended()) await new Promise((resolve) => w.addEventListener('statechange', () => ended() && resolve()));
+          return { state: w.state, caches: await caches.keys(), controlled: !!navigator.serviceWorker.controller };
+        });
+        assert.deepEqual(fate, { state: 'redundant', caches: [], controlled: false });
+        await titleAnswers(t.page);
+      } finally {
+        await copy.remove();
+      }
+    },
+  },
+];
+
 // --- runner ---------------------------------------------------------------------------
 
 class Skip extends Error {}
@@ -1043,13 +1222,14 @@ async function runSuite(browser, label, site, cases, counts) {
     for (const c of cases) {
       const name = `${label}: ${c.name}`;
       if (opts.only && !name.includes(opts.only)) continue;
-      const context = await browser.newPhoneContext();
+      const context = await browser.newPhoneContext(c.context);
       const page = await guardedPage(context);
       let cdpSession = null;
       const t = {
         page,
         context,
         url: server.url,
+        site,
         out: OUT,
         open: (query) => openGame(page, server.url, query),
         cdp: async () => (cdpSession ??= await context.newCDPSession(page)),
@@ -1087,10 +1267,10 @@ if (!opts.smoke && !opts.game) {
 const browser = await launchBrowser();
 try {
   if (opts.smoke) await runSuite(browser, 'smoke', opts.smoke, smokeCases, counts);
-  if (opts.game) await runSuite(browser, 'game', opts.game, gameCases, counts);
+  if (opts.game) await runSuite(browser, 'game', opts.game, [...gameCases, ...offlineCases], counts);
   else {
-    counts.skipped += gameCases.length;
-    console.log(`skipped game: ${gameCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
+    counts.skipped += gameCases.length + offlineCases.length;
+    console.log(`skipped game: ${gameCases.length + offlineCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
   }
 } finally {
   await browser.close();
