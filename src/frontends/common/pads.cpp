@@ -137,11 +137,14 @@ GameObject* GamePads::Focused(const Engine& engine) const {
 }
 
 void GamePads::Focus(Engine& engine, GameObject* o) {
+    // Every ring of the old button: one taken away earlier in this frame is
+    // still its child until the frame's end.
     if (GameObject* old = ById(engine, focusId_))
-        if (GameObject* ring = old->FindChild(kFocusName)) {
-            ring->SetActive(false);
-            engine.Destroy(ring);
-        }
+        for (GameObject* ring : old->children())
+            if (ring->name() == kFocusName) {
+                ring->SetActive(false);
+                engine.Destroy(ring);
+            }
     focusId_ = o ? o->id() : 0;
     if (!o) return;
     // Four corner marks just outside the button's rect, over its face and label.
