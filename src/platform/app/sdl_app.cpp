@@ -166,7 +166,7 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     renderer_ = std::make_unique<Renderer>(sdl_);
     // Gamepads are a bonus: a system without them plays on with the rest.
     // Pads already plugged in arrive as connection events.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, config.padsWithoutFocus ? "1" : "0");
     padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     lastTime_ = Now();
     return true;

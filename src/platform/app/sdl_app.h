@@ -45,6 +45,9 @@ struct AppConfig {
     // arrive as connections too. Presses are dropped while a full-screen ad
     // covers the game, connections never.
     std::function<void(Engine&, const PadEvent&)> onPad;
+    // Pads are heard only while the window has the keyboard focus, unless
+    // this is set (a window of SDL's dummy video driver never has it).
+    bool padsWithoutFocus = false;
     // Between two simulation steps, outside any frame.
     std::function<void(Engine&)> beforeStep;
     // Most simulation frames run for one displayed frame (a slow machine
