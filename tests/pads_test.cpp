@@ -109,6 +109,8 @@ TEST(PadFight, APadDroppedMidFightOpensThePausePanel) {
         EXPECT_TRUE(t.pads.Disconnect(*t.w.engine, dropped));
         EXPECT_TRUE(t.w.Obj("ModalPanel").ActiveInHierarchy()) << "pad " << dropped;
         EXPECT_FALSE(t.w.S().startFlag);
+        ASSERT_NE(t.pads.Focused(*t.w.engine), nullptr) << "the panel shows the focus at once";
+        EXPECT_EQ(t.pads.Focused(*t.w.engine)->name().rfind("ReStartBtn", 0), 0u);
         t.w.Frames(120);
         EXPECT_EQ(t.w.S().player1Point + t.w.S().player2Point, 0) << "nothing goes on without the player";
         const int other = dropped == 10 ? 20 : 10;

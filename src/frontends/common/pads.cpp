@@ -112,7 +112,10 @@ bool GamePads::Disconnect(Engine& engine, int pad) {
     const int seat = it->second;
     seats_.erase(it);
     if (seat == 0 || !SeatPlaysHere(engine, seat)) return false;
-    if (PauseFor(engine)) return true;
+    if (PauseFor(engine)) {
+        RefreshFocus(engine);  // the panel shows the other pads where they stand
+        return true;
+    }
     // The round has not begun (or is over): pause once the match can be.
     pauseOwed_ = seat;
     owedScene_ = engine.sceneName();
@@ -125,7 +128,9 @@ void GamePads::BeforeStep(Engine& engine) {
         pauseOwed_ = 0;
         return;
     }
-    if (PauseFor(engine)) pauseOwed_ = 0;
+    if (!PauseFor(engine)) return;
+    pauseOwed_ = 0;
+    RefreshFocus(engine);
 }
 
 GameObject* GamePads::Focused(const Engine& engine) const {
