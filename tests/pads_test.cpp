@@ -91,8 +91,9 @@ TEST(PadFight, TheStoryFighterIsTheFirstPadsAlone) {
     w.Passive();
     EXPECT_FALSE(pads.Press(*w.engine, 2, PadControl::South)) << "the second pad has no fighter in the story";
     EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0);
-    EXPECT_TRUE(pads.Press(*w.engine, 1, PadControl::RightTrigger));
+    EXPECT_TRUE(pads.Press(*w.engine, 1, PadControl::South)) << "nothing to focus on in a live fight";
     EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 1);
+    EXPECT_EQ(pads.Focused(*w.engine), nullptr);
     w.Frames(30);  // the pause button shows
     EXPECT_TRUE(pads.Press(*w.engine, 2, PadControl::Start)) << "either pad pauses";
     EXPECT_TRUE(w.Obj("ModalPanel").ActiveInHierarchy());

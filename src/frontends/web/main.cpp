@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     static topple::GamePads pads;
     config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
     config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
+    // The browser gives a page its gamepads only while it is shown.
+    config.padsWithoutFocus = true;
     // The page's safe-area insets (CSS pixels) in the canvas's pixels.
     config.insets = [](int outW, int) {
         const double boxW = EM_ASM_DOUBLE({ return (Module.canvasBox && Module.canvasBox.width) || 0; });
