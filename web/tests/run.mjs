@@ -654,6 +654,51 @@ const gameCases = [
     },
   },
   {
+    name: 'two gamepads of the page play the two-player match, pressing in one frame; one unplugged mid-fight pauses it',
+    async run(t) {
+      // The page's Gamepad API, faked: two standard pads plugged in from the start.
+      await t.context.addInitScript(() => {
+        const pad = (index) => ({
+          id: `Test pad ${index}`, index, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+          buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        });
+        const pads = [pad(0), pad(1)];
+        window.fakePads = {
+          hold(index, button, down) {
+            pads[index].buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+            pads[index].timestamp += 1;
+          },
+          unplug(index) {
+            const p = pads[index];
+            pads[index] = null;
+            p.connected = false;
+            const e = new Event('gamepaddisconnected');
+            Object.defineProperty(e, 'gamepad', { value: p });
+            window.dispatchEvent(e);
+          },
+        };
+        Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => pads.slice() });
+      });
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await loadScene(t.page, 'VSMode');
+      await waitForState(t.page, (s) => s['VSMain.startFlag'], 'the fight to begin', 15000);
+      // Player 1 attacks with the south button, player 2 with the right trigger, in one frame.
+      await t.page.evaluate(() => { window.fakePads.hold(0, 0, true); window.fakePads.hold(1, 7, true); });
+      await waitForState(t.page, (s) => s['VSPlayerHand.JudgeCountP'] === 1 && s['VSEnemyHand.JudgeCountE'] === 1,
+        'both attacks');
+      await t.page.evaluate(() => { window.fakePads.hold(0, 0, false); window.fakePads.hold(1, 7, false); });
+      await gameFramesLater(t.page, 40);
+      const counts = await shared(t.page);
+      assert.equal(counts['VSPlayerHand.JudgeCountP'], 1, 'a held button pressed more than once');
+      assert.equal(counts['VSEnemyHand.JudgeCountE'], 1, 'a held trigger pressed more than once');
+      assert.equal((await ask(t.page, 'object ModalPanel')).object.active, false);
+      await t.page.evaluate(() => window.fakePads.unplug(1));
+      await waitForState(t.page, (s) => !s['VSMain.startFlag'], 'the pause');
+      assert.equal((await ask(t.page, 'object ModalPanel')).object.active, true);
+      await screenshot(t.page, path.join(t.out, 'game-pad-unplugged.png'));
+    },
+  },
+  {
     name: 'on a phone with a notch the fight buttons, the timer and the pause button keep clear of it',
     async run(t) {
       const cdp = await t.cdp();

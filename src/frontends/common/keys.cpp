@@ -38,18 +38,28 @@ bool Matches(const ButtonListener& l, const std::string& handler) {
     return std::string(l.target->ClassName()) + "." + l.method == handler;
 }
 
+GameObject* ShownWith(const Engine& engine, const char* handler) {
+    for (GameObject* o : engine.AllObjects()) {
+        if (!o->button || o->destroyed || !o->ActiveInHierarchy()) continue;
+        for (const ButtonListener& l : o->button->onClick)
+            if (Matches(l, handler)) return o;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
+bool PressHandler(Engine& engine, const std::vector<const char*>& handlers) {
+    for (const char* handler : handlers)
+        if (GameObject* o = ShownWith(engine, handler)) return engine.PressButton(*o);
+    return false;
+}
+
+bool HandlerShown(const Engine& engine, const char* handler) { return ShownWith(engine, handler) != nullptr; }
+
 bool PressKey(Engine& engine, const std::string& key) {
-    for (const Binding& b : Bindings()) {
-        if (key != b.key) continue;
-        for (const char* handler : b.handlers)
-            for (GameObject* o : engine.AllObjects()) {
-                if (!o->button || !o->ActiveInHierarchy()) continue;
-                for (const ButtonListener& l : o->button->onClick)
-                    if (Matches(l, handler)) return engine.PressButton(*o);
-            }
-    }
+    for (const Binding& b : Bindings())
+        if (key == b.key) return PressHandler(engine, b.handlers);
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
+#include "frontends/common/pads.h"
 #include "frontends/common/options.h"
 #include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
@@ -78,6 +79,10 @@ int RunDesktop(const topple::Options& options) {
     }
     config.renderer = options.renderer;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
+    // Gamepads for two, taken and released as they connect and drop.
+    static topple::GamePads pads;
+    config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
+    config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
     // --safe-area: a phone's notch and bars on the window's edges.
     const topple::ScreenInsets insets = options.safeArea;
     config.insets = [insets](int, int) { return insets; };

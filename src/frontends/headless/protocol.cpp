@@ -109,6 +109,7 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
             return ErrorAnswer("a full-screen ad covers the game; no frame runs until ad-close or ad-reward");
         for (long long i = 0; i < n; ++i) {
             if (net) net->Advance(kFrameSeconds);
+            pads_.BeforeStep(e);
             e.Step();
             SyncAdPause();
             if (net && net->covering())
@@ -401,6 +402,7 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
         return Ok({{"replay", {{"state", state}, {"endFrame", replay->endFrame()}, {"error", replay->error()}}}});
     };
     AddAdCommands(*this, engine_);
+    AddPadCommands(*this, engine_, pads_);
 }
 
 void HeadlessSession::UseScreen(int widthPx, int heightPx) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/pads.h"
 #include "frontends/common/replay_session.h"
 #include "platform/engine.h"
 
@@ -40,9 +41,12 @@ public:
     // Tells the game that a full-screen ad of the simulated network opened
     // (application pause) or closed (resume), as a phone would.
     void SyncAdPause();
+    // The session's simulated gamepads (`pad`).
+    GamePads& pads() { return pads_; }
 
 private:
     Engine& engine_;
+    GamePads pads_;
     bool adPaused_ = false;
     std::map<std::string, Command> commands_;
     bool screenshotsReady_ = false;
@@ -51,6 +55,8 @@ private:
 
 // The ad commands (ads, ad-fill, ad-close, ad-reward); the session adds them.
 void AddAdCommands(HeadlessSession& session, Engine& engine);
+// `pad`: simulated gamepads, through the same seats and presses as real ones.
+void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads);
 
 std::string OkAnswer();
 std::string ErrorAnswer(const std::string& message);

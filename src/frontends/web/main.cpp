@@ -14,6 +14,7 @@
 
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
+#include "frontends/common/pads.h"
 #include "frontends/common/options.h"
 #include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
     g_game = &game;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
+    // Gamepads for two, taken and released as they connect and drop.
+    static topple::GamePads pads;
+    config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
+    config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
+    // The browser gives a page its gamepads only while it is shown.
+    config.padsWithoutFocus = true;
     // The page's safe-area insets (CSS pixels) in the canvas's pixels.
     config.insets = [](int outW, int) {
         const double boxW = EM_ASM_DOUBLE({ return (Module.canvasBox && Module.canvasBox.width) || 0; });

@@ -182,6 +182,10 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     if (preserved && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
         renderer_->SetOutputKeepsPixels(true);
 #endif
+    // Gamepads are a bonus: a system without them plays on with the rest.
+    // Pads already plugged in arrive as connection events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, config.padsWithoutFocus ? "1" : "0");
+    padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     lastTime_ = Now();
     return true;
 }
@@ -189,6 +193,9 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
 SdlApp::SdlApp() = default;
 
 SdlApp::~SdlApp() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (padsOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -265,6 +272,47 @@ std::string KeyName(SDL_Keycode k) {
 }
 }  // namespace
 
+void SdlApp::Pad(Engine& engine, PadEvent::Kind kind, int pad, PadControl control) {
+    if (!config_.onPad) return;
+    // Presses reach the game only when no full-screen ad covers it.
+    if (kind == PadEvent::Kind::Pressed && adCover_) return;
+    PadEvent e;
+    e.kind = kind;
+    e.pad = pad;
+    e.control = control;
+    config_.onPad(engine, e);
+}
+
+void SdlApp::PadAxis(Engine& engine, int pad, int axis, int value) {
+    auto it = pads_.find(pad);
+    if (it == pads_.end()) return;
+    OpenPad& p = it->second;
+    // Half-way presses; let go below a quarter, so a shaky hand near the
+    // mark does not press twice.
+    constexpr int kPress = 16384, kRelease = 8192;
+    auto trigger = [&](bool& held, PadControl control) {
+        if (!held && value >= kPress) {
+            held = true;
+            Pad(engine, PadEvent::Kind::Pressed, pad, control);
+        } else if (held && value < kRelease) {
+            held = false;
+        }
+    };
+    auto stick = [&](int& at, PadControl minus, PadControl plus) {
+        const int now = value >= kPress ? 1 : value <= -kPress ? -1 : (value > -kRelease && value < kRelease) ? 0 : at;
+        if (now == at) return;
+        at = now;
+        if (now != 0) Pad(engine, PadEvent::Kind::Pressed, pad, now > 0 ? plus : minus);
+    };
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: trigger(p.leftTrigger, PadControl::LeftTrigger); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: trigger(p.rightTrigger, PadControl::RightTrigger); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: stick(p.stickX, PadControl::Left, PadControl::Right); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: stick(p.stickY, PadControl::Up, PadControl::Down); break;  // y grows downwards
+        default: break;
+    }
+}
+
 void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -318,6 +366,46 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
                     static_cast<float>(e.button.y) * static_cast<float>(outH) / static_cast<float>(winH));
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) break;
+            const int id = static_cast<int>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+            if (pads_.count(id)) {  // told twice (at start-up)
+                SDL_GameControllerClose(c);
+                break;
+            }
+            OpenPad pad;
+            pad.controller = c;
+            pads_[id] = pad;
+            Pad(engine, PadEvent::Kind::Connected, id);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(static_cast<int>(e.cdevice.which));
+            if (it == pads_.end()) break;
+            SDL_GameControllerClose(it->second.controller);
+            pads_.erase(it);
+            Pad(engine, PadEvent::Kind::Disconnected, static_cast<int>(e.cdevice.which));
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const int id = static_cast<int>(e.cbutton.which);
+            if (!pads_.count(id)) break;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::South); break;
+                case SDL_CONTROLLER_BUTTON_B: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::East); break;
+                case SDL_CONTROLLER_BUTTON_START: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::Start); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::Down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::Right); break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(engine, static_cast<int>(e.caxis.which), e.caxis.axis, e.caxis.value);
+            break;
         case SDL_KEYDOWN:
             // Keys reach the game only when no full-screen ad covers it.
             if (!e.key.repeat && config_.onKey && !adCover_) config_.onKey(engine, KeyName(e.key.keysym.sym));
@@ -347,6 +435,7 @@ bool SdlApp::Frame(Engine& engine) {
     if (!adCover_) {
         const int steps = clock_.Advance(elapsed);
         for (int i = 0; i < steps; ++i) {
+            if (config_.beforeStep) config_.beforeStep(engine);
             engine.Step();
             stepped = true;
             SyncPause(engine);

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "platform/app/frame_clock.h"
+#include "platform/app/pad_input.h"
 #include "platform/app/renderer_choice.h"
 #include "platform/engine.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace topple {
@@ -39,6 +41,15 @@ struct AppConfig {
     RendererChoice renderer = RendererChoice::Auto;
     // Key name ("Z", "Space", "Escape" ...) -> what a press does.
     std::function<void(Engine&, const std::string& key)> onKey;
+    // Gamepads connecting, dropping and pressed. Pads connected at start
+    // arrive as connections too. Presses are dropped while a full-screen ad
+    // covers the game, connections never.
+    std::function<void(Engine&, const PadEvent&)> onPad;
+    // Pads are heard only while the window has the keyboard focus, unless
+    // this is set (a window of SDL's dummy video driver never has it).
+    bool padsWithoutFocus = false;
+    // Between two simulation steps, outside any frame.
+    std::function<void(Engine&)> beforeStep;
     // Most simulation frames run for one displayed frame (a slow machine
     // falls behind instead of spiralling).
     int maxStepsPerFrame = 5;
@@ -84,6 +95,9 @@ public:
 private:
     void HandleEvent(Engine& engine, const SDL_Event& e);
     void PressAt(Engine& engine, float px, float py);
+    void Pad(Engine& engine, PadEvent::Kind kind, int pad, PadControl control = PadControl::South);
+    // A trigger or stick axis moved: a press when it passes half-way.
+    void PadAxis(Engine& engine, int pad, int axis, int value);
     // Tells the engine the game's screen and safe area for this output.
     void SyncScreen(Engine& engine);
     void SetPaused(Engine& engine, bool paused);
@@ -104,6 +118,13 @@ private:
     bool redraw_ = false;     // the window needs its picture again
     double lastTime_ = 0;
     uint64_t presented_ = 0;
+    bool padsOpen_ = false;   // SDL's game-controller subsystem is up
+    struct OpenPad {
+        _SDL_GameController* controller = nullptr;
+        bool leftTrigger = false, rightTrigger = false;
+        int stickX = 0, stickY = 0;  // -1, 0, 1: where the stick was last pushed
+    };
+    std::map<int, OpenPad> pads_;  // by SDL's joystick instance id
 };
 
 }  // namespace topple

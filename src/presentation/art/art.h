@@ -91,6 +91,7 @@ const std::vector<std::string>& SelectArtNames();
 void AddTitleArt(ArtLibrary& lib);
 void AddTutorialArt(ArtLibrary& lib);
 void AddVersusArt(ArtLibrary& lib);
+void AddPadArt(ArtLibrary& lib);
 }  // namespace art
 
 }  // namespace topple
