@@ -114,7 +114,7 @@ function(topple_web_target target)
     # no names or producers sections.
     -sSUPPORT_LONGJMP=0
     -sDYNAMIC_EXECUTION=0
-    -sINCOMING_MODULE_JS_API=[canvas,arguments,preRun,print,printErr,setStatus,onAbort]
+    -sINCOMING_MODULE_JS_API=[canvas,arguments,preRun,locateFile,print,printErr,setStatus,onAbort]
     --strip-all
     -sBINARYEN_EXTRA_PASSES=--converge
     "SHELL:--shell-file \"${arg_SHELL}\"")
