@@ -1137,6 +1137,83 @@ TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
     SDL_FreeSurface(surface);
 }
 
+// A text zooming in passes through a new pixel size every frame: the sizes
+// of earlier frames make room for the new one instead of growing the atlas,
+// the glyphs of the current frame keep their bitmaps wherever they move, and
+// a frame that needs more than the atlas holds still grows it.
+TEST(GlyphAtlas, ZoomingTextsLetGoOfEarlierFramesSizes) {
+    LoadGameFonts();
+    const Font& f = FontLibrary::Get().regular();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        GlyphAtlas atlas(sdl, 512, 2048);
+        const std::u32string word = U"Fight!";
+        // The atlas's own texels of a glyph, for comparing bitmaps after a move.
+        auto texels = [&](const GlyphAtlas::Entry& e) {
+            std::vector<uint32_t> out(static_cast<size_t>(e.w) * e.h);
+            SDL_Texture* t = atlas.texture();
+            SDL_Texture* target = SDL_GetRenderTarget(sdl);
+            SDL_Texture* copy = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
+            SDL_SetRenderTarget(sdl, copy);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            const SDL_Rect from{e.x, e.y, e.w, e.h};
+            SDL_RenderCopy(sdl, t, &from, nullptr);
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), e.w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(sdl, target);
+            SDL_DestroyTexture(copy);
+            return out;
+        };
+        int generation = atlas.generation();
+        int moves = 0;
+        for (int size = 20; size <= 120; size += 2) {
+            atlas.NextFrame();
+            // The banner at this frame's size, and a label drawn every frame.
+            std::vector<std::pair<GlyphAtlas::Entry, std::vector<uint32_t>>> label;
+            for (char32_t cp : std::u32string(U"Dodge")) {
+                const GlyphAtlas::Entry* e = atlas.Get(f, f.Lookup(cp), 24, 0);
+                ASSERT_NE(e, nullptr);
+                atlas.Upload();
+                label.emplace_back(*e, texels(*e));
+            }
+            for (char32_t cp : word) ASSERT_NE(atlas.Get(f, f.Lookup(cp), size, 0), nullptr) << size;
+            atlas.Upload();
+            if (atlas.generation() != generation) {
+                ++moves;
+                generation = atlas.generation();
+                // The label's glyphs came through the packing whole.
+                size_t i = 0;
+                for (char32_t cp : std::u32string(U"Dodge")) {
+                    const GlyphAtlas::Entry* e = atlas.Get(f, f.Lookup(cp), 24, 0);
+                    ASSERT_EQ(e->w, label[i].first.w);
+                    ASSERT_EQ(e->h, label[i].first.h);
+                    EXPECT_EQ(texels(*e), label[i].second) << "glyph " << i << " at size " << size;
+                    ++i;
+                }
+            }
+            EXPECT_EQ(atlas.width(), 512) << "size " << size;
+        }
+        EXPECT_GT(moves, 0);
+        EXPECT_LT(atlas.glyphCount(), 30u);
+        // One frame of more glyphs than the atlas holds: it grows.
+        atlas.NextFrame();
+        const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        for (char32_t cp : letters) ASSERT_NE(atlas.Get(f, f.Lookup(cp), 100, 0), nullptr);
+        EXPECT_GT(atlas.width(), 512);
+        const int grown = atlas.width();
+        // Back to a few glyphs a frame: the next packing returns to the initial size.
+        for (int size = 20; atlas.width() == grown && size < 400; size += 2) {
+            atlas.NextFrame();
+            for (char32_t cp : word) ASSERT_NE(atlas.Get(f, f.Lookup(cp), size, 0), nullptr);
+        }
+        EXPECT_EQ(atlas.width(), 512);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 // ---------------------------------------------------------------------------
 // Assets
 

@@ -64,6 +64,13 @@ public:
         synth::AddAt(bus, it->second, start, velocity, true);
     }
 
+    // Once the last note is placed: the song's filter passes and its 16-bit
+    // copy need the room more.
+    void Release() {
+        notes_ = {};
+        bytes_ = 0;
+    }
+
 private:
     using Key = std::tuple<const Patch*, int, long>;
     std::map<Key, std::vector<float>> notes_;
@@ -429,6 +436,7 @@ ShareTask HomeBgmTask(Layout layout) {
         }
         co_await Share();
     }
+    cache.Release();
     std::vector<float>& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(6500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();
@@ -573,6 +581,7 @@ ShareTask BattleBgm1Task(Layout layout) {
         }
         co_await Share();
     }
+    cache.Release();
     std::vector<float>& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(7500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();
@@ -721,6 +730,7 @@ ShareTask BattleBgm2Task(Layout layout) {
     }
     AddInto(mix, bass, 1.f);
     bass = std::vector<float>();
+    cache.Release();
     std::vector<float>& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(7500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();

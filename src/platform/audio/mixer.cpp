@@ -170,6 +170,7 @@ void Mixer::RunMaker(const std::string& name, std::uint64_t serial, ClipSteps ma
     }
     std::shared_ptr<const KeptClip> stored;
     if (done) {
+        maker = nullptr;  // what the recipe held while making goes before the 16-bit copy is made
         clip.name = name;
         if (Usable(clip)) stored = KeepClip(std::move(clip));
         clip = PcmClip();  // the float samples go before anything else is made

@@ -269,13 +269,13 @@ bool FontLibrary::LoadFromAssets(const std::string& assetsDir, std::string* erro
 // Glyph atlas
 
 GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, int initialSize, int maxSize)
-    : renderer_(renderer), width_(initialSize), height_(initialSize), maxSize_(maxSize) {
+    : renderer_(renderer), width_(initialSize), height_(initialSize), initialSize_(initialSize), maxSize_(maxSize) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         if (info.max_texture_width > 0) maxSize_ = std::min(maxSize_, info.max_texture_width);
         if (info.max_texture_height > 0) maxSize_ = std::min(maxSize_, info.max_texture_height);
     }
-    width_ = height_ = std::min(initialSize, maxSize_);
+    width_ = height_ = initialSize_ = std::min(initialSize, maxSize_);
     dirtyX0_ = width_;
     dirtyY0_ = height_;
     pixels_.assign(static_cast<size_t>(width_) * height_, ClearTexel());
@@ -331,6 +331,78 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
+bool GlyphAtlas::MakeRoom(int w, int h) {
+    bool stale = false;
+    for (const auto& [key, kept] : entries_) stale = stale || kept.lastUsed != frame_;
+    if (stale) {
+        // At most half full after packing, so the next glyphs find room
+        // without packing again at once; the largest size takes what fits.
+        for (int size = initialSize_;; size = std::min(size * 2, maxSize_)) {
+            if (size >= w && size >= h && Repack(size, size >= maxSize_ ? 1.f : 0.5f)) return true;
+            if (size >= maxSize_) break;
+        }
+    }
+    return Grow();
+}
+
+bool GlyphAtlas::Repack(int size, float fill) {
+    std::vector<std::pair<uint64_t, Kept*>> keep;
+    for (auto& [key, kept] : entries_)
+        if (kept.lastUsed == frame_) keep.emplace_back(key, &kept);
+    // Tallest first: fewer, fuller shelves.
+    std::sort(keep.begin(), keep.end(), [](const auto& a, const auto& b) {
+        return a.second->entry.h != b.second->entry.h ? a.second->entry.h > b.second->entry.h : a.first < b.first;
+    });
+    // The new places, found before anything changes.
+    const std::vector<Shelf> oldShelves = std::move(shelves_);
+    const int oldNextY = nextY_, oldW = width_, oldH = height_;
+    shelves_.clear();
+    nextY_ = 0;
+    width_ = height_ = size;
+    std::vector<std::pair<int, int>> places(keep.size(), {0, 0});
+    bool fits = true;
+    for (size_t i = 0; i < keep.size() && fits; ++i) {
+        const Entry& e = keep[i].second->entry;
+        if (e.w > 0) fits = Place(e.w + 1, e.h + 1, places[i].first, places[i].second);
+    }
+    if (!fits || nextY_ > static_cast<int>(static_cast<float>(size) * fill)) {
+        shelves_ = oldShelves;
+        nextY_ = oldNextY;
+        width_ = oldW;
+        height_ = oldH;
+        return false;
+    }
+    if (beforeChange_) beforeChange_();
+    std::vector<uint32_t> np(static_cast<size_t>(size) * size, ClearTexel());
+    for (size_t i = 0; i < keep.size(); ++i) {
+        Entry& e = keep[i].second->entry;
+        if (e.w == 0) continue;
+        const auto [x, y] = places[i];
+        for (int row = 0; row < e.h; ++row) {
+            std::memcpy(&np[static_cast<size_t>(y + row) * size + x], &pixels_[static_cast<size_t>(e.y + row) * oldW + e.x],
+                        static_cast<size_t>(e.w) * 4);
+        }
+        e.x = x;
+        e.y = y;
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed != frame_) {
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    pixels_ = std::move(np);
+    pixels_.shrink_to_fit();
+    ++generation_;
+    if (size != oldW || size != oldH || !texture_) return CreateTexture();
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width_ * 4);
+    dirtyX0_ = width_;
+    dirtyY0_ = height_;
+    dirtyX1_ = dirtyY1_ = 0;
+    return true;
+}
+
 bool GlyphAtlas::Grow() {
     if (width_ >= maxSize_) return false;
     if (beforeChange_) beforeChange_();
@@ -365,7 +437,10 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const Font& font, GlyphRef ref, int pix
                    (static_cast<uint64_t>(pixelSize & 0x3FFF) << 4) |
                    static_cast<uint64_t>(subpixel & 0xF);
     auto it = entries_.find(key);
-    if (it != entries_.end()) return &it->second;
+    if (it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.entry;
+    }
     if (!texture_) return nullptr;
     if (!font.Rasterize(ref, static_cast<float>(pixelSize),
                         static_cast<float>(subpixel) / kSubpixelSteps, scratch_)) {
@@ -379,7 +454,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const Font& font, GlyphRef ref, int pix
         int pw = scratch_.w + 1, ph = scratch_.h + 1;
         int x = 0, y = 0;
         while (!Place(pw, ph, x, y)) {
-            if (!Grow()) {
+            if (!MakeRoom(pw, ph)) {
                 if (entries_.empty()) return nullptr;  // too big for any atlas
                 Flush();
             }
@@ -402,7 +477,7 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const Font& font, GlyphRef ref, int pix
         dirtyX1_ = std::max(dirtyX1_, x + e.w);
         dirtyY1_ = std::max(dirtyY1_, y + e.h);
     }
-    return &entries_.emplace(key, e).first->second;
+    return &entries_.emplace(key, Kept{e, frame_}).first->second.entry;
 }
 
 }  // namespace topple

@@ -134,9 +134,16 @@ bool LoadGameFont(Font& font, const std::string& assetsDir, bool bold, std::stri
 
 // Glyph bitmaps of any fonts and sizes packed into one texture of a renderer.
 // Shelf packing by hand, because the atlas grows in place (existing glyphs
-// keep their spots), which stb_rect_pack's batch packer does not do. When
-// even the largest texture is full, everything is dropped and packing starts
-// over (`generation()` changes).
+// keep their spots), which stb_rect_pack's batch packer does not do.
+//
+// Texts that zoom (banners, counts) pass through a new pixel size every
+// frame, and each size's glyphs are wanted for that frame only. So when the
+// atlas is full and holds glyphs the current frame has not asked for
+// (NextFrame() starts a frame), those are let go and the rest packed anew,
+// at the smallest size from the initial one that leaves half of it free;
+// it grows only when this frame's own glyphs do not fit. When even the
+// largest texture is full of this frame's glyphs, everything is dropped and
+// packing starts over. Either way `generation()` changes.
 class GlyphAtlas {
 public:
     struct Entry {
@@ -155,6 +162,8 @@ public:
     const Entry* Get(const Font& font, GlyphRef ref, int pixelSize, int subpixel);
     // Sends pixels written since the last call to the texture.
     void Upload();
+    // A new frame: glyphs asked for from now on are this frame's.
+    void NextFrame() { ++frame_; }
     SDL_Texture* texture() const { return texture_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -167,7 +176,17 @@ public:
     static constexpr int kSubpixelSteps = 4;
 
 private:
+    struct Kept {
+        Entry entry;
+        uint64_t lastUsed = 0;  // frame
+    };
     bool Place(int w, int h, int& x, int& y);
+    // Room for a glyph of w x h texels: the glyphs of earlier frames let go,
+    // or a larger texture. False: neither helps.
+    bool MakeRoom(int w, int h);
+    // Only this frame's glyphs, packed anew into `size` x `size`; false
+    // (nothing changed) if they would take more than `fill` of its height.
+    bool Repack(int size, float fill);
     bool Grow();
     void Flush();
     bool CreateTexture();
@@ -177,13 +196,14 @@ private:
     };
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
-    int width_, height_, maxSize_;
+    int width_, height_, initialSize_, maxSize_;
     int generation_ = 0;
     std::vector<uint32_t> pixels_;  // RGBA32: white with coverage as alpha
     std::vector<Shelf> shelves_;
     int nextY_ = 0;
     int dirtyX0_, dirtyY0_, dirtyX1_ = 0, dirtyY1_ = 0;
-    std::unordered_map<uint64_t, Entry> entries_;
+    std::unordered_map<uint64_t, Kept> entries_;
+    uint64_t frame_ = 0;
     std::function<void()> beforeChange_;
     GlyphBitmap scratch_;
 };

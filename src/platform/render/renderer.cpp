@@ -136,6 +136,7 @@ void Renderer::Draw(const DrawList& list) {
 
 void Renderer::Draw(const DrawList& list, int outW, int outH) {
     stats_ = {};
+    atlas_.NextFrame();
     lb_ = ScreenFit::For(outW, outH);
     const bool keep = caching_ && lb_.scale > 0;
     if (keep) {

@@ -74,6 +74,7 @@ struct CurlTransfer {
 
 struct CurlHttpBackend::Impl {
     CURLM* multi = nullptr;
+    bool started = false;
     std::map<HttpRequestId, std::unique_ptr<CurlTransfer>> transfers;
 
     void Remove(CurlTransfer& t) {
@@ -83,10 +84,9 @@ struct CurlHttpBackend::Impl {
     }
 };
 
-CurlHttpBackend::CurlHttpBackend() : impl_(std::make_unique<Impl>()) {
-    InitialiseCurlOnce();
-    impl_->multi = curl_multi_init();
-}
+// curl and its TLS libraries start with the first request: a session that
+// asks for nothing never pays for their set-up (a few MiB of their pages).
+CurlHttpBackend::CurlHttpBackend() : impl_(std::make_unique<Impl>()) {}
 
 CurlHttpBackend::~CurlHttpBackend() {
     for (auto& [id, t] : impl_->transfers) impl_->Remove(*t);
@@ -100,6 +100,11 @@ void CurlHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     if (!IsHttpUrl(request.url)) {
         Report(id, Refused(HttpError::BadAddress, "only http and https addresses are requested"));
         return;
+    }
+    if (!impl_->started) {
+        impl_->started = true;
+        InitialiseCurlOnce();
+        impl_->multi = curl_multi_init();
     }
     if (!impl_->multi) {
         Report(id, Refused(HttpError::Failed, "the HTTP client could not start"));
