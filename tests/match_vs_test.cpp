@@ -49,10 +49,10 @@ TEST(VersusHands, BothPlayersPressingInOneFrameEachStartTheirOwnAction) {
     EXPECT_TRUE(w.E().doing());
     EXPECT_EQ(CountP(), 1);
     EXPECT_EQ(CountE(), 1);
-    // The desktop keys reach the same hands: S for player 1, K for player 2.
+    // The desktop keys reach the same hands: X (as in the story) for player 1, K for player 2.
     UntilIdle(w, w.P());
     UntilIdle(w, w.E());
-    EXPECT_TRUE(PressKey(*w.engine, "S"));
+    EXPECT_TRUE(PressKey(*w.engine, "X"));
     EXPECT_TRUE(PressKey(*w.engine, "K"));
     EXPECT_EQ(CountP(), 2);
     EXPECT_EQ(CountE(), 2);

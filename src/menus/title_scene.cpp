@@ -1,6 +1,7 @@
 #include "menus/title_scene.h"
 
 #include "combat/hand_core.h"
+#include "menus/controls_panel.h"
 #include "menus/get_coin_manager.h"
 #include "menus/title.h"
 #include "monetisation/my_app_ad.h"
@@ -39,6 +40,27 @@ const SceneTexts& TitleSceneTexts() {
         {"New difficulty!", "新しい難易度！"},
         {"A harder difficulty is now open.\nTry it in the story!", "さらに難しい難易度が\n遊べるようになりました！"},
         {"OK", "OK"},
+        {"Controls", "操作設定"},
+        {"Player 1 Attack", "1P 攻撃"},
+        {"Player 1 Dodge", "1P 回避"},
+        {"Player 2 Attack", "2P 攻撃"},
+        {"Player 2 Dodge", "2P 回避"},
+        {"Pause", "ポーズ"},
+        {"Key", "キー"},
+        {"Pad", "パッド"},
+        {"Reset", "リセット"},
+        {"Choose an action to change it", "変更する操作を選んでください"},
+        {"Press a key or pad button\n(Escape cancels)", "キーかパッドのボタンを押してください\n（Escでキャンセル）"},
+        {"That one cannot be used here", "それはここでは使えません"},
+        {"South", "下ボタン"},
+        {"East", "右ボタン"},
+        {"LT", "LT"},
+        {"RT", "RT"},
+        {"Start", "START"},
+        {"Up", "十字キー上"},
+        {"Down", "十字キー下"},
+        {"Left", "十字キー左"},
+        {"Right", "十字キー右"},
     };
     return texts;
 }
@@ -80,6 +102,12 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& howToBtn = kit.Button("HowToBtn", &canvas, "title_round", "?", 185, kTopY, 96, 96, 58);
     GameObject& soundBtn = kit.Image("SoundBtn", &canvas, "title_sound_on", 295, kTopY, 96, 96);
     soundBtn.button.emplace();
+    // The controls panel's button, under the sound switch: only where there
+    // are keys or pads to bind, never in a phone's touch layout.
+    GameObject& controlsBtn = kit.Image("ControlsBtn", &canvas, "controls_btn", 295, kTopY - 112, 96, 96);
+    controlsBtn.button.emplace();
+    kit.Click(controlsBtn);
+    if (e.system.touchLayout) controlsBtn.SetActive(false);
 
     // The name.
     GameObject& logo = kit.Image("Logo", &canvas, "title_logo", 0, 286, 620, 200);
@@ -164,6 +192,48 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& ok = kit.Button("OkBtn", &newPanel, "btn_small", kit.T("OK"), 0, -100, 220, 90, 40);
     title.BindButton(ok, "PushNewModeCloseBtn");
     newMode.SetActive(false);
+
+    // The controls: one row per action (its key and pad control), Reset, close.
+    ControlsPanel& controls = titleObj.AddBehaviour<ControlsPanel>();
+    controls.BindButton(controlsBtn, "PushControlsBtn");
+    GameObject& controlsModal = kit.DimCover("ControlsModal", 14);
+    GameObject& controlsPanel = kit.Image("Panel", &controlsModal, "panel", 0, 20, 640, 1000);
+    kit.Text("Title", &controlsPanel, kit.T("Controls"), 0, 420, 480, 90, 48);
+    kit.Text("KeyHead", &controlsPanel, kit.T("Key"), 40, 340, 150, 50, 28);
+    kit.Text("PadHead", &controlsPanel, kit.T("Pad"), 200, 340, 160, 50, 28);
+    static const char* const kActionNames[kControlActions] = {"Player 1 Attack", "Player 1 Dodge", "Player 2 Attack",
+                                                              "Player 2 Dodge", "Pause"};
+    for (int i = 0; i < kControlActions; ++i) {
+        const float y = 250.f - 118.f * static_cast<float>(i);
+        GameObject& row = kit.Image("BindBtn" + std::to_string(i), &controlsPanel, "controls_row", 0, y, 580, 100);
+        row.button.emplace();
+        kit.Click(row);
+        controls.BindButton(row, "PushBindBtn", i);
+        GameObject& name = kit.Text("Action", &row, kit.T(kActionNames[i]), -165, 0, 230, 80, 30);
+        name.text->color = {0.16f, 0.12f, 0.2f, 1};
+        GameObject& key = kit.Text("Key", &row, "", 40, 0, 150, 80, 30);
+        key.text->color = {0.16f, 0.12f, 0.2f, 1};
+        GameObject& pad = kit.Text("Pad", &row, "", 200, 0, 160, 80, 26);
+        pad.text->color = {0.16f, 0.12f, 0.2f, 1};
+        controls.rows[i] = &row;
+        controls.keyTexts[i] = &key;
+        controls.padTexts[i] = &pad;
+    }
+    GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -330, 580, 90, 28);
+    controlsHint.text->lineSpacing = 1.25f;
+    GameObject& resetBtn = kit.Button("ResetBtn", &controlsPanel, "btn_small", kit.T("Reset"), 0, -430, 240, 90, 38);
+    controls.BindButton(resetBtn, "PushResetBtn");
+    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 286, 466, 76, 76);
+    controlsClose.button.emplace();
+    controls.BindButton(controlsClose, "PushCloseBtn");
+    controlsModal.SetActive(false);
+    controls.modal = &controlsModal;
+    controls.hint = &controlsHint;
+    controls.idleText = kit.T("Choose an action to change it");
+    controls.waitingText = kit.T("Press a key or pad button\n(Escape cancels)");
+    controls.refusedText = kit.T("That one cannot be used here");
+    static const char* const kPadNames[] = {"South", "East", "LT", "RT", "Start", "Up", "Down", "Left", "Right"};
+    for (size_t i = 0; i < controls.padNames.size(); ++i) controls.padNames[i] = kit.T(kPadNames[i]);
 
     // The promotion of another game: its picture in a white frame, with a
     // close button on the frame's corner; sized when the picture arrives.

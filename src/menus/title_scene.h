@@ -10,7 +10,8 @@
 //                                   the arena and the two fighters at rest
 //   "Canvas" > "CoinPlate" > "CoinText"; "PlusCoinText";
 //              "GetCoinBtn" (GetCoinManager.ShowRewardedAd) > "GetCoinText";
-//              "HowToBtn", "SoundBtn"; "Logo";
+//              "HowToBtn", "SoundBtn", "ControlsBtn" (hidden in a touch
+//              layout); "Logo";
 //              "StoryBtn", "VSBtn", "UnlockVSText";
 //              "DebugFillBtn", "DebugResetBtn" (only with --debug)
 //   "ModalPanel" > "Panel" > "Title", "Message", "YesBtn", "NoBtn", "CloseBtn"
@@ -18,6 +19,10 @@
 //   "ReviewModal" > "Panel" > "Title", "Message", "ReviewBtn", "CloseBtn"
 //   "HowToModal" > "Panel" > "Title", "Message", "CloseBtn"
 //   "GetNewModePanel" > "Panel" > "Title", "Message", "OkBtn"
+//   "ControlsModal" > "Panel" > "Title", "KeyHead", "PadHead",
+//              "BindBtn0".."BindBtn4" (ControlsPanel.PushBindBtn N) > "Action",
+//              "Key", "Pad"; "Hint", "ResetBtn", "CloseBtn"
+//                                   the controls panel (hidden)
 #pragma once
 
 #include "presentation/scene_kit.h"

@@ -15,6 +15,7 @@ Engine::Engine(EngineOptions options)
       http(std::move(options.http)) {
     system.language = options.language;
     system.startLocalSeconds = options.startLocalSeconds;
+    system.touchLayout = options.touchLayout;
     settings = options.settings;
     debugLog.toStderr = options.debugLog;
     developer = options.developer;

@@ -72,6 +72,7 @@ struct EngineOptions {
     Settings settings;
     bool debugLog = false;                // debug log lines also go to stderr
     bool developer = false;               // started with --debug: the developer aids are there
+    bool touchLayout = false;             // SystemServices::touchLayout
 };
 
 class Engine {

@@ -66,6 +66,11 @@ struct SystemServices {
     DateCulture dateCulture() const { return IsJapanese() ? DateCulture::Japanese : DateCulture::English; }
     // Local clock at process start, in seconds (see ToEpochSeconds).
     int64_t startLocalSeconds = 0;
+    // The game is laid out for a phone's touch screen: nothing on screen is
+    // about keys or pads. The front ends set it: never on the desktop and
+    // the headless game, on the web where the page has no fine pointer or
+    // has touch points.
+    bool touchLayout = false;
     int screenWidth = 1080, screenHeight = 1920;
     SafeAreaRect safeArea{0, 0, 1080, 1920};
     // Opens a link in the store app or the browser. Every link the game

@@ -27,6 +27,7 @@ EngineOptions GameEngineOptions(const Options& options, AudioBackend* audio, std
     eo.audio = audio;
     eo.settings = options.settings;
     eo.debugLog = options.debug;
+    eo.touchLayout = options.touchLayout;
     // No ad SDK on the desktop, in the headless mode and on a web page
     // without the Ad Placement API: the simulated network stands in, with
     // texts in the player's language.

@@ -3,33 +3,27 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "menus/controls_panel.h"
 #include "platform/engine.h"
+#include "state/controls.h"
 
 namespace topple {
 
 namespace {
 
-struct Binding {
-    const char* key;
-    std::vector<const char*> handlers;  // "Class.Method", tried in order
-};
+// Escape is "back": it leaves an open pause panel (resume, or cancel the
+// give-up question), else pauses a fight, else closes a menu's dialog, else
+// goes back a menu. A Pause key bound elsewhere does the fight's part.
+const std::vector<const char*> kPauseOrResume = {"Main.PushReStartBtn", "VSMain.PushReStartBtn", "Main.PushPauseBtn",
+                                                 "VSMain.PushPauseBtn"};
+const std::vector<const char*> kEscape = {"Main.PushReStartBtn",     "VSMain.PushReStartBtn",       "Main.PushPauseBtn",
+                                          "VSMain.PushPauseBtn",     "PlayerSelect.ModalNGBtn",     "DifficultySelect.CloseModal",
+                                          "ControlsPanel.PushCloseBtn", "*.PushBackBtn",            "*.BackBtn"};
 
-const std::vector<Binding>& Bindings() {
-    static const std::vector<Binding> b = {
-        {"Z", {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn"}},
-        {"Space", {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn"}},
-        {"X", {"PlayerHand.PushAvoidBtn", "TutoPlayerHand.PushAvoidBtn"}},
-        {"A", {"VSPlayerHand.PushAtkBtn"}},
-        {"S", {"VSPlayerHand.PushAvoidBtn"}},
-        {"K", {"VSEnemyHand.PushAtkBtn"}},
-        {"L", {"VSEnemyHand.PushAvoidBtn"}},
-        // Escape is "back": it leaves an open pause panel (resume, or cancel
-        // the give-up question), else pauses a fight, else closes a menu's
-        // dialog, else goes back a menu.
-        {"Escape", {"Main.PushReStartBtn", "VSMain.PushReStartBtn", "Main.PushPauseBtn", "VSMain.PushPauseBtn",
-                    "PlayerSelect.ModalNGBtn", "DifficultySelect.CloseModal", "*.PushBackBtn", "*.BackBtn"}},
-    };
-    return b;
+bool BoundAnywhere(const Controls& c, const std::string& key) {
+    for (const std::string& k : c.keys)
+        if (k == key) return true;
+    return false;
 }
 
 bool Matches(const ButtonListener& l, const std::string& handler) {
@@ -57,9 +51,31 @@ bool PressHandler(Engine& engine, const std::vector<const char*>& handlers) {
 
 bool HandlerShown(const Engine& engine, const char* handler) { return ShownWith(engine, handler) != nullptr; }
 
+const std::vector<const char*>& AttackHandlers(int seat) {
+    static const std::vector<const char*> one = {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn",
+                                                 "VSPlayerHand.PushAtkBtn"};
+    static const std::vector<const char*> two = {"VSEnemyHand.PushAtkBtn"};
+    return seat == 1 ? one : two;
+}
+
+const std::vector<const char*>& DodgeHandlers(int seat) {
+    static const std::vector<const char*> one = {"PlayerHand.PushAvoidBtn", "TutoPlayerHand.PushAvoidBtn",
+                                                 "VSPlayerHand.PushAvoidBtn"};
+    static const std::vector<const char*> two = {"VSEnemyHand.PushAvoidBtn"};
+    return seat == 1 ? one : two;
+}
+
 bool PressKey(Engine& engine, const std::string& key) {
-    for (const Binding& b : Bindings())
-        if (key == b.key) return PressHandler(engine, b.handlers);
+    // The controls panel waiting for a key takes the next one.
+    if (ControlsPanel* panel = ControlsPanel::Capturing(engine)) return panel->TakeKey(key);
+    const Controls c = LoadControls(engine.store);
+    if (key == c.Key(ControlAction::P1Attack) || (key == "Space" && !BoundAnywhere(c, key)))
+        return PressHandler(engine, AttackHandlers(1));
+    if (key == c.Key(ControlAction::P1Dodge)) return PressHandler(engine, DodgeHandlers(1));
+    if (key == c.Key(ControlAction::P2Attack)) return PressHandler(engine, AttackHandlers(2));
+    if (key == c.Key(ControlAction::P2Dodge)) return PressHandler(engine, DodgeHandlers(2));
+    if (key == "Escape") return PressHandler(engine, kEscape);
+    if (key == c.Key(ControlAction::Pause)) return PressHandler(engine, kPauseOrResume);
     return false;
 }
 

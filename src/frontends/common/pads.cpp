@@ -5,32 +5,19 @@
 
 #include "frontends/common/keys.h"
 #include "platform/behaviour.h"
+#include "menus/controls_panel.h"
 #include "platform/engine.h"
+#include "state/controls.h"
 
 namespace topple {
 
 namespace {
 
-// What each seat's fighter is pressed with, in every fight that has it.
-const std::vector<const char*>& AttackOf(int seat) {
-    static const std::vector<const char*> one = {"PlayerHand.PushAtkBtn", "TutoPlayerHand.PushAtkBtn",
-                                                 "VSPlayerHand.PushAtkBtn"};
-    static const std::vector<const char*> two = {"VSEnemyHand.PushAtkBtn"};
-    return seat == 1 ? one : two;
-}
-
-const std::vector<const char*>& DodgeOf(int seat) {
-    static const std::vector<const char*> one = {"PlayerHand.PushAvoidBtn", "TutoPlayerHand.PushAvoidBtn",
-                                                 "VSPlayerHand.PushAvoidBtn"};
-    static const std::vector<const char*> two = {"VSEnemyHand.PushAvoidBtn"};
-    return seat == 1 ? one : two;
-}
-
 const std::vector<const char*> kResume = {"Main.PushReStartBtn", "VSMain.PushReStartBtn"};
 const std::vector<const char*> kPause = {"Main.PushPauseBtn", "VSMain.PushPauseBtn"};
 // East outside a fight: what Escape does on menus.
-const std::vector<const char*> kBack = {"PlayerSelect.ModalNGBtn", "DifficultySelect.CloseModal", "*.PushBackBtn",
-                                        "*.BackBtn"};
+const std::vector<const char*> kBack = {"PlayerSelect.ModalNGBtn", "DifficultySelect.CloseModal",
+                                        "ControlsPanel.PushCloseBtn", "*.PushBackBtn", "*.BackBtn"};
 
 bool IsFightButton(const GameObject& o) {
     for (const ButtonListener& l : o.button->onClick)
@@ -95,7 +82,7 @@ bool GamePads::Connect(Engine& engine, int pad) {
 }
 
 bool GamePads::SeatPlaysHere(const Engine& engine, int seat) const {
-    for (const char* h : AttackOf(seat))
+    for (const char* h : AttackHandlers(seat))
         if (HandlerShown(engine, h)) return true;
     return false;
 }
@@ -221,31 +208,48 @@ bool GamePads::MoveFocus(Engine& engine, float dx, float dy) {
 bool GamePads::Press(Engine& engine, int pad, PadControl control) {
     const int seat = SeatOf(pad);
     if (seat == 0) return false;
+    // The controls panel waiting for a pad control takes the next one.
+    if (ControlsPanel* panel = ControlsPanel::Capturing(engine)) {
+        const bool taken = panel->TakePad(control);
+        RefreshFocus(engine);
+        return taken;
+    }
+    const Controls c = LoadControls(engine.store);
+    auto bound = [&](ControlAction a) { return c.Pad(a) == control; };
+    auto boundAnywhere = [&] {
+        for (PadControl p : c.pads)
+            if (p == control) return true;
+        return false;
+    };
+    const ControlAction attack = seat == 1 ? ControlAction::P1Attack : ControlAction::P2Attack;
+    const ControlAction dodge = seat == 1 ? ControlAction::P1Dodge : ControlAction::P2Dodge;
+    // A trigger not bound to anything keeps its fight meaning.
+    const bool attacks = bound(attack) || (control == PadControl::RightTrigger && !boundAnywhere());
+    const bool dodges = bound(dodge) || (control == PadControl::LeftTrigger && !boundAnywhere());
+    GameObject* focused = Focused(engine);
     bool changed = false;
-    switch (control) {
-        case PadControl::RightTrigger:
-            changed = PressHandler(engine, AttackOf(seat));
-            break;
-        case PadControl::LeftTrigger:
-            changed = PressHandler(engine, DodgeOf(seat));
-            break;
-        case PadControl::South:
-            if (GameObject* f = Focused(engine))
-                changed = engine.PressButton(*f);
-            else if (Focusable(engine).empty())
-                changed = PressHandler(engine, AttackOf(seat));
-            break;  // else the ring first shows where a press would go
-        case PadControl::East:
-            changed = PressHandler(engine, kResume) || PressHandler(engine, DodgeOf(seat)) ||
-                      PressHandler(engine, kBack);
-            break;
-        case PadControl::Start:
-            changed = PressHandler(engine, kResume) || PressHandler(engine, kPause);
-            break;
-        case PadControl::Up: MoveFocus(engine, 0, 1); break;
-        case PadControl::Down: MoveFocus(engine, 0, -1); break;
-        case PadControl::Left: MoveFocus(engine, -1, 0); break;
-        case PadControl::Right: MoveFocus(engine, 1, 0); break;
+    if (control == PadControl::South && focused) {
+        // On menus and panels south presses the ring's button.
+        changed = engine.PressButton(*focused);
+    } else if (control == PadControl::East && PressHandler(engine, kResume)) {
+        changed = true;
+    } else if (attacks && (control != PadControl::South || Focusable(engine).empty()) &&
+               PressHandler(engine, AttackHandlers(seat))) {
+        changed = true;
+    } else if (dodges && PressHandler(engine, DodgeHandlers(seat))) {
+        changed = true;
+    } else if ((bound(ControlAction::Pause) || control == PadControl::Start) &&
+               (PressHandler(engine, kResume) || PressHandler(engine, kPause))) {
+        changed = true;
+    } else {
+        switch (control) {
+            case PadControl::East: changed = PressHandler(engine, kBack); break;
+            case PadControl::Up: MoveFocus(engine, 0, 1); break;
+            case PadControl::Down: MoveFocus(engine, 0, -1); break;
+            case PadControl::Left: MoveFocus(engine, -1, 0); break;
+            case PadControl::Right: MoveFocus(engine, 1, 0); break;
+            default: break;
+        }
     }
     RefreshFocus(engine);
     return changed;

@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
         EM_ASM({ stringToUTF8((navigator.language || 'en').split('-')[0], $0, 16); }, lang);
         options.language = topple::IsLanguageTag(lang) ? lang : "en";
     }
+    // A phone's touch layout unless the page has a fine pointer (a mouse)
+    // and no touch points: only then are there keys or pads to bind.
+    options.touchLayout =
+        !EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: fine)').matches &&
+                              !(navigator.maxTouchPoints > 0)) ? 1 : 0; });
     static WebGame game;
     g_game = &game;
     topple::AppConfig config;

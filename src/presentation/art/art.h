@@ -92,6 +92,9 @@ void AddTitleArt(ArtLibrary& lib);
 void AddTutorialArt(ArtLibrary& lib);
 void AddVersusArt(ArtLibrary& lib);
 void AddPadArt(ArtLibrary& lib);
+void AddControlsArt(ArtLibrary& lib);
+// The sprite names AddControlsArt adds.
+const std::vector<std::string>& ControlsArtNames();
 }  // namespace art
 
 }  // namespace topple
