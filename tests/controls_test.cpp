@@ -176,7 +176,7 @@ TEST(ControlsPanel, BindsTheNextKeyOrPadControlAndKeepsItAcrossARestart) {
     ASSERT_TRUE(w.Tap("PushControlsBtn"));
     ASSERT_TRUE(w.Shown("ControlsModal"));
     EXPECT_EQ(w.Row(0, "Key"), "Z");
-    EXPECT_EQ(w.Row(0, "Pad"), "South");
+    EXPECT_EQ(w.Row(0, "Pad"), "Bottom button");
     ASSERT_TRUE(w.Tap("PushBindBtn", 0));
     EXPECT_EQ(w.Row(0, "Key"), "...");
     EXPECT_TRUE(PressKey(*w.engine, "Q"));
@@ -193,7 +193,7 @@ TEST(ControlsPanel, BindsTheNextKeyOrPadControlAndKeepsItAcrossARestart) {
     w.pads.Connect(*w.engine, 3);
     ASSERT_TRUE(w.Tap("PushBindBtn", 4));
     EXPECT_TRUE(w.pads.Press(*w.engine, 3, PadControl::Up));
-    EXPECT_EQ(w.Row(4, "Pad"), "Up");
+    EXPECT_EQ(w.Row(4, "Pad"), "D-pad up");
     // A refused key keeps the wait and says so.
     ASSERT_TRUE(w.Tap("PushBindBtn", 4));
     EXPECT_TRUE(PressKey(*w.engine, "Q"));

@@ -52,15 +52,15 @@ const SceneTexts& TitleSceneTexts() {
         {"Choose an action to change it", "変更する操作を選んでください"},
         {"Press a key or pad button\n(Escape cancels)", "キーかパッドのボタンを押してください\n（Escでキャンセル）"},
         {"That one cannot be used here", "それはここでは使えません"},
-        {"South", "下ボタン"},
-        {"East", "右ボタン"},
+        {"Bottom button", "下ボタン"},
+        {"Right button", "右ボタン"},
         {"LT", "LT"},
         {"RT", "RT"},
         {"Start", "START"},
-        {"Up", "十字キー上"},
-        {"Down", "十字キー下"},
-        {"Left", "十字キー左"},
-        {"Right", "十字キー右"},
+        {"D-pad up", "十字キー上"},
+        {"D-pad down", "十字キー下"},
+        {"D-pad left", "十字キー左"},
+        {"D-pad right", "十字キー右"},
     };
     return texts;
 }
@@ -197,33 +197,33 @@ void BuildTitleScene(SceneKit& kit) {
     ControlsPanel& controls = titleObj.AddBehaviour<ControlsPanel>();
     controls.BindButton(controlsBtn, "PushControlsBtn");
     GameObject& controlsModal = kit.DimCover("ControlsModal", 14);
-    GameObject& controlsPanel = kit.Image("Panel", &controlsModal, "panel", 0, 20, 640, 1000);
-    kit.Text("Title", &controlsPanel, kit.T("Controls"), 0, 420, 480, 90, 48);
-    kit.Text("KeyHead", &controlsPanel, kit.T("Key"), 40, 340, 150, 50, 28);
-    kit.Text("PadHead", &controlsPanel, kit.T("Pad"), 200, 340, 160, 50, 28);
+    GameObject& controlsPanel = kit.Image("Panel", &controlsModal, "controls_panel", 0, 20, 640, 1000);
+    kit.Text("Title", &controlsPanel, kit.T("Controls"), 0, 434, 480, 90, 48);
+    kit.Text("KeyHead", &controlsPanel, kit.T("Key"), 30, 334, 130, 50, 28);
+    kit.Text("PadHead", &controlsPanel, kit.T("Pad"), 190, 334, 180, 50, 28);
     static const char* const kActionNames[kControlActions] = {"Player 1 Attack", "Player 1 Dodge", "Player 2 Attack",
                                                               "Player 2 Dodge", "Pause"};
     for (int i = 0; i < kControlActions; ++i) {
-        const float y = 250.f - 118.f * static_cast<float>(i);
+        const float y = 262.f - 116.f * static_cast<float>(i);
         GameObject& row = kit.Image("BindBtn" + std::to_string(i), &controlsPanel, "controls_row", 0, y, 580, 100);
         row.button.emplace();
         kit.Click(row);
         controls.BindButton(row, "PushBindBtn", i);
-        GameObject& name = kit.Text("Action", &row, kit.T(kActionNames[i]), -165, 0, 230, 80, 30);
+        GameObject& name = kit.Text("Action", &row, kit.T(kActionNames[i]), -170, 0, 220, 80, 30);
         name.text->color = {0.16f, 0.12f, 0.2f, 1};
-        GameObject& key = kit.Text("Key", &row, "", 40, 0, 150, 80, 30);
+        GameObject& key = kit.Text("Key", &row, "", 30, 0, 130, 80, 30);
         key.text->color = {0.16f, 0.12f, 0.2f, 1};
-        GameObject& pad = kit.Text("Pad", &row, "", 200, 0, 160, 80, 26);
+        GameObject& pad = kit.Text("Pad", &row, "", 190, 0, 180, 80, 24);
         pad.text->color = {0.16f, 0.12f, 0.2f, 1};
         controls.rows[i] = &row;
         controls.keyTexts[i] = &key;
         controls.padTexts[i] = &pad;
     }
-    GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -330, 580, 90, 28);
+    GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -318, 580, 90, 28);
     controlsHint.text->lineSpacing = 1.25f;
     GameObject& resetBtn = kit.Button("ResetBtn", &controlsPanel, "btn_small", kit.T("Reset"), 0, -430, 240, 90, 38);
     controls.BindButton(resetBtn, "PushResetBtn");
-    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 286, 466, 76, 76);
+    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 296, 476, 76, 76);
     controlsClose.button.emplace();
     controls.BindButton(controlsClose, "PushCloseBtn");
     controlsModal.SetActive(false);
@@ -232,7 +232,8 @@ void BuildTitleScene(SceneKit& kit) {
     controls.idleText = kit.T("Choose an action to change it");
     controls.waitingText = kit.T("Press a key or pad button\n(Escape cancels)");
     controls.refusedText = kit.T("That one cannot be used here");
-    static const char* const kPadNames[] = {"South", "East", "LT", "RT", "Start", "Up", "Down", "Left", "Right"};
+    static const char* const kPadNames[] = {"Bottom button", "Right button", "LT", "RT", "Start",
+                                             "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
     for (size_t i = 0; i < controls.padNames.size(); ++i) controls.padNames[i] = kit.T(kPadNames[i]);
 
     // The promotion of another game: its picture in a white frame, with a
