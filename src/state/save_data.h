@@ -30,6 +30,7 @@ inline constexpr char kTotalStage[] = "TOTALSTAGE";
 inline constexpr char kReviewFlag[] = "REVIEWFLAG";
 inline constexpr char kSoundFlag[] = "SoundFlag";
 inline constexpr char kLastTime[] = "LASTTIME";
+// The key and pad bindings, "CONTROLS": read and written by state/controls.h.
 
 // The coin balance when none is stored (the title's `COIN_INIT_NUM`).
 inline constexpr int kInitialCoins = 2000;
