@@ -728,6 +728,27 @@ const gameCases = [
     },
   },
   {
+    name: 'a phone shows no controls button on the title',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal((await ask(t.page, 'object ControlsBtn')).object.active, false, 'hidden in the touch layout');
+    },
+  },
+  {
+    name: 'a page with a mouse and no touch opens the controls panel from the title',
+    context: { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal((await ask(t.page, 'object ControlsBtn')).object.active, true);
+      assert.equal((await ask(t.page, 'tap ControlsBtn')).ok, true);
+      await ask(t.page, 'frames 2');
+      assert.equal((await ask(t.page, 'object ControlsModal')).object.active, true);
+      await screenshot(t.page, path.join(t.out, 'game-controls.png'));
+    },
+  },
+  {
     name: 'Japanese from the language option',
     async run(t) {
       await t.open({ seed: 2, store: 'memory', lang: 'ja' });
