@@ -14,24 +14,8 @@
 namespace topple {
 namespace {
 
-// "http" or "https" before "://", in any case.
-bool IsHttpUrl(const std::string& url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return scheme == "http" || scheme == "https";
-}
-
-// Seconds as curl's milliseconds: at least 1 (0 would mean curl's own
-// default, or none), at most a day.
-long Milliseconds(double seconds) {
-    constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
-    if (!(seconds > 0)) return 1;
-    const double ms = std::ceil(seconds * 1000);
-    return ms > kMaxMs ? static_cast<long>(kMaxMs) : static_cast<long>(ms);
-}
+// Seconds as curl's milliseconds (0 would mean curl's own default, or none).
+long Milliseconds(double seconds) { return static_cast<long>(TimeoutMilliseconds(seconds)); }
 
 curl_off_t CurlSize(size_t bytes) {
     constexpr auto kMax = std::numeric_limits<curl_off_t>::max();

@@ -53,6 +53,12 @@ enum class HttpError {
 
 const char* HttpErrorName(HttpError error);
 
+// What every backend requests: "http" or "https" before "://", in any case.
+bool IsHttpUrl(const std::string& url);
+// A timeout in whole milliseconds for a client: at least 1 (0 means "none"
+// to curl), at most a day (a browser timer past 2^31 ms fires at once).
+double TimeoutMilliseconds(double seconds);
+
 struct HttpResult {
     HttpError error = HttpError::None;
     int status = 0;  // the HTTP status when error is None

@@ -1,5 +1,6 @@
 #include "platform/services/http_service.h"
 
+#include <cmath>
 #include <vector>
 
 namespace topple {
@@ -31,6 +32,22 @@ const char* HttpErrorName(HttpError error) {
         case HttpError::BadPicture: return "BadPicture";
     }
     return "?";
+}
+
+bool IsHttpUrl(const std::string& url) {
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme == "http" || scheme == "https";
+}
+
+double TimeoutMilliseconds(double seconds) {
+    constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
+    if (!(seconds > 0)) return 1;
+    const double ms = std::ceil(seconds * 1000);
+    return ms > kMaxMs ? kMaxMs : ms;
 }
 
 HttpRequest& HttpRequest::operator=(HttpRequest&& o) noexcept {

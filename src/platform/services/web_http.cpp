@@ -22,25 +22,6 @@ static_assert(static_cast<int>(topple::HttpError::BadAddress) == 4);
 static_assert(static_cast<int>(topple::HttpError::Failed) == 5);
 static_assert(static_cast<int>(topple::HttpError::BadPicture) == 6);
 
-// "http" or "https" before "://", in any case.
-bool IsHttpUrl(const std::string& url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return scheme == "http" || scheme == "https";
-}
-
-// Seconds as a browser timer's milliseconds: at least 1, at most a day (a
-// timer past 2^31 ms would fire at once).
-double TimerMs(double seconds) {
-    constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
-    if (!(seconds > 0)) return 1;
-    const double ms = std::ceil(seconds * 1000);
-    return ms > kMaxMs ? kMaxMs : ms;
-}
-
 }  // namespace
 
 // One fetch per request. Everything the page knows of a fetch is kept in
@@ -269,7 +250,7 @@ void WebHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     const HttpLimits& limits = request.limits;
     const PictureLimits& picture = request.picture;
     topple_fetch_start(fetch, request.url.c_str(), request.body == HttpBody::Text ? 1 : 0,
-                       TimerMs(limits.connectTimeoutSeconds), TimerMs(limits.totalTimeoutSeconds),
+                       TimeoutMilliseconds(limits.connectTimeoutSeconds), TimeoutMilliseconds(limits.totalTimeoutSeconds),
                        static_cast<double>(limits.maxBytes), request.body == HttpBody::Picture ? 1 : 0,
                        picture.maxSide, static_cast<double>(picture.maxPixels));
 }
