@@ -56,6 +56,14 @@ const std::string& MyAppAd::PlatformLink(const std::string& ios, const std::stri
     return engine().system.platform == DevicePlatform::Ios ? ios : android;
 }
 
+namespace {
+// Why a request's answer is not one to use, for the log.
+std::string NotArrived(const char* what, const HttpResult& r) {
+    return std::string(what) + " did not arrive: " +
+           (r.error != HttpError::None ? HttpErrorName(r.error) : "HTTP status " + std::to_string(r.status));
+}
+}  // namespace
+
 Seq MyAppAd::FetchPicture(const std::string& url, std::shared_ptr<const Picture>& out) {
     out = nullptr;
     // The address comes from the server: only https (or http to this
@@ -70,8 +78,7 @@ Seq MyAppAd::FetchPicture(const std::string& url, std::shared_ptr<const Picture>
     if (r.error == HttpError::BadPicture)
         Fail(r.message);
     else if (!r.ok())
-        Fail(r.error != HttpError::None ? std::string("the picture did not arrive: ") + HttpErrorName(r.error)
-                                        : "the picture did not arrive: HTTP status " + std::to_string(r.status));
+        Fail(NotArrived("the picture", r));
     else
         out = r.picture;
 }
@@ -90,8 +97,7 @@ Seq MyAppAd::OpenMyAppAd() {
     co_await Arrival(request);
     const HttpResult& r = request.result();
     if (!r.ok()) {
-        Fail(r.error != HttpError::None ? std::string("the document did not arrive: ") + HttpErrorName(r.error)
-                                        : "the document did not arrive: HTTP status " + std::to_string(r.status));
+        Fail(NotArrived("the document", r));
         co_return;
     }
     PanelDocument doc;

@@ -20,14 +20,6 @@ bool IsJpeg(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] 
 
 std::atomic<uint64_t> nextId{1};
 
-bool WithinLimits(long w, long h, const PictureLimits& limits, std::string& error) {
-    if (w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide &&
-        static_cast<size_t>(w) * static_cast<size_t>(h) <= limits.maxPixels)
-        return true;
-    error = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) + " is over the limit";
-    return false;
-}
-
 std::shared_ptr<Picture> NewPicture(int w, int h) {
     auto picture = std::make_shared<Picture>();
     picture->width = w;
@@ -49,7 +41,7 @@ std::shared_ptr<const Picture> DecodePng(const uint8_t* bytes, size_t size, cons
         error = std::string("the picture cannot be decoded (") + image.message + ")";
         return nullptr;
     }
-    if (!WithinLimits(image.width, image.height, limits, error)) {
+    if (!PictureWithinLimits(image.width, image.height, limits, error)) {
         png_image_free(&image);
         return nullptr;
     }
@@ -78,7 +70,7 @@ std::shared_ptr<const Picture> DecodeJpeg(const uint8_t* bytes, size_t size, con
     const auto* data = const_cast<unsigned char*>(bytes);
     if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) != 0)
         return fail("the picture cannot be decoded");
-    if (!WithinLimits(w, h, limits, error)) {
+    if (!PictureWithinLimits(w, h, limits, error)) {
         tjDestroy(tj);
         return nullptr;
     }
@@ -94,6 +86,14 @@ std::shared_ptr<const Picture> DecodeJpeg(const uint8_t* bytes, size_t size, con
 #endif
 
 }  // namespace
+
+bool PictureWithinLimits(long w, long h, const PictureLimits& limits, std::string& error) {
+    if (w > 0 && h > 0 && w <= limits.maxSide && h <= limits.maxSide &&
+        static_cast<size_t>(w) * static_cast<size_t>(h) <= limits.maxPixels)
+        return true;
+    error = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) + " is over the limit";
+    return false;
+}
 
 std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, const PictureLimits& limits,
                                              std::string& error) {
@@ -116,7 +116,7 @@ std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, 
 
 std::shared_ptr<const Picture> PictureFromRgba(int width, int height, std::vector<uint8_t> rgba,
                                                const PictureLimits& limits, std::string& error) {
-    if (!WithinLimits(width, height, limits, error)) return nullptr;
+    if (!PictureWithinLimits(width, height, limits, error)) return nullptr;
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "the picture's pixels do not match its size";
         return nullptr;

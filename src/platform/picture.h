@@ -27,6 +27,9 @@ struct PictureLimits {
     size_t maxPixels = 1536 * 1536;      // width * height
 };
 
+// A picture of w x h pixels fits the limits; false with the reason if not.
+bool PictureWithinLimits(long w, long h, const PictureLimits& limits, std::string& error);
+
 // The picture in `bytes`, or nullptr with a one-line reason in `error`: not
 // PNG or JPEG, over a limit, or a file the decoder cannot read.
 std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, const PictureLimits& limits,

@@ -121,11 +121,8 @@ void ToPicture(HttpResult& r, const PictureLimits& limits) {
     std::string error;
     if (!r.picture) {
         r.picture = DecodePicture(r.body, limits, error);
-    } else if (r.picture->width <= 0 || r.picture->height <= 0 || r.picture->width > limits.maxSide ||
-               r.picture->height > limits.maxSide ||
-               static_cast<size_t>(r.picture->width) * static_cast<size_t>(r.picture->height) > limits.maxPixels) {
+    } else if (!PictureWithinLimits(r.picture->width, r.picture->height, limits, error)) {
         r.picture = nullptr;
-        error = "the picture's size is over the limit";
     }
     r.body.clear();
     r.body.shrink_to_fit();
