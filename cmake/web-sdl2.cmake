@@ -133,9 +133,11 @@ function(topple_web_target target)
     file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${arg_ASSETS}/*")
     if(asset_files)
       target_link_options(${target} PRIVATE "SHELL:--preload-file \"${arg_ASSETS}@/assets\"")
-      # The game never reads the fonts' licences: scripts/web puts them on the
-      # site beside the page instead of in the first download.
+      # The game never reads the fonts' licences, and reads the Japanese
+      # faces of its fonts only when a text needs them: scripts/web puts
+      # them on the site beside the page instead of in the first download.
       target_link_options(${target} PRIVATE "SHELL:--exclude-file \"*/LICENSE*\"")
+      target_link_options(${target} PRIVATE "SHELL:--exclude-file \"*-ja.otf\"")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files})
     endif()
   endif()
