@@ -32,11 +32,11 @@
 namespace {
 
 // The fonts' kana and kanji (mplus1-*-ja.otf, half the fonts' bytes) are
-// files of the site beside the page rather than in its preloaded data: a
-// Japanese player's game fetches them as it starts and shows its first
-// picture once they are in; any other game fetches them a few seconds after
-// its first screen is up, in case a text needs them. They go into the module's
-// file system beside the other fonts. State: 0 under way, 1 in, 2 failed.
+// files of the site beside the page rather than in its preloaded data: only
+// a game in Japanese (the player's language, or a replay's) shows them, and
+// it fetches them as it starts and shows its first picture once they are
+// in. They go into the module's file system beside the other fonts. State:
+// 0 under way, 1 in, 2 failed.
 EM_JS(void, topple_fetch_japanese_fonts, (const char* fontsDir), {
     if (Module["toppleJapaneseFonts"] !== undefined) return;
     Module["toppleJapaneseFonts"] = 0;
@@ -208,10 +208,7 @@ int main(int argc, char** argv) {
     game.japaneseFonts.assetsDir = topple::FindAssetsDir(argv[0], "");
     topple::SystemServices language;
     language.language = options.language;
-    if (language.IsJapanese()) {
-        game.japaneseFonts.waitFor = true;
-        game.japaneseFonts.Fetch();
-    }
+    if (language.IsJapanese()) game.japaneseFonts.Fetch();
     if (!topple::LoadGameFonts(argv[0], "", error, false)) std::fprintf(stderr, "topple: %s\n", error.c_str());
     game.audio = std::make_unique<topple::SdlAudioBackend>(topple::GameSounds());
     // Nothing is synthesised before the first picture is up.
@@ -236,6 +233,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     game.engine = std::move(made.engine);
+    // The game's language (a replay's may differ from the player's).
+    if (game.engine->system.IsJapanese()) {
+        game.japaneseFonts.waitFor = true;
+        game.japaneseFonts.Fetch();
+    }
     game.recorder = std::move(made.recorder);
     game.replay = std::move(made.replay);
     topple::SdlApp::OpenLinksInBrowser(*game.engine);
@@ -264,9 +266,6 @@ int main(int argc, char** argv) {
     game.app.onFirstFrame = [] {
         EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); });
         g_game->audio->HoldMaking(false);
-        // Other players' kana and kanji come a while after the first screen
-        // is up, when its own start is behind it.
-        emscripten_async_call([](void*) { g_game->japaneseFonts.Fetch(); }, nullptr, 3000);
     };
     emscripten_set_main_loop_arg(Frame, &game, 0, 1);
     return 0;
