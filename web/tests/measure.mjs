@@ -191,7 +191,8 @@ try {
       const total = gaps.reduce((a, b) => a + b, 0);
       const met = median <= FRAME_GOAL_MEDIAN + 0.5 && p90 <= FRAME_GOAL_P90;
       console.log(`frames, ${name}: median ${median.toFixed(1)} ms, 90th percentile ${p90.toFixed(1)} ms, ` +
-        `${(1000 * gaps.length / total).toFixed(1)} fps over ${gaps.length} frames ` +
+        `${(1000 * gaps.length / total).toFixed(1)} fps over ${gaps.length} frames, ` +
+        `${gaps.filter((g) => g > FRAME_GOAL_P90).length} over ${FRAME_GOAL_P90} ms ` +
         `(goal: median ${FRAME_GOAL_MEDIAN} ms, 90th percentile ${FRAME_GOAL_P90} ms)${met ? ' met' : ' NOT MET'}${suffix}`);
     };
     try {
