@@ -248,6 +248,59 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
     }
 }
 
+// Where only the changed areas are drawn again, the kept backdrop is made
+// as seldom as possible: an item in it that changes makes it again without
+// that item (and without what lies over it), drawn again only where the
+// item is, and items that settle later are not taken into it.
+TEST(LayerCache, AChangedItemInTheBackdropRedrawsOnlyItsArea) {
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.4f, 1};
+    DrawItem back;
+    back.kind = DrawItem::Kind::Rect;
+    back.w = 600;
+    back.h = 1000;
+    back.color = {0.9f, 0.8f, 0.1f, 1};
+    DrawItem lamp = back;  // a small part of the backdrop that changes now and then
+    lamp.w = lamp.h = 60;
+    lamp.xf.tx = -200;
+    lamp.color = {0.1f, 0.6f, 0.2f, 0.7f};
+    DrawItem sign = back;  // over it, still
+    sign.w = 300;
+    sign.h = 100;
+    sign.xf.ty = 300;
+    sign.color = {0.8f, 0.1f, 0.3f, 0.5f};
+    list.items = {back, lamp, sign};
+    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+    struct Frame {
+        const char* what;
+        float lampGreen;
+        bool backdropMade;  // the kept backdrop made in this frame
+        bool whole;
+    };
+    const Frame frames[] = {
+        {"first", 0.6f, false, true},
+        {"", 0.6f, false, false},
+        {"settled: the backdrop is made", 0.6f, true, true},
+        {"", 0.6f, false, false},
+        {"the lamp changes", 0.9f, true, false},
+        {"", 0.9f, false, false},
+        {"the lamp settled again, not taken in", 0.9f, false, false},
+        {"", 0.9f, false, false},
+        {"", 0.9f, false, false},
+        {"it changes again", 0.3f, false, false},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        list.items[1].color.g = f.lampGreen;
+        EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
+        const RenderStats& stats = kept.renderer->stats();
+        EXPECT_EQ(stats.layersRedrawn > 0, f.backdropMade);
+        EXPECT_EQ(stats.wholePicture, f.whole);
+        if (!f.whole) EXPECT_LT(stats.changedPixels, 360 * 640 / 20);
+    }
+}
+
 // A settled picture swapped for another of the same size (the freed one's
 // memory may be the new one's): the new picture shows, in every mode.
 TEST(LayerCache, AReplacedPictureIsNeverShownStale) {

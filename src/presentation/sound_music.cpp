@@ -208,8 +208,10 @@ void AddInto(std::vector<float>& dst, const std::vector<float>& src, float gain)
     for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i] * gain;
 }
 
-// Samples a pass over a whole loop takes in one share.
-constexpr long kPassShare = 1L << 17;
+// Samples a pass over a whole loop takes in one share: a few milliseconds
+// where clips are made between frames (the web build), so a share never
+// holds up a frame for long.
+constexpr long kPassShare = 1L << 15;
 
 // A loop made a share at a time: a song is a coroutine that runs up to its
 // next `co_await Share()` each time it is stepped (a bar of one voice, a

@@ -19,7 +19,10 @@
 // animation frames over 300 frames, median and 90th percentile, and frames
 // per second. Goals: a median of 16.7 ms and a 90th percentile of at most
 // 20 ms. Run it as `taskset -c 0,1 scripts/measure-web --frames` for a
-// 2-core figure.
+// 2-core figure. With --smoke-site (scripts/web measure passes the toolchain
+// proof program's site) the proof program's frames are measured in the same
+// browser, case by case in turn with the game's, as the floor of the machine
+// under the same load; --runs N takes each frame case N times.
 import { parseArgs } from 'node:util';
 import { promises as fs } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -33,6 +36,7 @@ const { values: opts } = parseArgs({
     phone: { type: 'boolean', default: false },
     query: { type: 'string', default: '' },
     frames: { type: 'boolean', default: false },
+    'smoke-site': { type: 'string' },
   },
 });
 if (!opts.site) {
@@ -115,27 +119,33 @@ const FRAME_COUNT = 300;
 const FRAME_GOAL_MEDIAN = 16.7;
 const FRAME_GOAL_P90 = 20;
 
+// rAF gaps over FRAME_COUNT frames of a page already set up.
+function rafGaps(page, count) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const times = [];
+    const tick = (t) => {
+      times.push(t);
+      if (times.length > n) resolve(times.slice(1).map((v, i) => v - times[i]));
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }), count);
+}
+
+// The game's frames after `setup`, or (setup null) the proof program's.
 async function frameTimes(browser, url, setup) {
   const context = await browser.newPhoneContext();
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   try {
-    await openGame(page, url, { seed: '1', store: 'memory', ...query }, { timeout: 60000 });
-    for (const line of setup) {
+    await openGame(page, url, setup ? { seed: '1', store: 'memory', ...query } : {}, { timeout: 60000 });
+    for (const line of setup ?? []) {
       const answer = JSON.parse(await page.evaluate(
         (l) => Module.ccall('topple_command', 'string', ['string'], [l]), line));
       if (!answer.ok) throw new Error(`${line}: ${answer.error}`);
     }
-    const gaps = await page.evaluate((count) => new Promise((resolve) => {
-      const times = [];
-      const tick = (t) => {
-        times.push(t);
-        if (times.length > count) resolve(times.slice(1).map((v, i) => v - times[i]));
-        else requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    }), FRAME_COUNT);
+    const gaps = await rafGaps(page, FRAME_COUNT);
     if (problems.length) throw new Error(problems.join('\n'));
     return gaps;
   } finally {
@@ -167,14 +177,37 @@ try {
       `over ${runs} loads (budget ${BUDGET_MS} ms)${verdict}`);
   }
   if (opts.frames) {
-    for (const c of FRAME_CASES) {
-      const gaps = await frameTimes(browser, server.url, c.setup);
+    // Smoke alone (--smoke) measures its own site as the game's cases.
+    const isSmoke = await fs.stat(path.join(opts.site, 'smoke.js')).then(() => true, () => false);
+    const cases = isSmoke ? [{ name: 'smoke program', setup: null, url: server.url }] : FRAME_CASES.map((c) => ({ ...c, url: server.url }));
+    let smokeServer = null;
+    if (!isSmoke && opts['smoke-site']) {
+      smokeServer = await startServer(opts['smoke-site']);
+      cases.unshift({ name: 'smoke program', setup: null, url: smokeServer.url });
+    }
+    const all = cases.map(() => []);
+    const line = (name, gaps, suffix) => {
       const median = percentile(gaps, 0.5), p90 = percentile(gaps, 0.9);
       const total = gaps.reduce((a, b) => a + b, 0);
       const met = median <= FRAME_GOAL_MEDIAN + 0.5 && p90 <= FRAME_GOAL_P90;
-      console.log(`frames, ${c.name}: median ${median.toFixed(1)} ms, 90th percentile ${p90.toFixed(1)} ms, ` +
-        `${(1000 * gaps.length / total).toFixed(1)} fps over ${gaps.length} frames ` +
-        `(goal: median ${FRAME_GOAL_MEDIAN} ms, 90th percentile ${FRAME_GOAL_P90} ms)${met ? ' met' : ' NOT MET'}`);
+      console.log(`frames, ${name}: median ${median.toFixed(1)} ms, 90th percentile ${p90.toFixed(1)} ms, ` +
+        `${(1000 * gaps.length / total).toFixed(1)} fps over ${gaps.length} frames, ` +
+        `${gaps.filter((g) => g > FRAME_GOAL_P90).length} over ${FRAME_GOAL_P90} ms ` +
+        `(goal: median ${FRAME_GOAL_MEDIAN} ms, 90th percentile ${FRAME_GOAL_P90} ms)${met ? ' met' : ' NOT MET'}${suffix}`);
+    };
+    try {
+      // The cases in turn, run after run, so a change in the machine's load
+      // falls on all of them alike.
+      for (let r = 0; r < runs; r++) {
+        for (let i = 0; i < cases.length; i++) {
+          const gaps = await frameTimes(browser, cases[i].url, cases[i].setup);
+          all[i].push(...gaps);
+          line(cases[i].name, gaps, runs > 1 ? ` [run ${r + 1}]` : '');
+        }
+      }
+      if (runs > 1) cases.forEach((c, i) => line(c.name, all[i], ` [all ${runs} runs]`));
+    } finally {
+      if (smokeServer) await smokeServer.close();
     }
   }
   const size = await downloadSize(opts.site, firstFetched);

@@ -127,7 +127,16 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
 
 void SdlAudioBackend::Pump() {
 #ifdef __EMSCRIPTEN__
-    if (mixer_ && !holdMaking_) mixer_->MakeStep();
+    // Shares until this frame's time for them is spent (at least one): the
+    // frame is held up by a few milliseconds at most, and the music is
+    // ready as soon as a share a frame would have it.
+    constexpr double kMakeSecondsPerFrame = 0.003;
+    if (!mixer_ || holdMaking_) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double perSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (mixer_->MakeStep() &&
+           static_cast<double>(SDL_GetPerformanceCounter() - start) / perSecond < kMakeSecondsPerFrame) {
+    }
 #endif
 }
 

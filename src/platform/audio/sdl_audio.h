@@ -4,7 +4,7 @@
 //
 // The sounds are made after the device is open, never before the first
 // frame: natively on a worker thread of their own, in the web build (no
-// threads) one share each frame (Pump). See Mixer for what a sound asked for
+// threads) a few milliseconds of shares each frame (Pump). See Mixer for what a sound asked for
 // before it is made does.
 //
 // Web build: SDL's emscripten backend creates the AudioContext here; browsers

@@ -176,14 +176,14 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
                                                                                   : MeasureItem(list.items[i]);
         }
     }
-    bool newBackdrop = false;
-    const size_t first = keep ? DrawBase(list, outW, outH, newBackdrop) : 0;
+    const size_t first = keep ? DrawBase(list, outW, outH) : 0;
     const size_t n = list.items.size();
-    if (partial && ChangedArea(list, newBackdrop)) {
+    if (partial && ChangedArea(list, first)) {
         stats_.wholePicture = false;
         stats_.cachedItems = static_cast<int>(n);
         if (areas_.empty()) {
             // Nothing changed: the output still shows this very picture.
+            pictureBase_ = first;
             RememberItems(list);
             EndFrame();
             return;
@@ -215,6 +215,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         }
         Submit();
         SDL_RenderSetClipRect(sdl_, nullptr);
+        pictureBase_ = first;
         RememberItems(list);
         EndFrame();
         return;
@@ -236,6 +237,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderSetClipRect(sdl_, &vp);
     pictureValid_ = partial;
     pictureClear_ = list.clear;
+    pictureBase_ = first;
 
     for (size_t i = first; i < n;) {
         if (keep && ages_[i] >= kSettledFrames) {
@@ -297,10 +299,10 @@ Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
     return b;
 }
 
-bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop) {
+bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     areas_.clear();
     const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
-    if (!pictureValid_ || newBackdrop || was.r != now.r || was.g != now.g || was.b != now.b) return false;
+    if (!pictureValid_ || was.r != now.r || was.g != now.g || was.b != now.b) return false;
     previousKept_.assign(previous_.size(), 0);
     std::vector<Bounds>& changed = changed_;
     changed.clear();
@@ -321,6 +323,11 @@ bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop) {
         if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
         last = j;
         previousKept_[static_cast<size_t>(j)] = 1;
+        // In the kept backdrop in one picture and drawn over it in the other
+        // (the backdrop was made again): a sprite is drawn as its shapes
+        // there and from a texture of it over the backdrop, which may differ
+        // by a shade at its edges, so it is drawn again where it is.
+        if ((i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i]);
     }
     for (size_t j = 0; j < previous_.size(); ++j) {
         if (previousKept_[j]) continue;
@@ -409,23 +416,38 @@ bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list
     return true;
 }
 
-size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redrawn) {
-    redrawn = false;
+size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     if (!targets_) return 0;
     size_t settled = 0;
     while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
     const Color& c = list.clear;
     const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
                            ToSdl(c).b == ToSdl(baseClear_).b;
-    if (baseValid_ && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
+    // How many of the kept backdrop's items are still the list's first.
+    size_t same = 0;
+    if (baseValid_ && sameClear) {
+        while (same < baseItems_.size() && same < list.items.size() &&
+               SameDrawItem(baseItems_[same], list.items[same])) {
+            ++same;
+        }
+    }
+    const bool stillRight = baseValid_ && sameClear && same == baseItems_.size();
+    // Making the backdrop again draws the whole output into its texture: on
+    // a GPU drawn by the CPU, frames' worth of work. Where only the changed
+    // areas are drawn again (keepsPixels_), the backdrop costs nothing per
+    // frame but those areas, so a backdrop that is still right is kept even
+    // when more items have settled over it, and one that is no longer right
+    // is made again with only the items that stayed the same: it is made a
+    // few times in a scene at most, not whenever a fighter holds still for
+    // a moment.
+    if (stillRight && (baseItems_.size() >= settled || keepsPixels_)) {
         stats_.cachedItems += static_cast<int>(baseItems_.size());
         return baseItems_.size();
     }
-    redrawn = baseValid_;  // the picture's backdrop is no longer the kept one
+    if (keepsPixels_ && same > 0) settled = std::min(settled, same);
     baseValid_ = false;
     baseItems_.clear();
     if (settled == 0) return 0;
-    redrawn = true;
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
         if (baseTexture_) SDL_DestroyTexture(baseTexture_);
         baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);

@@ -94,7 +94,8 @@ public:
     // changed, new or gone item was and is, whole pixels with a margin) is
     // drawn again, clipped to it; the rest of the last picture stays. The
     // whole picture is drawn on the first frame, after a change of size or
-    // scene colour, a new backdrop, items in another order, or RedrawAll().
+    // scene colour, items in another order, or RedrawAll(); after a new
+    // backdrop, also where an item went into it or out of it.
     void SetOutputKeepsPixels(bool on);
     // The next frame is drawn whole (the output lost its picture).
     void RedrawAll() { pictureValid_ = false; }
@@ -134,8 +135,8 @@ private:
     };
     Bounds MeasureItem(const DrawItem& item);
     // The areas to draw again, areas_ (none: nothing changed); false: the
-    // whole picture.
-    bool ChangedArea(const DrawList& list, bool newBackdrop);
+    // whole picture. `first`: the items the kept backdrop shows this frame.
+    bool ChangedArea(const DrawList& list, size_t first);
     void DrawOne(const DrawItem& item);
     void EndFrame();
     // Ages of this frame's items (frames each has been the same), from the
@@ -144,7 +145,7 @@ private:
     void RememberItems(const DrawList& list);
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
-    size_t DrawBase(const DrawList& list, int outW, int outH, bool& redrawn);
+    size_t DrawBase(const DrawList& list, int outW, int outH);
     void CopyBase(const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
     void DrawRun(const DrawList& list, size_t first, size_t last);
@@ -243,6 +244,7 @@ private:
     bool keepsPixels_ = false;
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us
     Color pictureClear_;
+    size_t pictureBase_ = 0;  // the items the kept backdrop showed in that picture
     std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
     std::vector<Bounds> bounds_, previousBounds_;
     std::vector<char> previousKept_;     // last frame's items still there
