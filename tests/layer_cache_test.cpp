@@ -238,8 +238,9 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
             const RenderStats& stats = kept.renderer->stats();
             if (frame >= Renderer::kSettledFrames) {
                 EXPECT_TRUE(stats.baseLayer);
-                // Whole: the front one sent again; areas: drawn over the square.
-                EXPECT_EQ(stats.cachedItems, keepsPixels ? 1 : 2);
+                // The front one sent again as its kept calls, in the
+                // square's area only when the picture is kept.
+                EXPECT_EQ(stats.cachedItems, 2);
                 // The square moved by 10 pixels: its old and new place.
                 EXPECT_EQ(stats.wholePicture, !keepsPixels);
                 if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);

@@ -42,6 +42,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/render/tessellate.h"
+#include "platform/render/tile_areas.h"
 #include "platform/screen.h"
 
 namespace topple {
@@ -136,6 +137,16 @@ private:
     // The areas to draw again, areas_ (none: nothing changed); false: the
     // whole picture.
     bool ChangedArea(const DrawList& list, bool newBackdrop);
+    bool ChangedTiles();
+    // The items from `first` up, runs kept or sent again (whole pictures,
+    // and software renderers' changed areas).
+    void DrawItems(const DrawList& list, size_t first, bool keep);
+    // Software renderers: the changed areas made again from the backdrop
+    // in one pass over the items, every call clipped to the areas.
+    void DrawInAreas(const DrawList& list, size_t first);
+    // Sends rects and triangles, clipped to the areas while drawing in them.
+    void FillRects(const SDL_Rect* rects, int count);
+    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count);
     void DrawOne(const DrawItem& item);
     void EndFrame();
     // Ages of this frame's items (frames each has been the same), from the
@@ -249,6 +260,11 @@ private:
     static constexpr size_t kMaxAreas = 12;
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
+    TileAreas tiles_;                    // software renderers' changed areas
+    bool clipToAreas_ = false;           // every call clipped to tiles_ / areas_
+    std::vector<SDL_Rect> clippedRects_;
+    std::vector<PixelRect> pieces_;
+    std::vector<int> clippedIndices_;
     bool measuring_ = false;             // Submit adds to measured_ instead of drawing
     Bounds measured_;
     bool drawingBase_ = false;

@@ -401,6 +401,11 @@ void PolygonPixelRects(const PixelPoint* p, int n, PixelRect clip, std::vector<P
     edges.clear();
     active.clear();
     previous.clear();
+    // Nothing to do for a polygon beside the clip (the clip is often a
+    // small part of the picture drawn again).
+    int left = clip.x + clip.w, right = clip.x;
+    for (int i = 0; i < n; ++i) left = std::min(left, p[i].x), right = std::max(right, p[i].x);
+    if (right <= clip.x || left >= clip.x + clip.w) return;
     int yMin = clip.y + clip.h, yMax = clip.y;
     for (int i = 0; i < n; ++i) {
         PixelPoint a = p[i], b = p[(i + 1) % n];
