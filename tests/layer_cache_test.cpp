@@ -323,5 +323,44 @@ TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
     }
 }
 
+// The result screen of a cleared story run, as the software window draws
+// it: the confetti and the fireworks drawn again in their areas only, over
+// a stage, fighters and a banner that stay, every frame the picture drawn
+// whole would be.
+TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWouldBe) {
+    GameFrames();  // the art and the fonts
+    FightWorld w;
+    w.S().stageCount = 7;
+    w.S().player1Point = 1;
+    w.S().roundCount = 2;
+    w.LoadAndFight();
+    w.Passive();
+    w.S().startFlag = false;
+    w.E().StartLose(true);
+    w.Frames(200);  // the rain has begun and the first fireworks burst
+    Output kept(SDL_PIXELFORMAT_RGB888, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+    int partialFrames = 0, pieces = 0, bursts = 0;
+    constexpr int kFrames = 40;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        w.Frames(frame % 8 == 7 ? 9 : 1);  // now and then a few frames skipped, as a slow window does
+        const DrawList list = w.engine->BuildDrawList();
+        for (const DrawItem& item : list.items) {
+            pieces += item.sprite == "kami";
+            bursts += item.sprite.rfind("hanabi_burst", 0) == 0 && item.color.a > 0;
+        }
+        ASSERT_EQ(DifferentPixels(kept.Draw(list, 720, 1280), drawn.Draw(list, 720, 1280)), 0);
+        const RenderStats& stats = kept.renderer->stats();
+        if (!stats.wholePicture) {
+            ++partialFrames;
+            EXPECT_LT(stats.changedPixels, 720 * 1280 / 2);
+        }
+    }
+    EXPECT_GT(pieces, 10 * kFrames) << "confetti falling";
+    EXPECT_GT(bursts, kFrames / 2) << "fireworks bursting";
+    EXPECT_GT(partialFrames, kFrames / 2) << "most frames draw only their changed areas";
+}
+
 }  // namespace
 }  // namespace topple::testing
