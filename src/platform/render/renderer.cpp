@@ -603,6 +603,9 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
 void Renderer::Replay(const Layer& layer) {
     Submit();
     for (const Batch& b : layer.batches) {
+        // Nothing of it where the picture is drawn again.
+        if (clipToAreas_ && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
+            continue;
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
@@ -648,6 +651,9 @@ void Renderer::Submit() {
             Batch b;
             b.color = rectColor_;
             b.rects = rects_;
+            Bounds all;
+            for (const SDL_Rect& r : rects_) all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+            b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
             recording_->push_back(std::move(b));
         }
         rects_.clear();
@@ -669,6 +675,16 @@ void Renderer::Submit() {
         b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
         b.indices.reserve(indices_.size());
         for (int i : indices_) b.indices.push_back(i - lo);
+        // A pixel more on every side: SDL truncates corners to whole pixels.
+        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
+        for (const SDL_Vertex& v : b.vertices) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
+        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
+        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
         recording_->push_back(std::move(b));
     }
     indices_.clear();

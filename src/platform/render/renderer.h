@@ -118,6 +118,7 @@ private:
         std::vector<SDL_Rect> rects;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
     };
     struct Layer {
         std::vector<DrawItem> items;
