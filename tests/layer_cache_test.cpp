@@ -68,6 +68,48 @@ struct Output {
     }
 };
 
+// A window drawn by SDL's software renderer, as the desktop game's (the
+// window's surface keeps its picture from one present to the next), read
+// back before each present.
+struct WindowOutput {
+    bool videoOpen = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+
+    WindowOutput() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        videoOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (videoOpen) window = SDL_CreateWindow("topple test", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+        if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (sdl) {
+            renderer = std::make_unique<Renderer>(sdl);
+            renderer->SetOutputKeepsPixels(true);
+        }
+    }
+    ~WindowOutput() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        if (videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    WindowOutput(const WindowOutput&) = delete;
+    WindowOutput& operator=(const WindowOutput&) = delete;
+
+    Uint32 format() const { return SDL_GetWindowPixelFormat(window); }
+    std::vector<uint32_t> Draw(const DrawList& list) {
+        renderer->Draw(list, 720, 1280);
+        std::vector<uint32_t> out(720 * 1280);
+        SDL_RenderReadPixels(sdl, nullptr, format(), out.data(), 720 * 4);
+        SDL_RenderPresent(sdl);
+        SDL_PixelFormat* f = SDL_AllocFormat(format());
+        const uint32_t colour = f ? f->Rmask | f->Gmask | f->Bmask : 0xffffffffu;
+        if (f) SDL_FreeFormat(f);
+        for (uint32_t& px : out) px &= colour;
+        return out;
+    }
+};
+
 int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -338,9 +380,12 @@ TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWou
     w.S().startFlag = false;
     w.E().StartLose(true);
     w.Frames(200);  // the rain has begun and the first fireworks burst
+    WindowOutput window;
+    ASSERT_TRUE(window.renderer) << SDL_GetError();
     Output kept(SDL_PIXELFORMAT_RGB888, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
-    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
-    int partialFrames = 0, pieces = 0, bursts = 0;
+    Output drawnLikeTheWindow(window.format(), false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer && drawnLikeTheWindow.renderer) << SDL_GetError();
+    int partialFrames = 0, windowPartialFrames = 0, pieces = 0, bursts = 0;
     constexpr int kFrames = 40;
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -356,10 +401,13 @@ TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWou
             ++partialFrames;
             EXPECT_LT(stats.changedPixels, 720 * 1280 / 2);
         }
+        ASSERT_EQ(DifferentPixels(window.Draw(list), drawnLikeTheWindow.Draw(list, 720, 1280)), 0) << "the window";
+        windowPartialFrames += !window.renderer->stats().wholePicture;
     }
     EXPECT_GT(pieces, 10 * kFrames) << "confetti falling";
     EXPECT_GT(bursts, kFrames / 2) << "fireworks bursting";
     EXPECT_GT(partialFrames, kFrames / 2) << "most frames draw only their changed areas";
+    EXPECT_EQ(windowPartialFrames, partialFrames);
 }
 
 }  // namespace
