@@ -93,7 +93,9 @@ public:
     // renderer's surface; a WebGL canvas that preserves its drawing buffer).
     // Then only the part of the picture where items changed (where each
     // changed, new or gone item was and is, whole pixels with a margin) is
-    // drawn again, clipped to it; the rest of the last picture stays. The
+    // drawn again, clipped to it; the rest of the last picture stays (on
+    // SDL's software renderer: the tiles those places touch, tile_areas.h,
+    // in one pass over the items, every call clipped to them). The
     // whole picture is drawn on the first frame, after a change of size or
     // scene colour, a new backdrop, items in another order, or RedrawAll().
     void SetOutputKeepsPixels(bool on);
