@@ -271,6 +271,14 @@ void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
             while (last < n && ages_[last] >= kSettledFrames) ++last;
             DrawRun(list, i, last);
             i = last;
+        } else if (clipToAreas_ && matched_[i] < 0) {
+            // A new or moved item: its own place marked the tiles, so all
+            // it draws is inside them already.
+            Submit();
+            clipToAreas_ = false;
+            DrawOne(list.items[i++]);
+            Submit();
+            clipToAreas_ = true;
         } else {
             DrawOne(list.items[i++]);
         }
