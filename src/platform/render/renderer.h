@@ -95,7 +95,7 @@ public:
     // changed, new or gone item was and is, whole pixels with a margin) is
     // drawn again, clipped to it; the rest of the last picture stays (on
     // SDL's software renderer: the tiles those places touch, tile_areas.h,
-    // in one pass over the items, every call clipped to them). The
+    // in one pass over the items, nothing drawn outside them). The
     // whole picture is drawn on the first frame, after a change of size or
     // scene colour, a new backdrop, items in another order, or RedrawAll().
     void SetOutputKeepsPixels(bool on);
@@ -145,7 +145,7 @@ private:
     // and software renderers' changed areas).
     void DrawItems(const DrawList& list, size_t first, bool keep);
     // Software renderers: the changed areas made again from the backdrop
-    // in one pass over the items, every call clipped to the areas.
+    // in one pass over the items, each still one's calls clipped to the areas.
     void DrawInAreas(const DrawList& list, size_t first);
     // Sends rects and triangles, clipped to the areas while drawing in them.
     void FillRects(const SDL_Rect* rects, int count);
