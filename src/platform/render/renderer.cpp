@@ -396,7 +396,7 @@ bool Renderer::ChangedArea(const DrawList& list, bool newBackdrop) {
 }
 
 // Software renderers: the changed boxes as tiles, drawn in one pass over
-// the items with every call clipped to them (see tile_areas.h). SDL's
+// the items, still items' calls clipped to them (see tile_areas.h). SDL's
 // software renderer pays for every rect and pixel it is sent, so a big
 // still item under a firework is drawn again only where the firework is,
 // and only once however many boxes it meets.
