@@ -110,13 +110,20 @@ function(topple_web_target target)
     # it stays in the build folder, the site does not ship it.
     --emit-symbol-map
     # Size of the page's first download. Nothing uses setjmp/longjmp or eval;
-    # the loader reads only the Module fields the page sets; the module keeps
+    # the loader reads only the Module fields the page sets (the page
+    # compiles the module itself: instantiateWasm); the module keeps
     # no names or producers sections.
     -sSUPPORT_LONGJMP=0
     -sDYNAMIC_EXECUTION=0
-    -sINCOMING_MODULE_JS_API=[canvas,arguments,preRun,locateFile,print,printErr,setStatus,onAbort]
+    -sINCOMING_MODULE_JS_API=[canvas,arguments,preRun,locateFile,print,printErr,setStatus,onAbort,instantiateWasm]
     --strip-all
     -sBINARYEN_EXTRA_PASSES=--converge
+    # SDL's GLES2 renderer uses WebGL 1 as it is, no extension: the loader
+    # need not enable every extension the browser has when the context is
+    # made (some 25 ms of the start-up in headless Chromium), nor carry the
+    # code that does.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     "SHELL:--shell-file \"${arg_SHELL}\"")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_SHELL}")
 
@@ -126,9 +133,11 @@ function(topple_web_target target)
     file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${arg_ASSETS}/*")
     if(asset_files)
       target_link_options(${target} PRIVATE "SHELL:--preload-file \"${arg_ASSETS}@/assets\"")
-      # The game never reads the fonts' licences: scripts/web puts them on the
-      # site beside the page instead of in the first download.
+      # The game never reads the fonts' licences, and reads the Japanese
+      # faces of its fonts only when a text needs them: scripts/web puts
+      # them on the site beside the page instead of in the first download.
       target_link_options(${target} PRIVATE "SHELL:--exclude-file \"*/LICENSE*\"")
+      target_link_options(${target} PRIVATE "SHELL:--exclude-file \"*-ja.otf\"")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files})
     endif()
   endif()

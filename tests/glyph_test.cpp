@@ -50,6 +50,46 @@ TEST(Glyphs, EveryTextOfTheGameRendersInBothWeights) {
     }
 }
 
+// The web game starts without the Japanese faces and adds them later: the
+// chains it ends with lay out every text as the chains loaded at once.
+TEST(Glyphs, JapaneseFacesAddedLaterLayOutEveryTextAsLoadedAtOnce) {
+    const std::string assets = FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR);
+    FontLibrary& library = FontLibrary::Get();
+    std::string error;
+    ASSERT_TRUE(library.LoadFromAssets(assets, &error, false)) << error;
+    EXPECT_FALSE(library.hasJapanese());
+    for (bool bold : {false, true}) {
+        EXPECT_FALSE(library.For(bold).MissingGlyphs("基本操作").empty()) << bold;
+        EXPECT_TRUE(library.For(bold).MissingGlyphs("Tutorial 2/3").empty()) << bold;
+    }
+    ASSERT_TRUE(library.AddJapanese(assets, &error)) << error;
+    EXPECT_TRUE(library.hasJapanese());
+    for (bool bold : {false, true}) {
+        Font atOnce;
+        ASSERT_TRUE(LoadGameFont(atOnce, assets, bold, &error)) << error;
+        const Font& later = library.For(bold);
+        for (const std::string& text : EveryGameText()) {
+            std::vector<PlacedGlyph> a, b;
+            const TextBox boxA = atOnce.Layout(text, 40, TextAlign::Center, kDefaultLineSpacing, &a);
+            const TextBox boxB = later.Layout(text, 40, TextAlign::Center, kDefaultLineSpacing, &b);
+            EXPECT_EQ(boxA.x0, boxB.x0) << text;
+            EXPECT_EQ(boxA.x1, boxB.x1) << text;
+            ASSERT_EQ(a.size(), b.size()) << text;
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].ref.face, b[i].ref.face) << text;
+                EXPECT_EQ(a[i].ref.glyph, b[i].ref.glyph) << text;
+                EXPECT_EQ(a[i].x, b[i].x) << text;
+                EXPECT_EQ(a[i].y, b[i].y) << text;
+            }
+        }
+    }
+    // Adding them twice adds nothing.
+    const uint32_t id = library.regular().id();
+    ASSERT_TRUE(library.AddJapanese(assets, &error)) << error;
+    EXPECT_EQ(library.regular().id(), id);
+    ASSERT_TRUE(library.LoadFromAssets(assets, &error)) << error;
+}
+
 TEST(Glyphs, AMissingGlyphIsReported) {
     Font font;
     ASSERT_TRUE(LoadGameFont(font, FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR), false));

@@ -23,6 +23,21 @@
 // The match it fights in (HandMatch) owns the fighting flag and everything
 // a lost round means; the hand runs the match's `Lose` as its own sequence.
 //
+// Five rules every hand and match kind keeps, here and in MatchCore:
+//   - recovery and the topple test run only while the fighting flag is
+//     set: once a round is decided (a fall's `Lose`, time-up, a pause) a
+//     push still under way must not carry the winner past its limit and
+//     drop it under its own win banner;
+//   - the hand's own side's `attacking` is cleared when the hand starts, so
+//     a swing cut short by leaving a paused match cannot make the next
+//     round's first contact a counter;
+//   - no topple in a frame at time scale 0: a limit crossed by the last
+//     frame's tween is judged once play resumes;
+//   - one topple per round (`toppled`): a falling body stays past its limit
+//     and must not start the fall again;
+//   - a round's scores are added only past `Lose`'s guard, when that `Lose`
+//     decides the round, so a second `Lose` of a decided round adds nothing.
+//
 // Angles are degrees about the screen axis, counter-clockwise positive,
 // read back in [0, 360). The every-frame tests read the body's angle
 // relative to its parent; the rotate-to tweens set scene angles, so body

@@ -614,6 +614,10 @@ const gameCases = [
       };
       await waitForScene(t.page, 'Title');
       assert.deepEqual((await ask(t.page, 'audio')).music, ['HomeBGM']);
+      // A browser starts the sound of a page that made it before any touch
+      // once the player first touches it (the page resumes it then, as the
+      // smoke case shows); this case resumes it as that touch would.
+      await t.page.evaluate(() => Module.SDL2.audioContext.resume());
       await heard('the title music');
       await loadScene(t.page, 'Main');
       await gameFramesLater(t.page, 2);

@@ -100,13 +100,13 @@ bool MakeGameSession(const Options& options, AudioBackend* audio, GameSession& o
 
 namespace topple {
 
-bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error) {
+bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error, bool japanese) {
     const std::string dir = FindAssetsDir(argv0, sourceDirHint);
     if (dir.empty()) {
         error = "the game's assets folder (fonts) was not found; set TOPPLE_ASSETS to it";
         return false;
     }
-    return FontLibrary::Get().LoadFromAssets(dir, &error);
+    return FontLibrary::Get().LoadFromAssets(dir, &error, japanese);
 }
 
 }  // namespace topple

@@ -30,8 +30,10 @@ struct GameSession {
 bool MakeGameSession(const Options& options, AudioBackend* audio, GameSession& out, std::string& error,
                      std::unique_ptr<StoreBackend> store = nullptr, std::unique_ptr<AdBackend> ads = nullptr);
 
-// Finds the assets folder and loads the fonts for texts; false with a
-// reason when they cannot be found (texts are then not drawn).
-bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error);
+// Finds the assets folder and loads the fonts for texts, their Japanese
+// faces unless `japanese` is false (FontLibrary::AddJapanese adds them
+// later); false with a reason when they cannot be found (texts are then not
+// drawn).
+bool LoadGameFonts(const char* argv0, const std::string& sourceDirHint, std::string& error, bool japanese = true);
 
 }  // namespace topple

@@ -5,7 +5,8 @@
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
 // game starts gets its ads from it (WebAdBackend); any other page gets the
 // simulated network. The site's settings.json, when it has one, gives the
-// game its settings, as --settings FILE does on the desktop.
+// game its settings, as --settings FILE does on the desktop. The Japanese
+// faces of the fonts are not in the first download (see JapaneseFonts).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,14 +19,71 @@
 #include "frontends/common/options.h"
 #include "frontends/headless/protocol.h"
 #include "platform/app/sdl_app.h"
+#include "platform/assets.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/render/font.h"
 #include "platform/services/web_ads.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "platform/store_web.h"
 #include "platform/text_checks.h"
 #include "presentation/sound_bank.h"
 
 namespace {
+
+// The fonts' kana and kanji (mplus1-*-ja.otf, half the fonts' bytes) are
+// files of the site beside the page rather than in its preloaded data: only
+// a game in Japanese (the player's language, or a replay's) shows them, and
+// it fetches them as it starts and shows its first picture once they are
+// in. They go into the module's file system beside the other fonts. State:
+// 0 under way, 1 in, 2 failed.
+EM_JS(void, topple_fetch_japanese_fonts, (const char* fontsDir), {
+    if (Module["toppleJapaneseFonts"] !== undefined) return;
+    Module["toppleJapaneseFonts"] = 0;
+    var dir = UTF8ToString(fontsDir);
+    Promise.all(["mplus1-medium-ja.otf", "mplus1-bold-ja.otf"].map(function(name) {
+        return fetch(Module["locateFile"]("fonts/" + name, ""), {credentials: "same-origin"})
+            .then(function(response) {
+                if (!response.ok) throw new Error("HTTP " + response.status);
+                return response.arrayBuffer();
+            })
+            .then(function(bytes) { FS.writeFile(dir + "/" + name, new Uint8Array(bytes)); });
+    })).then(function() { Module["toppleJapaneseFonts"] = 1; }, function(e) {
+        Module["toppleJapaneseFontsProblem"] = String((e && e.message) || e);
+        Module["toppleJapaneseFonts"] = 2;
+    });
+});
+
+struct JapaneseFonts {
+    std::string assetsDir;
+    bool fetching = false;
+    bool waitFor = false;  // the first picture waits for them
+
+    void Fetch() {
+        if (fetching || assetsDir.empty()) return;
+        fetching = true;
+        topple_fetch_japanese_fonts((assetsDir + "/fonts").c_str());
+    }
+    // Adds the faces once they are in; false while they are still on their way.
+    bool Arrived() {
+        if (!fetching) return true;
+        const int state = EM_ASM_INT({ return Module['toppleJapaneseFonts'] | 0; });
+        if (state == 0) return false;
+        fetching = false;
+        std::string error;
+        if (state == 2) {
+            char problem[128] = {};
+            EM_ASM({ stringToUTF8(String(Module['toppleJapaneseFontsProblem']), $0, 128); }, problem);
+            error = problem;
+        } else {
+            topple::FontLibrary::Get().AddJapanese(assetsDir, &error);
+        }
+        if (!error.empty())
+            std::fprintf(stderr, "topple: the Japanese fonts could not be loaded (%s); their texts show boxes\n",
+                         error.c_str());
+        return true;
+    }
+};
 
 struct WebGame {
     topple::SdlApp app;
@@ -34,6 +92,8 @@ struct WebGame {
     std::unique_ptr<topple::SessionRecorder> recorder;
     std::unique_ptr<topple::SessionReplay> replay;
     std::unique_ptr<topple::HeadlessSession> session;
+    JapaneseFonts japaneseFonts;
+    bool started = false;  // the first frame has begun
     bool replayTold = false;
 };
 
@@ -41,6 +101,12 @@ WebGame* g_game = nullptr;
 
 void Frame(void* arg) {
     auto* game = static_cast<WebGame*>(arg);
+    const bool fontsIn = game->japaneseFonts.Arrived();
+    if (!game->started) {
+        if (!fontsIn && game->japaneseFonts.waitFor) return;
+        game->started = true;
+        game->app.StartClock();
+    }
     game->app.Frame(*game->engine);
     if (game->replay && game->replay->done() && !game->replayTold) {
         game->replayTold = true;
@@ -138,8 +204,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "topple: %s\n", error.c_str());
         return 1;
     }
-    if (!topple::LoadGameFonts(argv[0], "", error)) std::fprintf(stderr, "topple: %s\n", error.c_str());
+    // A Japanese player's kana and kanji are fetched while the rest starts.
+    game.japaneseFonts.assetsDir = topple::FindAssetsDir(argv[0], "");
+    topple::SystemServices language;
+    language.language = options.language;
+    if (language.IsJapanese()) game.japaneseFonts.Fetch();
+    if (!topple::LoadGameFonts(argv[0], "", error, false)) std::fprintf(stderr, "topple: %s\n", error.c_str());
     game.audio = std::make_unique<topple::SdlAudioBackend>(topple::GameSounds());
+    // Nothing is synthesised before the first picture is up.
+    game.audio->HoldMaking(true);
     std::unique_ptr<topple::StoreBackend> store;
     if (options.storePath == "memory")
         store = std::make_unique<topple::MemoryStoreBackend>();
@@ -160,6 +233,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     game.engine = std::move(made.engine);
+    // The game's language (a replay's may differ from the player's).
+    if (game.engine->system.IsJapanese()) {
+        game.japaneseFonts.waitFor = true;
+        game.japaneseFonts.Fetch();
+    }
     game.recorder = std::move(made.recorder);
     game.replay = std::move(made.replay);
     topple::SdlApp::OpenLinksInBrowser(*game.engine);
@@ -185,7 +263,10 @@ int main(int argc, char** argv) {
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.
     game.app.onPause = [] { g_game->engine->store.Save(); };
-    game.app.onFirstFrame = [] { EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); }); };
+    game.app.onFirstFrame = [] {
+        EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); });
+        g_game->audio->HoldMaking(false);
+    };
     emscripten_set_main_loop_arg(Frame, &game, 0, 1);
     return 0;
 }

@@ -225,6 +225,11 @@ double SdlApp::Now() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlApp::StartClock() {
+    clock_ = FrameClock(config_.maxStepsPerFrame);
+    lastTime_ = Now() - kFrameSeconds;
+}
+
 void SdlApp::Run(Engine& engine) {
     while (Frame(engine)) {
     }

@@ -75,6 +75,10 @@ public:
     // first) go to the system's browser or store app.
     static void OpenLinksInBrowser(Engine& engine);
 
+    // Real time counts from now, the first step due at once: the time since
+    // Open (loading, setting the game up) is not caught up in steps before
+    // the first picture.
+    void StartClock();
     // Runs until the window is closed.
     void Run(Engine& engine);
     // One displayed frame: events, due simulation steps, drawing. False once

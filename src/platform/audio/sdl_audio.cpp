@@ -127,7 +127,7 @@ SdlAudioBackend::SdlAudioBackend(std::vector<SoundDef> sounds) {
 
 void SdlAudioBackend::Pump() {
 #ifdef __EMSCRIPTEN__
-    if (mixer_) mixer_->MakeStep();
+    if (mixer_ && !holdMaking_) mixer_->MakeStep();
 #endif
 }
 

@@ -40,6 +40,9 @@ public:
     void SetLoop(const std::string& clip, bool playing, float volume) override;
     void SetListenerVolume(float volume) override;
     void Pump() override;
+    // While held, Pump makes nothing: the web game holds it until its first
+    // picture is up, so the steps before it do not synthesise music.
+    void HoldMaking(bool hold) { holdMaking_ = hold; }
 
     bool open() const { return device_ != 0; }
     // Pauses the device (silence, nothing mixed) or plays it again; the
@@ -57,6 +60,7 @@ private:
     std::uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when silent
     bool subsystem_ = false;
     bool paused_ = false;
+    bool holdMaking_ = false;
     std::unique_ptr<Mixer> mixer_;
     // What the audio callback reads and writes.
     struct Feed {

@@ -12,8 +12,14 @@ namespace topple {
 
 namespace {
 
+// Each chain: the faces every text needs, then the Japanese face (kana,
+// kanji), which the web game may add later. The faces have no character in
+// common, so the order after the first (whose metrics the chain takes) does
+// not change which face draws a character.
 constexpr const char* kRegularFiles[] = {"mplus1-medium-subset.otf", "dejavusans-symbols.ttf"};
 constexpr const char* kBoldFiles[] = {"mplus1-bold-subset.otf", "dejavusans-bold-symbols.ttf"};
+constexpr const char* kRegularJapanese = "mplus1-medium-ja.otf";
+constexpr const char* kBoldJapanese = "mplus1-bold-ja.otf";
 
 uint32_t NextFontId() {
     static uint32_t next = 0;
@@ -248,20 +254,38 @@ FontLibrary& FontLibrary::Get() {
     return library;
 }
 
-bool LoadGameFont(Font& font, const std::string& assetsDir, bool bold, std::string* error) {
+bool LoadGameFont(Font& font, const std::string& assetsDir, bool bold, std::string* error, bool japanese) {
     const auto& files = bold ? kBoldFiles : kRegularFiles;
     std::string dir = assetsDir + "/fonts/";
     if (!font.Load(dir + files[0], error)) return false;
     for (size_t i = 1; i < std::size(files); ++i) {
         if (!font.AddFallback(dir + files[i], error)) return false;
     }
+    return !japanese || AddGameJapaneseFace(font, assetsDir, bold, error);
+}
+
+bool AddGameJapaneseFace(Font& font, const std::string& assetsDir, bool bold, std::string* error) {
+    return font.AddFallback(assetsDir + "/fonts/" + (bold ? kBoldJapanese : kRegularJapanese), error);
+}
+
+bool FontLibrary::LoadFromAssets(const std::string& assetsDir, std::string* error, bool japanese) {
+    japanese_ = false;
+    if (!LoadGameFont(regular_, assetsDir, false, error, japanese)) return false;
+    std::string ignored;
+    if (!LoadGameFont(bold_, assetsDir, true, &ignored, japanese)) bold_.Clear();
+    japanese_ = japanese;
     return true;
 }
 
-bool FontLibrary::LoadFromAssets(const std::string& assetsDir, std::string* error) {
-    if (!LoadGameFont(regular_, assetsDir, false, error)) return false;
+bool FontLibrary::AddJapanese(const std::string& assetsDir, std::string* error) {
+    if (japanese_) return true;
+    if (!AddGameJapaneseFace(regular_, assetsDir, false, error)) return false;
     std::string ignored;
-    if (!LoadGameFont(bold_, assetsDir, true, &ignored)) bold_.Clear();
+    if (bold_.loaded() && !AddGameJapaneseFace(bold_, assetsDir, true, &ignored)) {
+        // Bold texts in the regular font rather than boxes.
+        bold_.Clear();
+    }
+    japanese_ = true;
     return true;
 }
 

@@ -13,7 +13,9 @@
 //  - Pair kerning from the font (kern or GPOS) between glyphs of one face.
 //  - A Font is a chain of faces: characters the first face lacks are taken
 //    from the next one that has them (the game's fonts: M+ 1 for text, a
-//    DejaVu Sans subset for symbols such as ∞ and ★).
+//    DejaVu Sans subset for symbols such as ∞ and ★, and M+ 1's kana and
+//    kanji in a face of their own, which the web game fetches only when it
+//    plays in Japanese).
 #pragma once
 
 #include <cstdint>
@@ -116,10 +118,15 @@ private:
 class FontLibrary {
 public:
     static FontLibrary& Get();
-    // Loads <assetsDir>/fonts: the regular and bold chains. False (with a
-    // message) if the regular font cannot be read; a missing bold file
-    // leaves bold texts in the regular font.
-    bool LoadFromAssets(const std::string& assetsDir, std::string* error = nullptr);
+    // Loads <assetsDir>/fonts: the regular and bold chains, with their
+    // Japanese faces unless `japanese` is false. False (with a message) if
+    // the regular font cannot be read; a missing bold file leaves bold
+    // texts in the regular font.
+    bool LoadFromAssets(const std::string& assetsDir, std::string* error = nullptr, bool japanese = true);
+    // Adds the Japanese faces to chains loaded without them (nothing if they
+    // have them). False (with a message) if the regular one cannot be read.
+    bool AddJapanese(const std::string& assetsDir, std::string* error = nullptr);
+    bool hasJapanese() const { return japanese_; }
     Font& regular() { return regular_; }
     Font& bold() { return bold_; }
     // The font for a text: bold if asked for and loaded, else regular.
@@ -127,10 +134,15 @@ public:
 
 private:
     Font regular_, bold_;
+    bool japanese_ = false;
 };
 
-// Loads one of the game's font chains from <assetsDir>/fonts into `font`.
-bool LoadGameFont(Font& font, const std::string& assetsDir, bool bold, std::string* error = nullptr);
+// Loads one of the game's font chains from <assetsDir>/fonts into `font`,
+// its Japanese face last unless `japanese` is false.
+bool LoadGameFont(Font& font, const std::string& assetsDir, bool bold, std::string* error = nullptr,
+                  bool japanese = true);
+// Adds a chain's Japanese face (mplus1-*-ja.otf) to the end of `font`.
+bool AddGameJapaneseFace(Font& font, const std::string& assetsDir, bool bold, std::string* error = nullptr);
 
 // Glyph bitmaps of any fonts and sizes packed into one texture of a renderer.
 // Shelf packing by hand, because the atlas grows in place (existing glyphs

@@ -4,6 +4,7 @@
 // view the players see (across: the scene's y; up: the scene's -x) and
 // written into scene coordinates, 7.4 x 13 like the story's backdrops, so
 // it fills the portrait screen edge to edge.
+#include <algorithm>
 #include <cmath>
 
 #include "presentation/art/art.h"
@@ -13,8 +14,10 @@ namespace topple::art {
 namespace {
 
 // The landscape view: across from -kHalfAcross to kHalfAcross, up from
-// -kHalfUp to kHalfUp.
-constexpr float kHalfAcross = 6.5f, kHalfUp = 3.7f;
+// -kHalfUp to kHalfUp. The sky, hills, stands and floor go on to
+// kHalfCover either way, so a phone taller than 9:16 (up to 9:21.5) sees
+// more of the arena at its ends rather than the screen's edge colour.
+constexpr float kHalfAcross = 6.5f, kHalfUp = 3.7f, kHalfCover = 8.9f;
 // Where the floor begins, a little below the pedestal tops (the scene's x 1.2).
 constexpr float kFloorUp = -2.0f;
 
@@ -63,7 +66,7 @@ void Bands(View& v, float up0, float up1, Color from, Color to, int n) {
     const float h = (up0 - up1) / n;
     for (int i = 0; i < n; ++i) {
         const float t = n == 1 ? 0.f : float(i) / (n - 1);
-        v.Rect(0.f, up0 - h * (i + 0.5f), kHalfAcross * 2 + 0.2f, h + 0.02f, 0.f, Mix(from, to, t));
+        v.Rect(0.f, up0 - h * (i + 0.5f), kHalfCover * 2 + 0.2f, h + 0.02f, 0.f, Mix(from, to, t));
     }
 }
 
@@ -73,34 +76,49 @@ void Cloud(View& v, float x, float y, float s, Color c) {
     v.Ellipse(x + 0.14f * s, y + 0.15f * s, 0.3f * s, 0.23f * s, c);
 }
 
-// A skyline across the view through `heights`, filled down to `base`.
+// A skyline across the view through `heights`, filled down to `base`: the
+// heights are evenly spaced over the view's width, and the ones at each end
+// repeat, at that spacing, out past the cover's edge.
 void Ridge(View& v, const std::vector<float>& heights, float base, Color c) {
     const int n = int(heights.size());
+    const float step = (2 * kHalfAcross + 0.6f) / (n - 1);
+    const int extra = int(std::ceil((kHalfCover - kHalfAcross) / step));
+    // The view's heights with `extra` more at each end, mirrored about the
+    // end ones so the hills go on without a step.
+    std::vector<float> h;
+    for (int i = extra; i > 0; --i) h.push_back(heights[std::min(i, n - 1)]);
+    h.insert(h.end(), heights.begin(), heights.end());
+    for (int i = 1; i <= extra; ++i) h.push_back(heights[std::max(n - 1 - i, 0)]);
+    const float start = -kHalfAcross - 0.3f - extra * step;
     std::vector<Point> pts;
-    for (int i = 0; i + 1 < n; ++i) {
-        const float x0 = -kHalfAcross - 0.3f + (2 * kHalfAcross + 0.6f) * i / (n - 1);
-        const float x1 = -kHalfAcross - 0.3f + (2 * kHalfAcross + 0.6f) * (i + 1) / (n - 1);
+    for (size_t i = 0; i + 1 < h.size(); ++i) {
+        const float x0 = start + step * float(i), x1 = x0 + step;
         for (int s = 0; s < 6; ++s) {
             const float t = s / 6.f, e = (1 - std::cos(t * 3.14159265f)) * 0.5f;
-            pts.push_back({x0 + (x1 - x0) * t, heights[i] + (heights[i + 1] - heights[i]) * e});
+            pts.push_back({x0 + (x1 - x0) * t, h[i] + (h[i + 1] - h[i]) * e});
         }
     }
-    pts.push_back({kHalfAcross + 0.3f, heights.back()});
-    pts.push_back({kHalfAcross + 0.3f, base});
-    pts.push_back({-kHalfAcross - 0.3f, base});
+    const float end = start + step * float(h.size() - 1);
+    pts.push_back({end, h.back()});
+    pts.push_back({end, base});
+    pts.push_back({start, base});
     v.Poly(pts, c);
 }
 
 // Stands full of round heads and shoulders, some cheering.
 void Crowd(View& v, float top, float bottom, Color stand, Color people, int salt) {
-    v.Rect(0.f, (top + bottom) * 0.5f, kHalfAcross * 2 + 0.2f, top - bottom, 0.f, stand);
+    v.Rect(0.f, (top + bottom) * 0.5f, kHalfCover * 2 + 0.2f, top - bottom, 0.f, stand);
     const int rows = 4;
     for (int r = 0; r < rows; ++r) {
         const float y = top - 0.24f - r * (top - bottom - 0.34f) / rows;
         const float size = 0.12f + 0.014f * r;
         const float step = size * 2.3f;
-        int i = 0;
-        for (float x = -kHalfAcross - 0.2f + (r % 2) * step * 0.5f; x < kHalfAcross + 0.3f; x += step, ++i) {
+        // Counted from the view's left edge, so the people in the view are
+        // the same whatever the cover; those out past it count below 0.
+        const float x0 = -kHalfAcross - 0.2f + (r % 2) * step * 0.5f;
+        for (int i = -int(std::ceil((kHalfCover - kHalfAcross) / step)); ; ++i) {
+            const float x = x0 + step * float(i);
+            if (x >= kHalfCover + 0.3f) break;
             const float j = Jitter(i + r * 131, salt);
             const Color c = Tone(people, (j - 0.5f) * 0.24f);
             const float dy = (Jitter(i + r * 53, salt + 1) - 0.5f) * 0.05f;
@@ -130,14 +148,14 @@ SpriteArt VersusArena() {
     Ridge(v, {0.3f, 0.0f, 0.5f, 0.1f, 0.4f, -0.1f, 0.5f, 0.2f, 0.3f}, -0.6f, Hex(0x9fcfb4));
     // The stands, the barrier with its pennants, the floor with its ring.
     Crowd(v, 0.05f, -1.7f, Hex(0xc8b7c8), Hex(0xb29fb6), 5);
-    v.Rect(0.f, -1.82f, kHalfAcross * 2 + 0.2f, 0.34f, 0.f, Hex(0xd88a6a));
-    v.Rect(0.f, -1.7f, kHalfAcross * 2 + 0.2f, 0.07f, 0.f, Hex(0xe8a486));
-    for (int i = 0; i < 13; ++i) v.Rect(-kHalfAcross + 0.5f + i * 1.0f, -1.82f, 0.36f, 0.12f, 0.05f, Hex(0xf2c2a0));
+    v.Rect(0.f, -1.82f, kHalfCover * 2 + 0.2f, 0.34f, 0.f, Hex(0xd88a6a));
+    v.Rect(0.f, -1.7f, kHalfCover * 2 + 0.2f, 0.07f, 0.f, Hex(0xe8a486));
+    for (int i = -3; i < 16; ++i) v.Rect(-kHalfAcross + 0.5f + i * 1.0f, -1.82f, 0.36f, 0.12f, 0.05f, Hex(0xf2c2a0));
     Bands(v, kFloorUp, -kHalfUp, Hex(0xe9d3a6), Hex(0xdcc092), 5);
-    v.Rect(0.f, kFloorUp - 0.03f, kHalfAcross * 2 + 0.2f, 0.06f, 0.f, Hex(0xc9a878));
+    v.Rect(0.f, kFloorUp - 0.03f, kHalfCover * 2 + 0.2f, 0.06f, 0.f, Hex(0xc9a878));
     v.Ellipse(0.f, -3.1f, 5.2f, 0.62f, Hex(0xf4e2bc, 0.6f));
     v.Ellipse(0.f, -3.1f, 4.9f, 0.52f, Hex(0xe6cd9e));
-    return p.Done(kHalfUp * 2, kHalfAcross * 2);
+    return p.Done(kHalfUp * 2, kHalfCover * 2);
 }
 
 }  // namespace
