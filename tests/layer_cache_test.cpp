@@ -68,6 +68,48 @@ struct Output {
     }
 };
 
+// A window drawn by SDL's software renderer, as the desktop game's (the
+// window's surface keeps its picture from one present to the next), read
+// back before each present.
+struct WindowOutput {
+    bool videoOpen = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+
+    WindowOutput() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        videoOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (videoOpen) window = SDL_CreateWindow("topple test", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+        if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (sdl) {
+            renderer = std::make_unique<Renderer>(sdl);
+            renderer->SetOutputKeepsPixels(true);
+        }
+    }
+    ~WindowOutput() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        if (videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    WindowOutput(const WindowOutput&) = delete;
+    WindowOutput& operator=(const WindowOutput&) = delete;
+
+    Uint32 format() const { return SDL_GetWindowPixelFormat(window); }
+    std::vector<uint32_t> Draw(const DrawList& list) {
+        renderer->Draw(list, 720, 1280);
+        std::vector<uint32_t> out(720 * 1280);
+        SDL_RenderReadPixels(sdl, nullptr, format(), out.data(), 720 * 4);
+        SDL_RenderPresent(sdl);
+        SDL_PixelFormat* f = SDL_AllocFormat(format());
+        const uint32_t colour = f ? f->Rmask | f->Gmask | f->Bmask : 0xffffffffu;
+        if (f) SDL_FreeFormat(f);
+        for (uint32_t& px : out) px &= colour;
+        return out;
+    }
+};
+
 int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -238,8 +280,9 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
             const RenderStats& stats = kept.renderer->stats();
             if (frame >= Renderer::kSettledFrames) {
                 EXPECT_TRUE(stats.baseLayer);
-                // Whole: the front one sent again; areas: drawn over the square.
-                EXPECT_EQ(stats.cachedItems, keepsPixels ? 1 : 2);
+                // The front one sent again as its kept calls, in the
+                // square's area only when the picture is kept.
+                EXPECT_EQ(stats.cachedItems, 2);
                 // The square moved by 10 pixels: its old and new place.
                 EXPECT_EQ(stats.wholePicture, !keepsPixels);
                 if (keepsPixels) EXPECT_LT(stats.changedPixels, 360 * 640 / 4);
@@ -281,7 +324,8 @@ TEST(LayerCache, AChangedItemInTheBackdropRedrawsOnlyItsArea) {
     const Frame frames[] = {
         {"first", 0.6f, false, true},
         {"", 0.6f, false, false},
-        {"settled: the backdrop is made", 0.6f, true, true},
+        // Made from what the window already shows: nothing is drawn again.
+        {"settled: the backdrop is made", 0.6f, true, false},
         {"", 0.6f, false, false},
         {"the lamp changes", 0.9f, true, false},
         {"", 0.9f, false, false},
@@ -373,6 +417,51 @@ TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
             EXPECT_LT(kept.renderer->stats().changedPixels, 720 * 1280 / 2);
         }
     }
+}
+
+// The result screen of a cleared story run, as the software window draws
+// it: the confetti and the fireworks drawn again in their areas only, over
+// a stage, fighters and a banner that stay, every frame the picture drawn
+// whole would be.
+TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWouldBe) {
+    GameFrames();  // the art and the fonts
+    FightWorld w;
+    w.S().stageCount = 7;
+    w.S().player1Point = 1;
+    w.S().roundCount = 2;
+    w.LoadAndFight();
+    w.Passive();
+    w.S().startFlag = false;
+    w.E().StartLose(true);
+    w.Frames(200);  // the rain has begun and the first fireworks burst
+    WindowOutput window;
+    ASSERT_TRUE(window.renderer) << SDL_GetError();
+    Output kept(SDL_PIXELFORMAT_RGB888, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
+    Output drawnLikeTheWindow(window.format(), false);
+    ASSERT_TRUE(kept.renderer && drawn.renderer && drawnLikeTheWindow.renderer) << SDL_GetError();
+    int partialFrames = 0, windowPartialFrames = 0, pieces = 0, bursts = 0;
+    constexpr int kFrames = 40;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        w.Frames(frame % 8 == 7 ? 9 : 1);  // now and then a few frames skipped, as a slow window does
+        const DrawList list = w.engine->BuildDrawList();
+        for (const DrawItem& item : list.items) {
+            pieces += item.sprite == "kami";
+            bursts += item.sprite.rfind("hanabi_burst", 0) == 0 && item.color.a > 0;
+        }
+        ASSERT_EQ(DifferentPixels(kept.Draw(list, 720, 1280), drawn.Draw(list, 720, 1280)), 0);
+        const RenderStats& stats = kept.renderer->stats();
+        if (!stats.wholePicture) {
+            ++partialFrames;
+            EXPECT_LT(stats.changedPixels, 720 * 1280 / 2);
+        }
+        ASSERT_EQ(DifferentPixels(window.Draw(list), drawnLikeTheWindow.Draw(list, 720, 1280)), 0) << "the window";
+        windowPartialFrames += !window.renderer->stats().wholePicture;
+    }
+    EXPECT_GT(pieces, 10 * kFrames) << "confetti falling";
+    EXPECT_GT(bursts, kFrames / 2) << "fireworks bursting";
+    EXPECT_GT(partialFrames, kFrames / 2) << "most frames draw only their changed areas";
+    EXPECT_EQ(windowPartialFrames, partialFrames);
 }
 
 }  // namespace

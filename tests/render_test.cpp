@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -395,6 +396,50 @@ TEST(PolygonPixelRects, SamePixelsAsSdlTriangles) {
     EXPECT_EQ(rects.size(), 1u) << "equal rows merge";
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+// Triangles take a quicker path; it must give the very rects of the
+// general scan (here made to take them by a repeated corner).
+TEST(PolygonPixelRects, TrianglesGiveTheRectsOfTheGeneralScan) {
+    unsigned seed = 11;
+    auto rnd = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<unsigned>(hi - lo + 1));
+    };
+    const std::vector<PixelRect> clips = {{0, 0, 100, 80}, {30, 20, 9, 7}, {-5, 40, 200, 1}, {60, -10, 1, 200}};
+    std::vector<std::array<PixelPoint, 3>> triangles = {
+        {{{10, 10}, {60, 12}, {40, 70}}},  // both windings
+        {{{10, 10}, {40, 70}, {60, 12}}},
+        {{{0, 0}, {90, 1}, {91, 2}}},      // slivers
+        {{{5, 5}, {5, 60}, {6, 61}}},
+        {{{5, 5}, {50, 5}, {20, 40}}},     // flat top, flat bottom
+        {{{5, 40}, {50, 40}, {20, 5}}},
+        {{{7, 7}, {30, 30}, {53, 53}}},    // no area
+        {{{9, 9}, {9, 9}, {40, 20}}},
+    };
+    for (int k = 0; k < 200; ++k) {
+        const int span = k < 100 ? 12 : 120;  // small ones, as a soft edge's, and large ones
+        triangles.push_back({{{rnd(-20, 100), rnd(-20, 90)}, {0, 0}, {0, 0}}});
+        for (int j = 1; j < 3; ++j)
+            triangles.back()[static_cast<size_t>(j)] = {triangles.back()[0].x + rnd(-span, span),
+                                                         triangles.back()[0].y + rnd(-span, span)};
+    }
+    for (size_t k = 0; k < triangles.size(); ++k) {
+        const auto& t = triangles[k];
+        const PixelPoint four[4] = {t[0], t[1], t[2], t[2]};
+        for (const PixelRect& clip : clips) {
+            SCOPED_TRACE(::testing::Message() << "triangle " << k << ", clip " << clip.x << "," << clip.y);
+            std::vector<PixelRect> quick, general;
+            TrianglePixelRects(t.data(), clip, quick);
+            PolygonPixelRects(four, 4, clip, general);
+            ASSERT_EQ(quick.size(), general.size());
+            for (size_t i = 0; i < quick.size(); ++i) {
+                EXPECT_TRUE(quick[i].x == general[i].x && quick[i].y == general[i].y && quick[i].w == general[i].w &&
+                            quick[i].h == general[i].h)
+                    << "rect " << i;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -181,6 +181,13 @@ bool SdlApp::Open(const AppConfig& config, std::string& error) {
     SDL_RendererInfo info;
     if (preserved && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
         renderer_->SetOutputKeepsPixels(true);
+#else
+    // SDL's software renderer draws into the window's surface, which keeps
+    // its pixels from one present to the next (a new size or an exposed
+    // window is drawn whole): only what changed is drawn again.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        renderer_->SetOutputKeepsPixels(true);
 #endif
     // Gamepads are a bonus: a system without them plays on with the rest.
     // Pads already plugged in arrive as connection events.

@@ -188,6 +188,11 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
             EndFrame();
             return;
         }
+        if (software_) {
+            pictureBase_ = first;
+            DrawInAreas(list, first);
+            return;
+        }
         // Each area made again from the backdrop up, with the items over it.
         std::vector<char> drawn(n, 0);
         for (const SDL_Rect& area : areas_) {
@@ -238,13 +243,45 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     pictureValid_ = partial;
     pictureClear_ = list.clear;
     pictureBase_ = first;
+    DrawItems(list, first, keep);
+    EndFrame();
+}
 
+void Renderer::DrawInAreas(const DrawList& list, size_t first) {
+    stats_.cachedItems = static_cast<int>(first);
+    for (const SDL_Rect& a : areas_) stats_.changedPixels += a.w * a.h;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    if (first > 0) {
+        for (const SDL_Rect& a : areas_) SDL_RenderCopy(sdl_, baseTexture_, &a, &a);
+        stats_.baseLayer = true;
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, list.clear);
+        SDL_RenderFillRects(sdl_, areas_.data(), static_cast<int>(areas_.size()));
+    }
+    SDL_RenderSetClipRect(sdl_, &viewport_);
+    clipToAreas_ = true;
+    DrawItems(list, first, true);
+    clipToAreas_ = false;
+    EndFrame();
+}
+
+void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
+    const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
         if (keep && ages_[i] >= kSettledFrames) {
             size_t last = i + 1;
             while (last < n && ages_[last] >= kSettledFrames) ++last;
             DrawRun(list, i, last);
             i = last;
+        } else if (clipToAreas_ && matched_[i] < 0) {
+            // A new or moved item: its own place marked the tiles, so all
+            // it draws is inside them already.
+            Submit();
+            clipToAreas_ = false;
+            DrawOne(list.items[i++]);
+            Submit();
+            clipToAreas_ = true;
         } else {
             DrawOne(list.items[i++]);
         }
@@ -262,7 +299,6 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         }
         RememberItems(list);
     }
-    EndFrame();
 }
 
 void Renderer::EndFrame() {
@@ -326,14 +362,16 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         // In the kept backdrop in one picture and drawn over it in the other
         // (the backdrop was made again): a sprite is drawn as its shapes
         // there and from a texture of it over the backdrop, which may differ
-        // by a shade at its edges, so it is drawn again where it is.
-        if ((i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i]);
+        // by a shade at its edges, so it is drawn again where it is. The
+        // software renderer draws a sprite as its shapes in both places.
+        if (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i]);
     }
     for (size_t j = 0; j < previous_.size(); ++j) {
         if (previousKept_[j]) continue;
         if (j >= previousBounds_.size()) return false;
         add(previousBounds_[j]);
     }
+    if (software_) return ChangedTiles();
     // At most kMaxAreas areas: the two whose joint rect adds least are
     // joined, again and again.
     auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
@@ -364,6 +402,67 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         return false;
     }
     return true;
+}
+
+// Software renderers: the changed boxes as tiles, drawn in one pass over
+// the items, still items' calls clipped to them (see tile_areas.h). SDL's
+// software renderer pays for every rect and pixel it is sent, so a big
+// still item under a firework is drawn again only where the firework is,
+// and only once however many boxes it meets.
+bool Renderer::ChangedTiles() {
+    tiles_.Reset({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
+    for (const Bounds& b : changed_) tiles_.Add(b.x0, b.y0, b.x1, b.y1);
+    tiles_.Finish();
+    // Most of the picture: as well draw all of it.
+    if (tiles_.pixels() * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) return false;
+    for (const PixelRect& r : tiles_.rects()) areas_.push_back({r.x, r.y, r.w, r.h});
+    return true;
+}
+
+void Renderer::FillRects(const SDL_Rect* rects, int count) {
+    if (clipToAreas_) {
+        clippedRects_.clear();
+        for (int i = 0; i < count; ++i) {
+            pieces_.clear();
+            tiles_.Clip({rects[i].x, rects[i].y, rects[i].w, rects[i].h}, pieces_);
+            for (const PixelRect& r : pieces_) clippedRects_.push_back({r.x, r.y, r.w, r.h});
+        }
+        rects = clippedRects_.data();
+        count = static_cast<int>(clippedRects_.size());
+        if (count == 0) return;
+    }
+    SDL_RenderFillRects(sdl_, rects, count);
+    stats_.rects += count;
+}
+
+void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices,
+                            int count) {
+    stats_.triangles += count / 3;
+    if (!clipToAreas_) {
+        SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices, count);
+        ++stats_.geometryCalls;
+        return;
+    }
+    // Each area on its own, with the triangles that reach into it.
+    for (const SDL_Rect& a : areas_) {
+        clippedIndices_.clear();
+        for (int t = 0; t + 2 < count; t += 3) {
+            float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate,
+                  y1 = -kMaxPixelCoordinate;
+            for (int k = 0; k < 3; ++k) {
+                const SDL_FPoint& p = vertices[static_cast<size_t>(indices[t + k])].position;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            if (x1 + 1 < a.x || x0 - 1 > a.x + a.w || y1 + 1 < a.y || y0 - 1 > a.y + a.h) continue;
+            clippedIndices_.insert(clippedIndices_.end(), indices + t, indices + t + 3);
+        }
+        if (clippedIndices_.empty()) continue;
+        SDL_RenderSetClipRect(sdl_, &a);
+        SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), clippedIndices_.data(),
+                           static_cast<int>(clippedIndices_.size()));
+        ++stats_.geometryCalls;
+    }
+    SDL_RenderSetClipRect(sdl_, &viewport_);
 }
 
 void Renderer::DrawOne(const DrawItem& item) {
@@ -536,11 +635,13 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
 void Renderer::Replay(const Layer& layer) {
     Submit();
     for (const Batch& b : layer.batches) {
+        // Nothing of it where the picture is drawn again.
+        if (clipToAreas_ && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
+            continue;
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
-            SDL_RenderFillRects(sdl_, b.rects.data(), static_cast<int>(b.rects.size()));
-            stats_.rects += static_cast<int>(b.rects.size());
+            FillRects(b.rects.data(), static_cast<int>(b.rects.size()));
             continue;
         }
         if (b.texture) {
@@ -548,10 +649,7 @@ void Renderer::Replay(const Layer& layer) {
         } else {
             SDL_SetRenderDrawBlendMode(sdl_, b.blend);
         }
-        SDL_RenderGeometry(sdl_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                           b.indices.data(), static_cast<int>(b.indices.size()));
-        ++stats_.geometryCalls;
-        stats_.triangles += static_cast<int>(b.indices.size() / 3);
+        SendGeometry(b.texture, b.vertices, b.indices.data(), static_cast<int>(b.indices.size()));
     }
     stats_.cachedItems += static_cast<int>(layer.items.size());
 }
@@ -580,12 +678,14 @@ void Renderer::Submit() {
     if (!rects_.empty()) {
         SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
-        SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(rects_.size()));
-        stats_.rects += static_cast<int>(rects_.size());
+        FillRects(rects_.data(), static_cast<int>(rects_.size()));
         if (recording_) {
             Batch b;
             b.color = rectColor_;
             b.rects = rects_;
+            Bounds all;
+            for (const SDL_Rect& r : rects_) all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+            b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
             recording_->push_back(std::move(b));
         }
         rects_.clear();
@@ -596,10 +696,7 @@ void Renderer::Submit() {
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, batchBlend_);
     }
-    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    ++stats_.geometryCalls;
-    stats_.triangles += static_cast<int>(indices_.size() / 3);
+    SendGeometry(batchTexture_, vertices_, indices_.data(), static_cast<int>(indices_.size()));
     if (recording_) {
         // Only the vertices these triangles use, renumbered from 0.
         const int lo = *std::min_element(indices_.begin(), indices_.end());
@@ -610,6 +707,16 @@ void Renderer::Submit() {
         b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
         b.indices.reserve(indices_.size());
         for (int i : indices_) b.indices.push_back(i - lo);
+        // A pixel more on every side: SDL truncates corners to whole pixels.
+        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
+        for (const SDL_Vertex& v : b.vertices) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
+        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
+        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
         recording_->push_back(std::move(b));
     }
     indices_.clear();
@@ -728,7 +835,7 @@ void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b,
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
     for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, a.color);
 }
 
@@ -749,7 +856,7 @@ void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, con
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
     // Alpha at a point: the vertices' alphas weighted by the opposite
     // sub-triangles' areas (barycentric), as SDL interpolates vertex colours.
     const float ax = a.position.x, ay = a.position.y, bx = b.position.x, by = b.position.y;
@@ -796,7 +903,7 @@ void Renderer::AddSoftwarePolygon(int first, int count) {
         polygon_.push_back({static_cast<int>(mapped_[i].position.x), static_cast<int>(mapped_[i].position.y)});
     }
     spans_.clear();
-    PolygonPixelRects(polygon_.data(), count, {viewport_.x, viewport_.y, viewport_.w, viewport_.h}, spans_);
+    PolygonPixelRects(polygon_.data(), count, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
     for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, c);
 }
 
@@ -838,7 +945,15 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
-    if (software_) {
+    if (software_ && measuring_) {
+        // Every pixel the mesh sets lies within its corners on the pixel
+        // grid: no need to take it apart into rows.
+        SnapToPixels();
+        for (const SDL_Vertex& v : mapped_) {
+            const int x = static_cast<int>(v.position.x), y = static_cast<int>(v.position.y);
+            measured_.Add({x, y, x + 1, y + 1});
+        }
+    } else if (software_) {
         DrawSoftwareMesh(*mesh);
     } else {
         AddTriangles(mesh->indices.data(), mesh->indices.size());

@@ -42,6 +42,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/render/tessellate.h"
+#include "platform/render/tile_areas.h"
 #include "platform/screen.h"
 
 namespace topple {
@@ -92,7 +93,9 @@ public:
     // renderer's surface; a WebGL canvas that preserves its drawing buffer).
     // Then only the part of the picture where items changed (where each
     // changed, new or gone item was and is, whole pixels with a margin) is
-    // drawn again, clipped to it; the rest of the last picture stays. The
+    // drawn again, clipped to it; the rest of the last picture stays (on
+    // SDL's software renderer: the tiles those places touch, tile_areas.h,
+    // in one pass over the items, nothing drawn outside them). The
     // whole picture is drawn on the first frame, after a change of size or
     // scene colour, items in another order, or RedrawAll(); after a new
     // backdrop, also where an item went into it or out of it.
@@ -118,6 +121,7 @@ private:
         std::vector<SDL_Rect> rects;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
     };
     struct Layer {
         std::vector<DrawItem> items;
@@ -137,6 +141,16 @@ private:
     // The areas to draw again, areas_ (none: nothing changed); false: the
     // whole picture. `first`: the items the kept backdrop shows this frame.
     bool ChangedArea(const DrawList& list, size_t first);
+    bool ChangedTiles();
+    // The items from `first` up, runs kept or sent again (whole pictures,
+    // and software renderers' changed areas).
+    void DrawItems(const DrawList& list, size_t first, bool keep);
+    // Software renderers: the changed areas made again from the backdrop
+    // in one pass over the items, each still one's calls clipped to the areas.
+    void DrawInAreas(const DrawList& list, size_t first);
+    // Sends rects and triangles, clipped to the areas while drawing in them.
+    void FillRects(const SDL_Rect* rects, int count);
+    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count);
     void DrawOne(const DrawItem& item);
     void EndFrame();
     // Ages of this frame's items (frames each has been the same), from the
@@ -251,6 +265,11 @@ private:
     static constexpr size_t kMaxAreas = 12;
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
+    TileAreas tiles_;                    // software renderers' changed areas
+    bool clipToAreas_ = false;           // every call clipped to tiles_ / areas_
+    std::vector<SDL_Rect> clippedRects_;
+    std::vector<PixelRect> pieces_;
+    std::vector<int> clippedIndices_;
     bool measuring_ = false;             // Submit adds to measured_ instead of drawing
     Bounds measured_;
     bool drawingBase_ = false;

@@ -379,10 +379,67 @@ int64_t CeilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n)
 
 }  // namespace
 
+// A triangle's rows: the same crossings and the same rects as the
+// general scan below, without its edge lists and sorting (soft edges and
+// strokes are thousands of small triangles a frame).
+void TrianglePixelRects(const PixelPoint* p, PixelRect clip, std::vector<PixelRect>& out) {
+    const int left = std::min({p[0].x, p[1].x, p[2].x}), right = std::max({p[0].x, p[1].x, p[2].x});
+    if (right <= clip.x || left >= clip.x + clip.w) return;
+    struct Edge {
+        int64_t x, y, dx, dy;  // upper end, and the lower end minus it (dy > 0)
+        int yEnd;
+    };
+    Edge edges[3];
+    int count = 0;
+    int yMin = clip.y + clip.h, yMax = clip.y;
+    for (int i = 0; i < 3; ++i) {
+        PixelPoint a = p[i], b = p[(i + 1) % 3];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges[count++] = {a.x, a.y, b.x - a.x, b.y - a.y, b.y};
+        yMin = std::min(yMin, a.y);
+        yMax = std::max(yMax, b.y);
+    }
+    yMin = std::max(yMin, clip.y);
+    yMax = std::min(yMax, clip.y + clip.h);
+    const int xMin = clip.x, xMax = clip.x + clip.w;
+    // A row crosses two edges going opposite ways: one span between them.
+    bool above = false;
+    int aboveX0 = 0, aboveX1 = 0;
+    size_t aboveRect = 0;
+    for (int y = yMin; y < yMax; ++y) {
+        int crossing[3], n = 0;
+        for (int k = 0; k < count; ++k) {
+            const Edge& e = edges[k];
+            if (e.y > y || e.yEnd <= y) continue;
+            const int64_t num = (2 * (y - e.y) + 1) * e.dx + (2 * e.x - 1) * e.dy;
+            crossing[n++] = static_cast<int>(CeilDiv(num, 2 * e.dy));
+        }
+        const int x0 = n == 2 ? std::max(std::min(crossing[0], crossing[1]), xMin) : 0;
+        const int x1 = n == 2 ? std::min(std::max(crossing[0], crossing[1]), xMax) : 0;
+        if (x0 >= x1) {
+            above = false;
+            continue;
+        }
+        if (above && aboveX0 == x0 && aboveX1 == x1) {
+            ++out[aboveRect].h;
+        } else {
+            aboveRect = out.size();
+            out.push_back({x0, y, x1 - x0, 1});
+        }
+        above = true;
+        aboveX0 = x0, aboveX1 = x1;
+    }
+}
+
 // An active-edge scan: each row's crossings are computed exactly in
 // integers, so the choice for a pixel centre on an edge is the same one a
 // triangle rasteriser makes. No library offers this for SDL_Rect output.
 void PolygonPixelRects(const PixelPoint* p, int n, PixelRect clip, std::vector<PixelRect>& out) {
+    if (n == 3) {
+        TrianglePixelRects(p, clip, out);
+        return;
+    }
     struct Edge {
         int64_t x, y, dx, dy;  // upper end, and the lower end minus it (dy > 0)
         int yEnd, winding;
@@ -401,6 +458,11 @@ void PolygonPixelRects(const PixelPoint* p, int n, PixelRect clip, std::vector<P
     edges.clear();
     active.clear();
     previous.clear();
+    // Nothing to do for a polygon beside the clip (the clip is often a
+    // small part of the picture drawn again).
+    int left = clip.x + clip.w, right = clip.x;
+    for (int i = 0; i < n; ++i) left = std::min(left, p[i].x), right = std::max(right, p[i].x);
+    if (right <= clip.x || left >= clip.x + clip.w) return;
     int yMin = clip.y + clip.h, yMax = clip.y;
     for (int i = 0; i < n; ++i) {
         PixelPoint a = p[i], b = p[(i + 1) % n];

@@ -86,6 +86,9 @@ struct PixelRect {
 // with the same span are merged into one rect. Cost: one span per row
 // and edge crossing, whatever the polygon's angle.
 void PolygonPixelRects(const PixelPoint* points, int count, PixelRect clip, std::vector<PixelRect>& out);
+// The same for a triangle (PolygonPixelRects with three points uses it):
+// the same rects, found faster.
+void TrianglePixelRects(const PixelPoint* points, PixelRect clip, std::vector<PixelRect>& out);
 
 // Meshes per sprite name, made once per detail level (a power of two of
 // pixels per unit) and kept. Clear() after replacing art in the library.
