@@ -558,7 +558,11 @@ void Renderer::Submit() {
     if (!rects_.empty()) {
         SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
-        SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(rects_.size()));
+        for (size_t at = 0; at < rects_.size(); at += kRectsPerCall) {
+            const size_t n = std::min(kRectsPerCall, rects_.size() - at);
+            SDL_RenderFillRects(sdl_, rects_.data() + at, static_cast<int>(n));
+            Queued(n * sizeof(SDL_FRect));
+        }
         stats_.rects += static_cast<int>(rects_.size());
         if (recording_) {
             Batch b;
@@ -576,6 +580,7 @@ void Renderer::Submit() {
     }
     SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
+    Queued(indices_.size() * sizeof(SDL_Vertex));
     ++stats_.geometryCalls;
     stats_.triangles += static_cast<int>(indices_.size() / 3);
     if (recording_) {
@@ -591,6 +596,17 @@ void Renderer::Submit() {
         recording_->push_back(std::move(b));
     }
     indices_.clear();
+}
+
+// SDL queues a frame's calls until the present, in one buffer that grows to
+// the largest queue it ever held and is never given back: the soft edges of
+// a busy screen alone made it about 2 MiB. Running the queue every so often
+// (it draws the same calls in the same order) keeps it small.
+void Renderer::Queued(size_t bytes) {
+    queuedBytes_ += bytes;
+    if (queuedBytes_ < kMaxQueuedBytes) return;
+    SDL_RenderFlush(sdl_);
+    queuedBytes_ = 0;
 }
 
 void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {

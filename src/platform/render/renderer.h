@@ -171,6 +171,11 @@ private:
     SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
     void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Submit();
+    // Counts what a call added to SDL's queue; runs the queue past a limit.
+    void Queued(size_t bytes);
+    static constexpr size_t kRectsPerCall = 4096;
+    static constexpr size_t kMaxQueuedBytes = 128 * 1024;
+    size_t queuedBytes_ = 0;
     // Untextured triangles indexing mapped_.
     void AddTriangles(const int* idx, size_t count);
     // Software renderers (see renderer.cpp).
