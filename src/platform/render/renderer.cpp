@@ -91,6 +91,66 @@ void Renderer::SetOutputFormat(Uint32 format) {
     baseTexture_ = nullptr;
 }
 
+void Renderer::SetOutputSurface(SDL_Surface* surface) {
+    outputSurface_ = surface;
+    DropLayers();
+}
+
+SDL_Surface* Renderer::RunsSurface(int outW, int outH) const {
+    if (!software_) return nullptr;
+    SDL_Surface* surface = outputSurface_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(sdl_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!surface || surface->w != outW || surface->h != outH || surface->format->BytesPerPixel != 4 ||
+        surface->format->format != layerFormat_) {
+        return nullptr;
+    }
+    return surface;
+}
+
+void Renderer::KeepBaseRuns(SDL_Surface* surface) {
+    SDL_RenderFlush(sdl_);
+    baseRuns_.clear();
+    baseRowStart_.assign(static_cast<size_t>(surface->h) + 1, 0);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        baseRowStart_[static_cast<size_t>(y)] = static_cast<uint32_t>(baseRuns_.size());
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w;) {
+            int end = x + 1;
+            while (end < surface->w && row[end] == row[x]) ++end;
+            baseRuns_.push_back({row[x], static_cast<uint32_t>(end - x)});
+            x = end;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    baseRowStart_.back() = static_cast<uint32_t>(baseRuns_.size());
+    baseRuns_.shrink_to_fit();
+}
+
+void Renderer::WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip) {
+    SDL_RenderFlush(sdl_);
+    SDL_Rect r{0, 0, baseW_, baseH_};
+    if (clip && !SDL_IntersectRect(clip, &r, &r)) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<size_t>(y) * surface->pitch);
+        int x = 0;
+        for (uint32_t i = baseRowStart_[static_cast<size_t>(y)]; i < baseRowStart_[static_cast<size_t>(y) + 1]; ++i) {
+            const int end = x + static_cast<int>(baseRuns_[i].length);
+            const int from = std::max(x, r.x), to = std::min(end, r.x + r.w);
+            if (from < to) std::fill(row + from, row + to, baseRuns_[i].pixel);
+            x = end;
+            if (x >= r.x + r.w) break;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 void Renderer::SetOutputKeepsPixels(bool on) {
     keepsPixels_ = on;
     pictureValid_ = false;
@@ -121,6 +181,9 @@ void Renderer::DropLayers() {
     layers_.clear();
     baseValid_ = false;
     baseItems_.clear();
+    baseAsRuns_ = false;
+    baseRuns_ = {};
+    baseRowStart_ = {};
 }
 
 const Font& Renderer::FontFor(bool bold) const {
@@ -417,7 +480,8 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redraw
     const Color& c = list.clear;
     const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
                            ToSdl(c).b == ToSdl(baseClear_).b;
-    if (baseValid_ && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
+    const bool baseShown = !baseAsRuns_ || RunsSurface(outW, outH);
+    if (baseValid_ && baseShown && sameClear && baseItems_.size() >= settled && SameItems(baseItems_, list, 0)) {
         stats_.cachedItems += static_cast<int>(baseItems_.size());
         return baseItems_.size();
     }
@@ -426,6 +490,36 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redraw
     baseItems_.clear();
     if (settled == 0) return 0;
     redrawn = true;
+    if (SDL_Surface* surface = RunsSurface(outW, outH)) {
+        // Drawn straight into the output, as it will show this frame, then
+        // read back as runs: no texture of the output's size, not even for
+        // a moment.
+        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+        baseTexture_ = nullptr;
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, c);
+        SDL_RenderClear(sdl_);
+        SDL_RenderSetClipRect(sdl_, &viewport_);
+        drawingBase_ = true;
+        for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
+        Submit();
+        drawingBase_ = false;
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        KeepBaseRuns(surface);
+        baseAsRuns_ = true;
+        baseW_ = outW;
+        baseH_ = outH;
+        baseItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(settled));
+        baseClear_ = c;
+        baseValid_ = true;
+        ++stats_.layersRedrawn;
+        return settled;
+    }
+    baseAsRuns_ = false;
+    baseRuns_ = {};
+    baseRowStart_ = {};
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
         if (baseTexture_) SDL_DestroyTexture(baseTexture_);
         baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -472,6 +566,13 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redraw
 }
 
 void Renderer::CopyBase(const SDL_Rect* clip) {
+    if (baseAsRuns_) {
+        if (SDL_Surface* surface = RunsSurface(baseW_, baseH_)) {
+            WriteBaseRuns(surface, clip);
+            stats_.baseLayer = true;
+            return;
+        }
+    }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, clip);
     const SDL_Rect whole{0, 0, baseW_, baseH_};

@@ -85,6 +85,12 @@ public:
     // same format blends the same). Found for windows; a software renderer
     // on a surface of its own should be told its surface's.
     void SetOutputFormat(Uint32 format);
+    // The surface a software renderer of our own draws into (a window's is
+    // found by itself). With it, the kept backdrop is held as rows of runs
+    // of one colour, read from the output once drawn there, instead of in a
+    // texture of the output's size (vector art has long runs: a tenth of
+    // the memory or less), and written back into the surface each frame.
+    void SetOutputSurface(SDL_Surface* surface);
     // Lets go of every kept run and sprite texture (the output lost its
     // textures' pixels).
     void DropLayers();
@@ -146,6 +152,12 @@ private:
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH, bool& redrawn);
     void CopyBase(const SDL_Rect* clip);
+    // The software output's surface when the backdrop can be kept as runs
+    // (its size is the output's, 4 bytes a pixel), else nullptr.
+    SDL_Surface* RunsSurface(int outW, int outH) const;
+    // The output's pixels as runs (baseRuns_), and back into the surface.
+    void KeepBaseRuns(SDL_Surface* surface);
+    void WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
     void DrawRun(const DrawList& list, size_t first, size_t last);
     void Replay(const Layer& layer);
@@ -238,6 +250,16 @@ private:
     std::vector<uint64_t> hashes_;        // this frame's items'
     std::vector<int> ages_;
     SDL_Texture* baseTexture_ = nullptr;
+    SDL_Surface* outputSurface_ = nullptr;
+    // The backdrop as runs: row y's are baseRuns_[baseRowStart_[y],
+    // baseRowStart_[y + 1]), each `length` pixels of one value.
+    struct Run {
+        uint32_t pixel;
+        uint32_t length;
+    };
+    std::vector<Run> baseRuns_;
+    std::vector<uint32_t> baseRowStart_;
+    bool baseAsRuns_ = false;  // the kept backdrop is baseRuns_, not baseTexture_
     int baseW_ = 0, baseH_ = 0;
     bool baseValid_ = false;
     Color baseClear_;
