@@ -519,6 +519,11 @@ const Mesh* TessellationCache::Get(const std::string& name, float pixelsPerUnit)
     opt.pixelsPerUnit = std::ldexp(1.f, level);
     opt.featherPixels = featherPixels_;
     auto mesh = std::make_unique<Mesh>(TessellateSprite(*art, opt));
+    // Kept for as long as the game runs: without the room the arrays grew
+    // into while the shapes were added (a quarter of their size, often more).
+    mesh->vertices.shrink_to_fit();
+    mesh->indices.shrink_to_fit();
+    mesh->fills.shrink_to_fit();
     const Mesh* result = mesh.get();
     meshes_[name][level] = std::move(mesh);
     return result;
