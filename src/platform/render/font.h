@@ -190,6 +190,8 @@ private:
     bool Grow();
     void Flush();
     bool CreateTexture();
+    // Sends the texels of [x, x + w) x [y, y + h) to the texture.
+    void UploadRect(int x, int y, int w, int h);
 
     struct Shelf {
         int y, h, x;
@@ -198,7 +200,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_, height_, initialSize_, maxSize_;
     int generation_ = 0;
-    std::vector<uint32_t> pixels_;  // RGBA32: white with coverage as alpha
+    // Each texel's coverage; the texture holds it as white with that alpha
+    // (RGBA32). A byte a texel here rather than the texture's four.
+    std::vector<unsigned char> coverage_;
     std::vector<Shelf> shelves_;
     int nextY_ = 0;
     int dirtyX0_, dirtyY0_, dirtyX1_ = 0, dirtyY1_ = 0;
