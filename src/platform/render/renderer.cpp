@@ -515,6 +515,7 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redraw
         baseClear_ = c;
         baseValid_ = true;
         ++stats_.layersRedrawn;
+        ReleaseScratch();
         return settled;
     }
     baseAsRuns_ = false;
@@ -562,7 +563,21 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH, bool& redraw
     baseClear_ = c;
     baseValid_ = true;
     ++stats_.layersRedrawn;
+    ReleaseScratch();
     return settled;
+}
+
+// The whole backdrop at once (the stage's mesh alone has tens of thousands
+// of vertices) grows the per-item and per-call arrays far beyond what a
+// frame over it needs; they are let go and grow again to a frame's size.
+void Renderer::ReleaseScratch() {
+    vertices_ = {};
+    indices_ = {};
+    rects_ = {};
+    mapped_ = {};
+    polygon_ = {};
+    spans_ = {};
+    for (auto& level : softEdge_) level = {};
 }
 
 void Renderer::CopyBase(const SDL_Rect* clip) {
@@ -607,6 +622,7 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
     if (atlas_.generation() != generation) return;
     layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
+    layer.batches.shrink_to_fit();  // kept as long as the run stays
     layer.atlasGeneration = generation;
     layer.used = true;
     layers_.emplace(key, std::move(layer));

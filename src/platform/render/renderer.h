@@ -152,6 +152,7 @@ private:
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH, bool& redrawn);
     void CopyBase(const SDL_Rect* clip);
+    void ReleaseScratch();
     // The software output's surface when the backdrop can be kept as runs
     // (its size is the output's, 4 bytes a pixel), else nullptr.
     SDL_Surface* RunsSurface(int outW, int outH) const;
