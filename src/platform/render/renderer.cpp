@@ -614,12 +614,14 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
     Layer layer;
     const int generation = atlas_.generation();
     recording_ = &layer.batches;
+    recordFailed_ = false;
     for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
     Submit();
     recording_ = nullptr;
     ++stats_.layersRedrawn;
-    // Calls made before the atlas started over may name glyphs it no longer has.
-    if (atlas_.generation() != generation) return;
+    // Calls made before the atlas started over may name glyphs it no longer has;
+    // rects beyond what a kept one holds are not kept either.
+    if (atlas_.generation() != generation || recordFailed_) return;
     layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
     layer.batches.shrink_to_fit();  // kept as long as the run stays
@@ -634,7 +636,17 @@ void Renderer::Replay(const Layer& layer) {
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
-            SDL_RenderFillRects(sdl_, b.rects.data(), static_cast<int>(b.rects.size()));
+            for (size_t at = 0; at < b.rects.size(); at += kRectsPerCall) {
+                const size_t n = std::min(kRectsPerCall, b.rects.size() - at);
+                rects_.resize(n);
+                for (size_t k = 0; k < n; ++k) {
+                    const PackedRect& r = b.rects[at + k];
+                    rects_[k] = {r.x, r.y, r.w, r.h};
+                }
+                SDL_RenderFillRects(sdl_, rects_.data(), static_cast<int>(n));
+                Queued(n * sizeof(SDL_FRect));
+            }
+            rects_.clear();
             stats_.rects += static_cast<int>(b.rects.size());
             continue;
         }
@@ -645,6 +657,7 @@ void Renderer::Replay(const Layer& layer) {
         }
         SDL_RenderGeometry(sdl_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                            b.indices.data(), static_cast<int>(b.indices.size()));
+        Queued(b.indices.size() * sizeof(SDL_Vertex));
         ++stats_.geometryCalls;
         stats_.triangles += static_cast<int>(b.indices.size() / 3);
     }
@@ -684,7 +697,12 @@ void Renderer::Submit() {
         if (recording_) {
             Batch b;
             b.color = rectColor_;
-            b.rects = rects_;
+            b.rects.reserve(rects_.size());
+            for (const SDL_Rect& r : rects_) {
+                if (!PackedRect::Fits(r)) recordFailed_ = true;
+                b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
+                                   static_cast<int16_t>(r.h)});
+            }
             recording_->push_back(std::move(b));
         }
         rects_.clear();

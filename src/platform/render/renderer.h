@@ -32,6 +32,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -116,11 +117,20 @@ public:
 private:
     // One call of the renderer, as kept for a run: filled rects of one
     // colour, or triangles with one texture (or none) and blend mode.
+    // A kept filled rect: half an SDL_Rect (kept runs of a busy screen
+    // hold tens of thousands, mostly one pixel row each).
+    struct PackedRect {
+        int16_t x, y, w, h;
+        static bool Fits(const SDL_Rect& r) {
+            auto in = [](int v) { return v >= INT16_MIN && v <= INT16_MAX; };
+            return in(r.x) && in(r.y) && in(r.w) && in(r.h);
+        }
+    };
     struct Batch {
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color color{0, 0, 0, 0};
-        std::vector<SDL_Rect> rects;
+        std::vector<PackedRect> rects;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };
@@ -267,6 +277,7 @@ private:
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
     std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+    bool recordFailed_ = false;  // a call that cannot be kept was made while recording
     // Drawing only what changed (SetOutputKeepsPixels).
     bool keepsPixels_ = false;
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us
