@@ -151,7 +151,9 @@ public:
         int x0 = 0, y0 = 0;              // bitmap offset from the pen, y down
     };
 
-    explicit GlyphAtlas(SDL_Renderer* renderer, int initialSize = 512, int maxSize = 2048);
+    // 256 texels square to begin with (a screen's texts fit, a quarter of
+    // the memory of 512); it grows when a frame's glyphs need more.
+    explicit GlyphAtlas(SDL_Renderer* renderer, int initialSize = 256, int maxSize = 2048);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;

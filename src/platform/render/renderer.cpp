@@ -68,8 +68,6 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
         SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window) : nullptr;
         SetOutputFormat(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
     }
-    vertices_.reserve(1 << 14);
-    indices_.reserve(1 << 15);
 }
 
 Renderer::~Renderer() {
@@ -112,13 +110,24 @@ SDL_Surface* Renderer::RunsSurface(int outW, int outH) const {
 
 void Renderer::KeepBaseRuns(SDL_Surface* surface) {
     SDL_RenderFlush(sdl_);
-    baseRuns_.clear();
+    baseRuns_ = {};
     baseRowStart_.assign(static_cast<size_t>(surface->h) + 1, 0);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto rowAt = [surface](int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                 static_cast<size_t>(y) * surface->pitch);
+    };
+    // Counted first, so the runs take exactly their room.
+    size_t count = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const uint32_t* row = rowAt(y);
+        count += surface->w > 0;
+        for (int x = 1; x < surface->w; ++x) count += row[x] != row[x - 1];
+    }
+    baseRuns_.reserve(count);
     for (int y = 0; y < surface->h; ++y) {
         baseRowStart_[static_cast<size_t>(y)] = static_cast<uint32_t>(baseRuns_.size());
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                            static_cast<size_t>(y) * surface->pitch);
+        const uint32_t* row = rowAt(y);
         for (int x = 0; x < surface->w;) {
             int end = x + 1;
             while (end < surface->w && row[end] == row[x]) ++end;
@@ -128,7 +137,6 @@ void Renderer::KeepBaseRuns(SDL_Surface* surface) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     baseRowStart_.back() = static_cast<uint32_t>(baseRuns_.size());
-    baseRuns_.shrink_to_fit();
 }
 
 void Renderer::WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip) {
