@@ -123,7 +123,7 @@ float AreaOfColor(const Mesh& m, const Color& c, size_t* lastIndex = nullptr) {
     float sum = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const MeshVertex& v = m.vertices[m.indices[i]];
-        if (!SameColor(v.color, c)) continue;
+        if (!SameColor(m.ColorOf(v), c)) continue;
         sum += MeshArea(m, i, i + 3);
         if (lastIndex) *lastIndex = i;
     }
@@ -234,7 +234,7 @@ TEST(Tessellate, OutlineIsABandOfItsWidthDrawnBeforeTheFill) {
         // Every outline triangle comes before the first fill triangle.
         size_t firstFill = m.indices.size();
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            if (SameColor(m.vertices[m.indices[i]].color, c.shape.fill)) {
+            if (SameColor(m.ColorOf(m.vertices[m.indices[i]]), c.shape.fill)) {
                 firstFill = i;
                 break;
             }
@@ -254,7 +254,7 @@ bool Covered(const Mesh& m, const Color& c, Point p) {
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
                          &d = m.vertices[m.indices[i + 2]];
-        if (!SameColor(a.color, c)) continue;
+        if (!SameColor(m.ColorOf(a), c)) continue;
         float s1 = TriangleArea({a.x, a.y}, {b.x, b.y}, p), s2 = TriangleArea({b.x, b.y}, {d.x, d.y}, p),
               s3 = TriangleArea({d.x, d.y}, {a.x, a.y}, p);
         if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;

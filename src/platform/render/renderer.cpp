@@ -970,8 +970,8 @@ void Renderer::DrawSprite(const DrawItem& item) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
         m.Apply(lx, ly, o.position.x, o.position.y);
-        o.color = {ToByte(v.color.r * t.r), ToByte(v.color.g * t.g), ToByte(v.color.b * t.b),
-                   ToByte(v.color.a * t.a)};
+        const Color& vc = mesh->ColorOf(v);
+        o.color = {ToByte(vc.r * t.r), ToByte(vc.g * t.g), ToByte(vc.b * t.b), ToByte(vc.a * t.a)};
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
@@ -1104,7 +1104,7 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
-        o.color = ToSdl(v.color);
+        o.color = ToSdl(mesh->ColorOf(v));
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
