@@ -757,6 +757,15 @@ void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
     bool sameColor = c.r == rectColor_.r && c.g == rectColor_.g && c.b == rectColor_.b && c.a == rectColor_.a;
     if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit();
     rectColor_ = c;
+    // A row right under the last one, as wide and where it is, makes it one
+    // row taller: the same pixels, each blended once, in one rect.
+    if (!rects_.empty()) {
+        SDL_Rect& last = rects_.back();
+        if (last.x == r.x && last.w == r.w && last.y + last.h == r.y) {
+            last.h += r.h;
+            return;
+        }
+    }
     rects_.push_back(r);
 }
 
