@@ -1096,9 +1096,15 @@ TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
         GlyphAtlas::Entry a = *first;
         std::u32string letters = U"BCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789あいうえおかきくけこ";
         size_t i = 0;
-        for (; i < letters.size() && atlas.width() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
-        ASSERT_EQ(atlas.width(), 128) << "grew";
+        // Twice as tall first, then twice as wide; the glyphs stay where they are.
+        for (; i < letters.size() && atlas.height() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
+        ASSERT_EQ(atlas.height(), 128) << "grew taller";
+        EXPECT_EQ(atlas.width(), 64);
         EXPECT_EQ(changes, 1);
+        for (; i < letters.size() && atlas.width() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
+        ASSERT_EQ(atlas.width(), 128) << "then wider";
+        EXPECT_EQ(atlas.height(), 128);
+        EXPECT_EQ(changes, 2);
         const GlyphAtlas::Entry* again = atlas.Get(f, f.Lookup(U'A'), 30, 0);
         EXPECT_EQ(again->x, a.x);
         EXPECT_EQ(again->y, a.y);
@@ -1109,8 +1115,9 @@ TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
                 if (atlas.generation() != generation) break;
             }
         }
-        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(changes, 3);
         EXPECT_EQ(atlas.width(), 128) << "the largest size stays";
+        EXPECT_EQ(atlas.height(), 128);
         EXPECT_EQ(atlas.glyphCount(), 1u) << "started over";
         for (char32_t cp : letters) {
             atlas.Get(f, f.Lookup(cp), 20, 1);
@@ -1201,14 +1208,16 @@ TEST(GlyphAtlas, ZoomingTextsLetGoOfEarlierFramesSizes) {
         atlas.NextFrame();
         const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         for (char32_t cp : letters) ASSERT_NE(atlas.Get(f, f.Lookup(cp), 100, 0), nullptr);
-        EXPECT_GT(atlas.width(), 512);
-        const int grown = atlas.width();
+        auto texelCount = [&atlas] { return atlas.width() * atlas.height(); };
+        EXPECT_GT(texelCount(), 512 * 512);
+        const int grown = texelCount();
         // Back to a few glyphs a frame: the next packing returns to the initial size.
-        for (int size = 20; atlas.width() == grown && size < 400; size += 2) {
+        for (int size = 20; texelCount() == grown && size < 400; size += 2) {
             atlas.NextFrame();
             for (char32_t cp : word) ASSERT_NE(atlas.Get(f, f.Lookup(cp), size, 0), nullptr);
         }
         EXPECT_EQ(atlas.width(), 512);
+        EXPECT_EQ(atlas.height(), 512);
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

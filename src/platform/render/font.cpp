@@ -419,9 +419,12 @@ bool GlyphAtlas::Repack(int size, float fill) {
 }
 
 bool GlyphAtlas::Grow() {
-    if (width_ >= maxSize_) return false;
+    if (width_ >= maxSize_ && height_ >= maxSize_) return false;
     if (beforeChange_) beforeChange_();
-    int nw = std::min(width_ * 2, maxSize_), nh = std::min(height_ * 2, maxSize_);
+    // Twice as tall, then twice as wide: half the texels of doubling both
+    // at once, each step (new shelves go below the old ones).
+    const bool taller = height_ <= width_ && height_ < maxSize_;
+    int nw = taller ? width_ : std::min(width_ * 2, maxSize_), nh = taller ? std::min(height_ * 2, maxSize_) : height_;
     std::vector<unsigned char> np(static_cast<size_t>(nw) * nh, 0);
     for (int row = 0; row < height_; ++row) {
         std::memcpy(&np[static_cast<size_t>(row) * nw], &coverage_[static_cast<size_t>(row) * width_],

@@ -152,7 +152,8 @@ public:
     };
 
     // 256 texels square to begin with (a screen's texts fit, a quarter of
-    // the memory of 512); it grows when a frame's glyphs need more.
+    // the memory of 512); it grows when a frame's glyphs need more, twice
+    // as tall, then twice as wide.
     explicit GlyphAtlas(SDL_Renderer* renderer, int initialSize = 256, int maxSize = 2048);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
