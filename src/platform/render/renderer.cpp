@@ -144,6 +144,22 @@ void Renderer::WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip) {
     SDL_Rect r{0, 0, baseW_, baseH_};
     if (clip && !SDL_IntersectRect(clip, &r, &r)) return;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (r.x == 0 && r.w == baseW_) {
+        // Whole rows: each run straight after the last.
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        static_cast<size_t>(y) * surface->pitch);
+            const Run* run = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y)];
+            const Run* end = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y) + 1];
+            for (; run != end; ++run) {
+                const uint32_t pixel = run->pixel;
+                for (uint32_t k = 0; k < run->length; ++k) out[k] = pixel;
+                out += run->length;
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return;
+    }
     for (int y = r.y; y < r.y + r.h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                 static_cast<size_t>(y) * surface->pitch);
