@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 
@@ -145,15 +146,24 @@ void Renderer::WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip) {
     if (clip && !SDL_IntersectRect(clip, &r, &r)) return;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (r.x == 0 && r.w == baseW_) {
-        // Whole rows: each run straight after the last.
+        // Whole rows: each run straight after the last, four pixels a store.
+        // A run's last store may reach up to three pixels into the runs after
+        // it, which are written later; near the row's end runs are written
+        // exactly, so nothing is written beyond the row.
         for (int y = r.y; y < r.y + r.h; ++y) {
             uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                         static_cast<size_t>(y) * surface->pitch);
+            uint32_t* const rowEnd = out + baseW_;
             const Run* run = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y)];
             const Run* end = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y) + 1];
             for (; run != end; ++run) {
-                const uint32_t pixel = run->pixel;
-                for (uint32_t k = 0; k < run->length; ++k) out[k] = pixel;
+                const uint32_t p = run->pixel;
+                if (rowEnd - out >= static_cast<std::ptrdiff_t>(run->length) + 3) {
+                    const uint32_t quad[4] = {p, p, p, p};
+                    for (uint32_t k = 0; k < run->length; k += 4) std::memcpy(out + k, quad, sizeof quad);
+                } else {
+                    std::fill(out, out + run->length, p);
+                }
                 out += run->length;
             }
         }
