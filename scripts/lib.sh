@@ -5,9 +5,11 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 say() { printf 'topple: %s\n' "$*" >&2; }
 die() { printf 'topple: error: %s\n' "$*" >&2; exit 1; }
 
-# Everything the native game, its tests and benchmarks need.
+# Everything the native game, its tests and benchmarks need (libcurl4: the
+# library the game opens with its first HTTP request; the -dev package only
+# brings it as a dependency).
 NATIVE_PACKAGES=(cmake make clang g++ pkg-config libsdl2-dev libstb-dev nlohmann-json3-dev
-                 libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
+                 libcurl4 libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
                  xvfb xauth python3)
 
 ensure_packages() {

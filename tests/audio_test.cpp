@@ -327,6 +327,42 @@ TEST(Mixer, ClipsAreMadeLaterAShareAtATimeWhatIsWantedFirst) {
     EXPECT_FALSE(m.LoopPlaying("broken"));
 }
 
+// Music is one loop at a time: starting one lets go of the stopped ones,
+// and a loop let go is made again, the same, when it starts again.
+TEST(Mixer, StartingALoopLetsGoOfStoppedMusic) {
+    Mixer m(kOut);
+    Recipe home, battle;
+    m.Register(Counted("home", home, 2, Ramp(20000), true));
+    m.Register(Counted("battle", battle, 2, Constant("", 0.3f, 4000), true));
+    auto makeAll = [&m] {
+        while (m.MakeStep()) {
+        }
+    };
+    m.SetLoop("home", true, 1.f);
+    makeAll();
+    const std::shared_ptr<const Mixer::KeptClip> first = m.Clip("home");
+    ASSERT_NE(first, nullptr);
+    m.SetLoop("home", false, 1.f);
+    EXPECT_TRUE(m.Ready("home")) << "nothing else started: kept";
+    m.SetLoop("battle", true, 1.f);
+    EXPECT_FALSE(m.Ready("home"));
+    makeAll();
+    EXPECT_TRUE(m.Ready("battle"));
+    EXPECT_EQ(home.starts, 1);
+
+    m.SetLoop("battle", false, 1.f);
+    MixLeft(m, 3000);  // its fade ends
+    m.SetLoop("home", true, 1.f);
+    EXPECT_FALSE(m.Ready("battle"));
+    EXPECT_EQ(AudibleFrames(MixLeft(m, 256)), 0) << "silent until made again";
+    makeAll();
+    EXPECT_EQ(home.starts, 2);
+    ASSERT_NE(m.Clip("home"), nullptr);
+    EXPECT_EQ(m.Clip("home")->pcm16.samples, first->pcm16.samples);
+    const std::vector<float> s = MixLeft(m, 3000);  // from its beginning
+    EXPECT_NEAR(s[2000], Ramp(20000).samples[2000], 1e-4f);
+}
+
 TEST(Mixer, AudioThreadGameThreadAndMakerCanRunTogether) {
     Mixer m(kOut, 8);
     m.Register(Constant("hit", 0.3f, 300));

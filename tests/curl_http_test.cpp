@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -205,6 +206,34 @@ TEST(CurlHttp, FramesGoOnWhileAServerSaysNothing) {
     EXPECT_EQ(static_cast<uint64_t>(net.engine->time.frameCount), before + 100);
     EXPECT_TRUE(r.Pending());
     EXPECT_EQ(net.curl->transferCount(), 1u);
+}
+
+// Whether libcurl is mapped into this process.
+bool CurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// A game that requests nothing never maps curl and its TLS libraries; an
+// address it refuses itself does not open them either.
+TEST(CurlHttp, TheLibraryIsOpenedByTheFirstRequestOnly) {
+    if (CurlMapped()) GTEST_SKIP() << "an earlier case in this process opened it";
+    CurlServer server;
+    ASSERT_TRUE(server.ok());
+    Net net;
+    for (int i = 0; i < 3; ++i) net.engine->Step();
+    EXPECT_FALSE(CurlMapped());
+    HttpRequest refused = net.engine->http.GetBytes("ftp://127.0.0.1/hello", Limits());
+    net.engine->Step();
+    ASSERT_TRUE(refused.Ready());
+    EXPECT_EQ(refused.result().error, HttpError::BadAddress);
+    EXPECT_FALSE(CurlMapped());
+    HttpRequest r = net.engine->http.GetBytes(server.Url("/hello"), Limits());
+    EXPECT_TRUE(CurlMapped());
+    ASSERT_TRUE(net.StepUntilReady(r));
+    EXPECT_EQ(r.result().text(), "hello");
 }
 
 TEST(CurlHttp, DroppingTheClientWithTransfersOpenCleansUp) {

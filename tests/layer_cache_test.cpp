@@ -32,8 +32,10 @@ struct Output {
     std::unique_ptr<Renderer> renderer;
 
     // `keepsPixels`: the renderer is told that the surface keeps its picture
-    // (it does), and draws only where something changed.
-    Output(Uint32 format, bool keep, bool keepsPixels = false) {
+    // (it does), and draws only where something changed. `runs`: it is told
+    // its surface, and keeps the backdrop as runs read from it (as a
+    // software window does) rather than in a texture.
+    Output(Uint32 format, bool keep, bool keepsPixels = false, bool runs = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, format);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) {
@@ -41,6 +43,7 @@ struct Output {
             renderer->SetOutputFormat(format);
             renderer->SetLayerCaching(keep);
             renderer->SetOutputKeepsPixels(keepsPixels);
+            if (runs) renderer->SetOutputSurface(surface);
         }
     }
     ~Output() {
@@ -210,11 +213,14 @@ TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
     struct Variant {
         Uint32 format;
         bool keepsPixels;
+        bool runs;
     };
-    for (const Variant& v : {Variant{SDL_PIXELFORMAT_ARGB8888, false}, Variant{SDL_PIXELFORMAT_RGBA32, false},
-                             Variant{SDL_PIXELFORMAT_ARGB8888, true}}) {
-        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(v.format)) + (v.keepsPixels ? ", changed areas only" : ""));
-        Output kept(v.format, true, v.keepsPixels), drawn(v.format, false);
+    for (const Variant& v : {Variant{SDL_PIXELFORMAT_ARGB8888, false, false}, Variant{SDL_PIXELFORMAT_RGBA32, false, false},
+                             Variant{SDL_PIXELFORMAT_ARGB8888, true, false}, Variant{SDL_PIXELFORMAT_ARGB8888, false, true},
+                             Variant{SDL_PIXELFORMAT_RGBA32, true, true}}) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(v.format)) + (v.keepsPixels ? ", changed areas only" : "") +
+                     (v.runs ? ", backdrop as runs" : ""));
+        Output kept(v.format, true, v.keepsPixels, v.runs), drawn(v.format, false);
         ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
         int partialFrames = 0;
         for (const Step& step : steps) {
@@ -269,9 +275,11 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
     front.h = 100;
     front.color = {0.8f, 0.1f, 0.3f, 0.5f};
     list.items = {back, moving, front};
-    for (bool keepsPixels : {false, true}) {
-        SCOPED_TRACE(keepsPixels ? "changed areas only" : "whole pictures");
-        Output kept(SDL_PIXELFORMAT_ARGB8888, true, keepsPixels), drawn(SDL_PIXELFORMAT_ARGB8888, false);
+    for (int mode = 0; mode < 4; ++mode) {
+        const bool keepsPixels = mode & 1, runs = mode & 2;
+        SCOPED_TRACE(std::string(keepsPixels ? "changed areas only" : "whole pictures") +
+                     (runs ? ", backdrop as runs" : ""));
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, keepsPixels, runs), drawn(SDL_PIXELFORMAT_ARGB8888, false);
         ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
         for (int frame = 0; frame < 12; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
@@ -436,7 +444,8 @@ TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWou
     w.Frames(200);  // the rain has begun and the first fireworks burst
     WindowOutput window;
     ASSERT_TRUE(window.renderer) << SDL_GetError();
-    Output kept(SDL_PIXELFORMAT_RGB888, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
+    // Kept as the window keeps it: changed areas, the backdrop as runs.
+    Output kept(SDL_PIXELFORMAT_RGB888, true, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
     Output drawnLikeTheWindow(window.format(), false);
     ASSERT_TRUE(kept.renderer && drawn.renderer && drawnLikeTheWindow.renderer) << SDL_GetError();
     int partialFrames = 0, windowPartialFrames = 0, pieces = 0, bursts = 0;

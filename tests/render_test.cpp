@@ -124,7 +124,7 @@ float AreaOfColor(const Mesh& m, const Color& c, size_t* lastIndex = nullptr) {
     float sum = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const MeshVertex& v = m.vertices[m.indices[i]];
-        if (!SameColor(v.color, c)) continue;
+        if (!SameColor(m.ColorOf(v), c)) continue;
         sum += MeshArea(m, i, i + 3);
         if (lastIndex) *lastIndex = i;
     }
@@ -235,7 +235,7 @@ TEST(Tessellate, OutlineIsABandOfItsWidthDrawnBeforeTheFill) {
         // Every outline triangle comes before the first fill triangle.
         size_t firstFill = m.indices.size();
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            if (SameColor(m.vertices[m.indices[i]].color, c.shape.fill)) {
+            if (SameColor(m.ColorOf(m.vertices[m.indices[i]]), c.shape.fill)) {
                 firstFill = i;
                 break;
             }
@@ -255,7 +255,7 @@ bool Covered(const Mesh& m, const Color& c, Point p) {
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
                          &d = m.vertices[m.indices[i + 2]];
-        if (!SameColor(a.color, c)) continue;
+        if (!SameColor(m.ColorOf(a), c)) continue;
         float s1 = TriangleArea({a.x, a.y}, {b.x, b.y}, p), s2 = TriangleArea({b.x, b.y}, {d.x, d.y}, p),
               s3 = TriangleArea({d.x, d.y}, {a.x, a.y}, p);
         if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
@@ -1141,9 +1141,15 @@ TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
         GlyphAtlas::Entry a = *first;
         std::u32string letters = U"BCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789あいうえおかきくけこ";
         size_t i = 0;
-        for (; i < letters.size() && atlas.width() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
-        ASSERT_EQ(atlas.width(), 128) << "grew";
+        // Twice as tall first, then twice as wide; the glyphs stay where they are.
+        for (; i < letters.size() && atlas.height() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
+        ASSERT_EQ(atlas.height(), 128) << "grew taller";
+        EXPECT_EQ(atlas.width(), 64);
         EXPECT_EQ(changes, 1);
+        for (; i < letters.size() && atlas.width() == 64; ++i) atlas.Get(f, f.Lookup(letters[i]), 30, 0);
+        ASSERT_EQ(atlas.width(), 128) << "then wider";
+        EXPECT_EQ(atlas.height(), 128);
+        EXPECT_EQ(changes, 2);
         const GlyphAtlas::Entry* again = atlas.Get(f, f.Lookup(U'A'), 30, 0);
         EXPECT_EQ(again->x, a.x);
         EXPECT_EQ(again->y, a.y);
@@ -1154,8 +1160,9 @@ TEST(GlyphAtlas, GrowsInPlaceThenStartsOver) {
                 if (atlas.generation() != generation) break;
             }
         }
-        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(changes, 3);
         EXPECT_EQ(atlas.width(), 128) << "the largest size stays";
+        EXPECT_EQ(atlas.height(), 128);
         EXPECT_EQ(atlas.glyphCount(), 1u) << "started over";
         for (char32_t cp : letters) {
             atlas.Get(f, f.Lookup(cp), 20, 1);
@@ -1246,14 +1253,16 @@ TEST(GlyphAtlas, ZoomingTextsLetGoOfEarlierFramesSizes) {
         atlas.NextFrame();
         const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         for (char32_t cp : letters) ASSERT_NE(atlas.Get(f, f.Lookup(cp), 100, 0), nullptr);
-        EXPECT_GT(atlas.width(), 512);
-        const int grown = atlas.width();
+        auto texelCount = [&atlas] { return atlas.width() * atlas.height(); };
+        EXPECT_GT(texelCount(), 512 * 512);
+        const int grown = texelCount();
         // Back to a few glyphs a frame: the next packing returns to the initial size.
-        for (int size = 20; atlas.width() == grown && size < 400; size += 2) {
+        for (int size = 20; texelCount() == grown && size < 400; size += 2) {
             atlas.NextFrame();
             for (char32_t cp : word) ASSERT_NE(atlas.Get(f, f.Lookup(cp), size, 0), nullptr);
         }
         EXPECT_EQ(atlas.width(), 512);
+        EXPECT_EQ(atlas.height(), 512);
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

@@ -181,13 +181,24 @@ void Mixer::RunMaker(const std::string& name, std::uint64_t serial, ClipSteps ma
         auto it = clips_.find(name);
         if (it != clips_.end() && it->second.serial == serial) {
             Entry& e = it->second;
-            if (!done) {
+            if (e.lazy && !e.wanted) {
+                // Music nobody waits for any more (its loop stopped while it
+                // was being made): what was made goes, and it starts afresh
+                // when next asked for.
+                e.maker = nullptr;
+                e.state = State::Unmade;
+                done = false;
+                stored = nullptr;
+            } else if (!done) {
                 e.maker = std::move(maker);
                 e.state = State::Unmade;
             } else {
-                // Made once, even if it came out unusable.
-                e.generate = nullptr;
-                e.steps = nullptr;
+                // Made once, even if it came out unusable; a lazy clip keeps
+                // its recipe, to be made again after it was let go.
+                if (!e.lazy || !stored) {
+                    e.generate = nullptr;
+                    e.steps = nullptr;
+                }
                 e.maker = nullptr;
                 e.clip = stored;
                 e.state = stored ? State::Ready : State::Failed;
@@ -363,6 +374,29 @@ void Mixer::SetLoop(const std::string& name, bool playing, float volume) {
     // Made meanwhile: MakeStep may have finished it before the voice was there.
     if (!clip) {
         if (std::shared_ptr<const KeptClip> made = Resolve(name, false)) AttachWaiting(name, made);
+    }
+    LetGoOfStoppedLoops(name);
+}
+
+void Mixer::LetGoOfStoppedLoops(const std::string& started) {
+    std::vector<std::string> playing;
+    {
+        std::lock_guard<std::mutex> lock(mixMutex_);
+        for (const Voice& v : voices_)
+            if (!v.releasing && !v.loopName.empty()) playing.push_back(v.loopName);
+    }
+    std::lock_guard<std::mutex> lock(clipsMutex_);
+    for (auto& [n, e] : clips_) {
+        if (n == started || !e.lazy || !(e.steps || e.generate)) continue;
+        if (std::find(playing.begin(), playing.end(), n) != playing.end()) continue;
+        // Nobody waits for it: one being made is given up (RunMaker), one
+        // made goes (a voice still fading out holds it until it ends).
+        e.wanted = false;
+        e.maker = nullptr;
+        if (e.state == State::Ready) {
+            e.clip.reset();
+            e.state = State::Unmade;
+        }
     }
 }
 

@@ -24,8 +24,8 @@
 // are made outside every lock, so the audio thread never waits for
 // synthesis, and a clip being made never holds up another. Callers on a
 // single thread (the web build) need do nothing special. Mix() allocates
-// nothing; it only frees a clip that was replaced by Register() while one
-// of its voices was still playing.
+// nothing; it only frees a clip that was replaced by Register(), or a
+// stopped loop's, once its last voice has faded out.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +100,9 @@ public:
     // Starts or stops a looping clip. Starting one that plays already keeps
     // its position and only moves its volume; starting one that was stopped
     // starts it from the beginning. Loops don't count against maxOneShots.
+    // Starting a loop lets go of the lazy loops (the music) that are not
+    // playing then: one is made again, the same, when it next starts (it
+    // then waits for its clip, as at its first start).
     void SetLoop(const std::string& name, bool playing, float volume = 1.f);
     void SetListenerVolume(float volume);
     void StopAll();
@@ -148,6 +151,7 @@ private:
     void AttachWaiting(const std::string& name, const std::shared_ptr<const KeptClip>& clip);
     static bool Usable(const PcmClip& clip);
     Voice* ActiveLoop(const std::string& name);
+    void LetGoOfStoppedLoops(const std::string& started);
     void ReleaseOldestOneShot();
     void Release(Voice& v) const;
     void MoveVolume(Voice& v, float volume) const;

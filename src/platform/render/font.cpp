@@ -46,9 +46,10 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data, st
 
 bool IsLayoutControl(char32_t cp) { return cp == U'\n' || cp == U'\r' || cp == U'\t'; }
 
-// An empty atlas texel: white, fully transparent (bytes R, G, B, A).
-uint32_t ClearTexel() {
-    const unsigned char bytes[4] = {255, 255, 255, 0};
+// The texel of a coverage: white with the coverage as alpha (RGBA32 is R,
+// G, B, A in memory).
+uint32_t WhiteTexel(unsigned char coverage) {
+    const unsigned char bytes[4] = {255, 255, 255, coverage};
     uint32_t v;
     std::memcpy(&v, bytes, 4);
     return v;
@@ -302,7 +303,7 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, int initialSize, int maxSize)
     width_ = height_ = initialSize_ = std::min(initialSize, maxSize_);
     dirtyX0_ = width_;
     dirtyY0_ = height_;
-    pixels_.assign(static_cast<size_t>(width_) * height_, ClearTexel());
+    coverage_.assign(static_cast<size_t>(width_) * height_, 0);
     CreateTexture();
 }
 
@@ -319,7 +320,7 @@ bool GlyphAtlas::CreateTexture() {
     // Glyphs are placed texel-exact when text is upright; linear filtering
     // keeps rotated or zoomed text smooth.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width_ * 4);
+    UploadRect(0, 0, width_, height_);
     dirtyX0_ = width_;
     dirtyY0_ = height_;
     dirtyX1_ = dirtyY1_ = 0;
@@ -328,12 +329,26 @@ bool GlyphAtlas::CreateTexture() {
 
 void GlyphAtlas::Upload() {
     if (!texture_ || dirtyX1_ <= dirtyX0_ || dirtyY1_ <= dirtyY0_) return;
-    SDL_Rect r{dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_};
-    SDL_UpdateTexture(texture_, &r, pixels_.data() + static_cast<size_t>(r.y) * width_ + r.x,
-                      width_ * 4);
+    UploadRect(dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_);
     dirtyX0_ = width_;
     dirtyY0_ = height_;
     dirtyX1_ = dirtyY1_ = 0;
+}
+
+void GlyphAtlas::UploadRect(int x, int y, int w, int h) {
+    const SDL_Rect r{x, y, w, h};
+    // A few rows at a time, so the texels in between stay small.
+    constexpr int kRows = 32;
+    std::vector<uint32_t> texels(static_cast<size_t>(r.w) * std::min(r.h, kRows));
+    for (int y0 = r.y; y0 < r.y + r.h; y0 += kRows) {
+        const SDL_Rect strip{r.x, y0, r.w, std::min(kRows, r.y + r.h - y0)};
+        for (int row = 0; row < strip.h; ++row) {
+            const unsigned char* src = &coverage_[static_cast<size_t>(y0 + row) * width_ + r.x];
+            uint32_t* dst = &texels[static_cast<size_t>(row) * r.w];
+            for (int col = 0; col < r.w; ++col) dst[col] = WhiteTexel(src[col]);
+        }
+        SDL_UpdateTexture(texture_, &strip, texels.data(), r.w * 4);
+    }
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
@@ -397,14 +412,14 @@ bool GlyphAtlas::Repack(int size, float fill) {
         return false;
     }
     if (beforeChange_) beforeChange_();
-    std::vector<uint32_t> np(static_cast<size_t>(size) * size, ClearTexel());
+    std::vector<unsigned char> np(static_cast<size_t>(size) * size, 0);
     for (size_t i = 0; i < keep.size(); ++i) {
         Entry& e = keep[i].second->entry;
         if (e.w == 0) continue;
         const auto [x, y] = places[i];
         for (int row = 0; row < e.h; ++row) {
-            std::memcpy(&np[static_cast<size_t>(y + row) * size + x], &pixels_[static_cast<size_t>(e.y + row) * oldW + e.x],
-                        static_cast<size_t>(e.w) * 4);
+            std::memcpy(&np[static_cast<size_t>(y + row) * size + x], &coverage_[static_cast<size_t>(e.y + row) * oldW + e.x],
+                        static_cast<size_t>(e.w));
         }
         e.x = x;
         e.y = y;
@@ -416,11 +431,11 @@ bool GlyphAtlas::Repack(int size, float fill) {
             ++it;
         }
     }
-    pixels_ = std::move(np);
-    pixels_.shrink_to_fit();
+    coverage_ = std::move(np);
+    coverage_.shrink_to_fit();
     ++generation_;
     if (size != oldW || size != oldH || !texture_) return CreateTexture();
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width_ * 4);
+    UploadRect(0, 0, width_, height_);
     dirtyX0_ = width_;
     dirtyY0_ = height_;
     dirtyX1_ = dirtyY1_ = 0;
@@ -428,15 +443,18 @@ bool GlyphAtlas::Repack(int size, float fill) {
 }
 
 bool GlyphAtlas::Grow() {
-    if (width_ >= maxSize_) return false;
+    if (width_ >= maxSize_ && height_ >= maxSize_) return false;
     if (beforeChange_) beforeChange_();
-    int nw = std::min(width_ * 2, maxSize_), nh = std::min(height_ * 2, maxSize_);
-    std::vector<uint32_t> np(static_cast<size_t>(nw) * nh, ClearTexel());
+    // Twice as tall, then twice as wide: half the texels of doubling both
+    // at once, each step (new shelves go below the old ones).
+    const bool taller = height_ <= width_ && height_ < maxSize_;
+    int nw = taller ? width_ : std::min(width_ * 2, maxSize_), nh = taller ? std::min(height_ * 2, maxSize_) : height_;
+    std::vector<unsigned char> np(static_cast<size_t>(nw) * nh, 0);
     for (int row = 0; row < height_; ++row) {
-        std::memcpy(&np[static_cast<size_t>(row) * nw], &pixels_[static_cast<size_t>(row) * width_],
-                    static_cast<size_t>(width_) * 4);
+        std::memcpy(&np[static_cast<size_t>(row) * nw], &coverage_[static_cast<size_t>(row) * width_],
+                    static_cast<size_t>(width_));
     }
-    pixels_ = std::move(np);
+    coverage_ = std::move(np);
     width_ = nw;
     height_ = nh;
     ++generation_;
@@ -448,7 +466,7 @@ void GlyphAtlas::Flush() {
     entries_.clear();
     shelves_.clear();
     nextY_ = 0;
-    std::fill(pixels_.begin(), pixels_.end(), ClearTexel());
+    std::fill(coverage_.begin(), coverage_.end(), 0);
     ++generation_;
     CreateTexture();
 }
@@ -488,13 +506,8 @@ const GlyphAtlas::Entry* GlyphAtlas::Get(const Font& font, GlyphRef ref, int pix
         e.w = scratch_.w;
         e.h = scratch_.h;
         for (int row = 0; row < e.h; ++row) {
-            uint32_t* dst = &pixels_[static_cast<size_t>(y + row) * width_ + x];
-            const unsigned char* src = &scratch_.coverage[static_cast<size_t>(row) * e.w];
-            for (int col = 0; col < e.w; ++col) {
-                // RGBA32 is R, G, B, A in memory: white with coverage as alpha.
-                unsigned char px[4] = {255, 255, 255, src[col]};
-                std::memcpy(&dst[col], px, 4);
-            }
+            std::memcpy(&coverage_[static_cast<size_t>(y + row) * width_ + x],
+                        &scratch_.coverage[static_cast<size_t>(row) * e.w], static_cast<size_t>(e.w));
         }
         dirtyX0_ = std::min(dirtyX0_, x);
         dirtyY0_ = std::min(dirtyY0_, y);

@@ -163,7 +163,10 @@ public:
         int x0 = 0, y0 = 0;              // bitmap offset from the pen, y down
     };
 
-    explicit GlyphAtlas(SDL_Renderer* renderer, int initialSize = 512, int maxSize = 2048);
+    // 256 texels square to begin with (a screen's texts fit, a quarter of
+    // the memory of 512); it grows when a frame's glyphs need more, twice
+    // as tall, then twice as wide.
+    explicit GlyphAtlas(SDL_Renderer* renderer, int initialSize = 256, int maxSize = 2048);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -202,6 +205,8 @@ private:
     bool Grow();
     void Flush();
     bool CreateTexture();
+    // Sends the texels of [x, x + w) x [y, y + h) to the texture.
+    void UploadRect(int x, int y, int w, int h);
 
     struct Shelf {
         int y, h, x;
@@ -210,7 +215,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_, height_, initialSize_, maxSize_;
     int generation_ = 0;
-    std::vector<uint32_t> pixels_;  // RGBA32: white with coverage as alpha
+    // Each texel's coverage; the texture holds it as white with that alpha
+    // (RGBA32). A byte a texel here rather than the texture's four.
+    std::vector<unsigned char> coverage_;
     std::vector<Shelf> shelves_;
     int nextY_ = 0;
     int dirtyX0_, dirtyY0_, dirtyX1_ = 0, dirtyY1_ = 0;

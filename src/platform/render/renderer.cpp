@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 
@@ -68,8 +69,6 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
         SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window) : nullptr;
         SetOutputFormat(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
     }
-    vertices_.reserve(1 << 14);
-    indices_.reserve(1 << 15);
 }
 
 Renderer::~Renderer() {
@@ -89,6 +88,101 @@ void Renderer::SetOutputFormat(Uint32 format) {
     DropLayers();
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     baseTexture_ = nullptr;
+}
+
+void Renderer::SetOutputSurface(SDL_Surface* surface) {
+    outputSurface_ = surface;
+    DropLayers();
+}
+
+SDL_Surface* Renderer::RunsSurface(int outW, int outH) const {
+    if (!software_) return nullptr;
+    SDL_Surface* surface = outputSurface_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(sdl_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!surface || surface->w != outW || surface->h != outH || surface->format->BytesPerPixel != 4 ||
+        surface->format->format != layerFormat_) {
+        return nullptr;
+    }
+    return surface;
+}
+
+void Renderer::KeepBaseRuns(SDL_Surface* surface) {
+    SDL_RenderFlush(sdl_);
+    baseRuns_ = {};
+    baseRowStart_.assign(static_cast<size_t>(surface->h) + 1, 0);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto rowAt = [surface](int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                 static_cast<size_t>(y) * surface->pitch);
+    };
+    // Counted first, so the runs take exactly their room.
+    size_t count = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const uint32_t* row = rowAt(y);
+        count += surface->w > 0;
+        for (int x = 1; x < surface->w; ++x) count += row[x] != row[x - 1];
+    }
+    baseRuns_.reserve(count);
+    for (int y = 0; y < surface->h; ++y) {
+        baseRowStart_[static_cast<size_t>(y)] = static_cast<uint32_t>(baseRuns_.size());
+        const uint32_t* row = rowAt(y);
+        for (int x = 0; x < surface->w;) {
+            int end = x + 1;
+            while (end < surface->w && row[end] == row[x]) ++end;
+            baseRuns_.push_back({row[x], static_cast<uint32_t>(end - x)});
+            x = end;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    baseRowStart_.back() = static_cast<uint32_t>(baseRuns_.size());
+}
+
+void Renderer::WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip) {
+    SDL_RenderFlush(sdl_);
+    SDL_Rect r{0, 0, baseW_, baseH_};
+    if (clip && !SDL_IntersectRect(clip, &r, &r)) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (r.x == 0 && r.w == baseW_) {
+        // Whole rows: each run straight after the last, four pixels a store.
+        // A run's last store may reach up to three pixels into the runs after
+        // it, which are written later; near the row's end runs are written
+        // exactly, so nothing is written beyond the row.
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        static_cast<size_t>(y) * surface->pitch);
+            uint32_t* const rowEnd = out + baseW_;
+            const Run* run = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y)];
+            const Run* end = baseRuns_.data() + baseRowStart_[static_cast<size_t>(y) + 1];
+            for (; run != end; ++run) {
+                const uint32_t p = run->pixel;
+                if (rowEnd - out >= static_cast<std::ptrdiff_t>(run->length) + 3) {
+                    const uint32_t quad[4] = {p, p, p, p};
+                    for (uint32_t k = 0; k < run->length; k += 4) std::memcpy(out + k, quad, sizeof quad);
+                } else {
+                    std::fill(out, out + run->length, p);
+                }
+                out += run->length;
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return;
+    }
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<size_t>(y) * surface->pitch);
+        int x = 0;
+        for (uint32_t i = baseRowStart_[static_cast<size_t>(y)]; i < baseRowStart_[static_cast<size_t>(y) + 1]; ++i) {
+            const int end = x + static_cast<int>(baseRuns_[i].length);
+            const int from = std::max(x, r.x), to = std::min(end, r.x + r.w);
+            if (from < to) std::fill(row + from, row + to, baseRuns_[i].pixel);
+            x = end;
+            if (x >= r.x + r.w) break;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 void Renderer::SetOutputKeepsPixels(bool on) {
@@ -121,6 +215,9 @@ void Renderer::DropLayers() {
     layers_.clear();
     baseValid_ = false;
     baseItems_.clear();
+    baseAsRuns_ = false;
+    baseRuns_ = {};
+    baseRowStart_ = {};
 }
 
 const Font& Renderer::FontFor(bool bold) const {
@@ -252,7 +349,7 @@ void Renderer::DrawInAreas(const DrawList& list, size_t first) {
     for (const SDL_Rect& a : areas_) stats_.changedPixels += a.w * a.h;
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (first > 0) {
-        for (const SDL_Rect& a : areas_) SDL_RenderCopy(sdl_, baseTexture_, &a, &a);
+        for (const SDL_Rect& a : areas_) CopyBase(&a);
         stats_.baseLayer = true;
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -431,7 +528,11 @@ void Renderer::FillRects(const SDL_Rect* rects, int count) {
         count = static_cast<int>(clippedRects_.size());
         if (count == 0) return;
     }
-    SDL_RenderFillRects(sdl_, rects, count);
+    for (int at = 0; at < count; at += static_cast<int>(kRectsPerCall)) {
+        const int n = std::min(static_cast<int>(kRectsPerCall), count - at);
+        SDL_RenderFillRects(sdl_, rects + at, n);
+        Queued(static_cast<size_t>(n) * sizeof(SDL_FRect));
+    }
     stats_.rects += count;
 }
 
@@ -440,6 +541,7 @@ void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>&
     stats_.triangles += count / 3;
     if (!clipToAreas_) {
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices, count);
+        Queued(static_cast<size_t>(count) * sizeof(SDL_Vertex));
         ++stats_.geometryCalls;
         return;
     }
@@ -460,6 +562,7 @@ void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         SDL_RenderSetClipRect(sdl_, &a);
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), clippedIndices_.data(),
                            static_cast<int>(clippedIndices_.size()));
+        Queued(clippedIndices_.size() * sizeof(SDL_Vertex));
         ++stats_.geometryCalls;
     }
     SDL_RenderSetClipRect(sdl_, &viewport_);
@@ -530,7 +633,9 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
             ++same;
         }
     }
-    const bool stillRight = baseValid_ && sameClear && same == baseItems_.size();
+    // A backdrop kept as runs shows only on the surface it was read from.
+    const bool baseShown = !baseAsRuns_ || RunsSurface(outW, outH);
+    const bool stillRight = baseValid_ && baseShown && sameClear && same == baseItems_.size();
     // Making the backdrop again draws the whole output into its texture: on
     // a GPU drawn by the CPU, frames' worth of work. Where only the changed
     // areas are drawn again (keepsPixels_), the backdrop costs nothing per
@@ -547,6 +652,39 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     baseValid_ = false;
     baseItems_.clear();
     if (settled == 0) return 0;
+    if (SDL_Surface* surface = RunsSurface(outW, outH)) {
+        // Drawn straight into the output, as it will show this frame, then
+        // read back as runs: no texture of the output's size, not even for
+        // a moment.
+        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
+        baseTexture_ = nullptr;
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SetDrawColor(sdl_, c);
+        SDL_RenderClear(sdl_);
+        SDL_RenderSetClipRect(sdl_, &viewport_);
+        drawingBase_ = true;
+        for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
+        Submit();
+        drawingBase_ = false;
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        KeepBaseRuns(surface);
+        // The output now shows the backdrop alone: this frame is drawn whole.
+        pictureValid_ = false;
+        baseAsRuns_ = true;
+        baseW_ = outW;
+        baseH_ = outH;
+        baseItems_.assign(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(settled));
+        baseClear_ = c;
+        baseValid_ = true;
+        ++stats_.layersRedrawn;
+        ReleaseScratch();
+        return settled;
+    }
+    baseAsRuns_ = false;
+    baseRuns_ = {};
+    baseRowStart_ = {};
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
         if (baseTexture_) SDL_DestroyTexture(baseTexture_);
         baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -589,10 +727,31 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     baseClear_ = c;
     baseValid_ = true;
     ++stats_.layersRedrawn;
+    ReleaseScratch();
     return settled;
 }
 
+// The whole backdrop at once (the stage's mesh alone has tens of thousands
+// of vertices) grows the per-item and per-call arrays far beyond what a
+// frame over it needs; they are let go and grow again to a frame's size.
+void Renderer::ReleaseScratch() {
+    vertices_ = {};
+    indices_ = {};
+    rects_ = {};
+    mapped_ = {};
+    polygon_ = {};
+    spans_ = {};
+    for (auto& level : softEdge_) level = {};
+}
+
 void Renderer::CopyBase(const SDL_Rect* clip) {
+    if (baseAsRuns_) {
+        if (SDL_Surface* surface = RunsSurface(baseW_, baseH_)) {
+            WriteBaseRuns(surface, clip);
+            stats_.baseLayer = true;
+            return;
+        }
+    }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, clip);
     const SDL_Rect whole{0, 0, baseW_, baseH_};
@@ -619,14 +778,17 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
     Layer layer;
     const int generation = atlas_.generation();
     recording_ = &layer.batches;
+    recordFailed_ = false;
     for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
     Submit();
     recording_ = nullptr;
     ++stats_.layersRedrawn;
-    // Calls made before the atlas started over may name glyphs it no longer has.
-    if (atlas_.generation() != generation) return;
+    // Calls made before the atlas started over may name glyphs it no longer has;
+    // rects beyond what a kept one holds are not kept either.
+    if (atlas_.generation() != generation || recordFailed_) return;
     layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
+    layer.batches.shrink_to_fit();  // kept as long as the run stays
     layer.atlasGeneration = generation;
     layer.used = true;
     layers_.emplace(key, std::move(layer));
@@ -641,7 +803,17 @@ void Renderer::Replay(const Layer& layer) {
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(sdl_, b.color.r, b.color.g, b.color.b, b.color.a);
-            FillRects(b.rects.data(), static_cast<int>(b.rects.size()));
+            // Kept at half size; unpacked a call's worth at a time.
+            for (size_t at = 0; at < b.rects.size(); at += kRectsPerCall) {
+                const size_t n = std::min(kRectsPerCall, b.rects.size() - at);
+                rects_.resize(n);
+                for (size_t k = 0; k < n; ++k) {
+                    const PackedRect& r = b.rects[at + k];
+                    rects_[k] = {r.x, r.y, r.w, r.h};
+                }
+                FillRects(rects_.data(), static_cast<int>(n));
+            }
+            rects_.clear();
             continue;
         }
         if (b.texture) {
@@ -682,9 +854,14 @@ void Renderer::Submit() {
         if (recording_) {
             Batch b;
             b.color = rectColor_;
-            b.rects = rects_;
+            b.rects.reserve(rects_.size());
             Bounds all;
-            for (const SDL_Rect& r : rects_) all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+            for (const SDL_Rect& r : rects_) {
+                if (!PackedRect::Fits(r)) recordFailed_ = true;
+                b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
+                                   static_cast<int16_t>(r.h)});
+                all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+            }
             b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
             recording_->push_back(std::move(b));
         }
@@ -722,11 +899,31 @@ void Renderer::Submit() {
     indices_.clear();
 }
 
+// SDL queues a frame's calls until the present, in one buffer that grows to
+// the largest queue it ever held and is never given back: the soft edges of
+// a busy screen alone made it about 2 MiB. Running the queue every so often
+// (it draws the same calls in the same order) keeps it small.
+void Renderer::Queued(size_t bytes) {
+    queuedBytes_ += bytes;
+    if (queuedBytes_ < kMaxQueuedBytes) return;
+    SDL_RenderFlush(sdl_);
+    queuedBytes_ = 0;
+}
+
 void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     bool sameColor = c.r == rectColor_.r && c.g == rectColor_.g && c.b == rectColor_.b && c.a == rectColor_.a;
     if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit();
     rectColor_ = c;
+    // A row right under the last one, as wide and where it is, makes it one
+    // row taller: the same pixels, each blended once, in one rect.
+    if (!rects_.empty()) {
+        SDL_Rect& last = rects_.back();
+        if (last.x == r.x && last.w == r.w && last.y + last.h == r.y) {
+            last.h += r.h;
+            return;
+        }
+    }
     rects_.push_back(r);
 }
 
@@ -940,8 +1137,8 @@ void Renderer::DrawSprite(const DrawItem& item) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
         m.Apply(lx, ly, o.position.x, o.position.y);
-        o.color = {ToByte(v.color.r * t.r), ToByte(v.color.g * t.g), ToByte(v.color.b * t.b),
-                   ToByte(v.color.a * t.a)};
+        const Color& vc = mesh->ColorOf(v);
+        o.color = {ToByte(vc.r * t.r), ToByte(vc.g * t.g), ToByte(vc.b * t.b), ToByte(vc.a * t.a)};
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
@@ -1082,7 +1279,7 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
-        o.color = ToSdl(v.color);
+        o.color = ToSdl(mesh->ColorOf(v));
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }

@@ -32,6 +32,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,12 @@ public:
     // same format blends the same). Found for windows; a software renderer
     // on a surface of its own should be told its surface's.
     void SetOutputFormat(Uint32 format);
+    // The surface a software renderer of our own draws into (a window's is
+    // found by itself). With it, the kept backdrop is held as rows of runs
+    // of one colour, read from the output once drawn there, instead of in a
+    // texture of the output's size (vector art has long runs: a tenth of
+    // the memory or less), and written back into the surface each frame.
+    void SetOutputSurface(SDL_Surface* surface);
     // Lets go of every kept run and sprite texture (the output lost its
     // textures' pixels).
     void DropLayers();
@@ -114,11 +121,20 @@ public:
 private:
     // One call of the renderer, as kept for a run: filled rects of one
     // colour, or triangles with one texture (or none) and blend mode.
+    // A kept filled rect: half an SDL_Rect (kept runs of a busy screen
+    // hold tens of thousands, mostly one pixel row each).
+    struct PackedRect {
+        int16_t x, y, w, h;
+        static bool Fits(const SDL_Rect& r) {
+            auto in = [](int v) { return v >= INT16_MIN && v <= INT16_MAX; };
+            return in(r.x) && in(r.y) && in(r.w) && in(r.h);
+        }
+    };
     struct Batch {
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color color{0, 0, 0, 0};
-        std::vector<SDL_Rect> rects;
+        std::vector<PackedRect> rects;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
@@ -161,6 +177,13 @@ private:
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH);
     void CopyBase(const SDL_Rect* clip);
+    void ReleaseScratch();
+    // The software output's surface when the backdrop can be kept as runs
+    // (its size is the output's, 4 bytes a pixel), else nullptr.
+    SDL_Surface* RunsSurface(int outW, int outH) const;
+    // The output's pixels as runs (baseRuns_), and back into the surface.
+    void KeepBaseRuns(SDL_Surface* surface);
+    void WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
     void DrawRun(const DrawList& list, size_t first, size_t last);
     void Replay(const Layer& layer);
@@ -186,6 +209,11 @@ private:
     SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
     void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Submit();
+    // Counts what a call added to SDL's queue; runs the queue past a limit.
+    void Queued(size_t bytes);
+    static constexpr size_t kRectsPerCall = 4096;
+    static constexpr size_t kMaxQueuedBytes = 128 * 1024;
+    size_t queuedBytes_ = 0;
     // Untextured triangles indexing mapped_.
     void AddTriangles(const int* idx, size_t count);
     // Software renderers (see renderer.cpp).
@@ -248,12 +276,23 @@ private:
     std::vector<uint64_t> hashes_;        // this frame's items'
     std::vector<int> ages_;
     SDL_Texture* baseTexture_ = nullptr;
+    SDL_Surface* outputSurface_ = nullptr;
+    // The backdrop as runs: row y's are baseRuns_[baseRowStart_[y],
+    // baseRowStart_[y + 1]), each `length` pixels of one value.
+    struct Run {
+        uint32_t pixel;
+        uint32_t length;
+    };
+    std::vector<Run> baseRuns_;
+    std::vector<uint32_t> baseRowStart_;
+    bool baseAsRuns_ = false;  // the kept backdrop is baseRuns_, not baseTexture_
     int baseW_ = 0, baseH_ = 0;
     bool baseValid_ = false;
     Color baseClear_;
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
     std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
+    bool recordFailed_ = false;  // a call that cannot be kept was made while recording
     // Drawing only what changed (SetOutputKeepsPixels).
     bool keepsPixels_ = false;
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us

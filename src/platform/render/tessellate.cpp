@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/errors.h"
 
 namespace topple {
 
@@ -166,7 +169,7 @@ void ConvexStrip(const std::vector<Point>& c, int base, std::vector<int>& indice
     }
 }
 
-MeshVertex Vertex(Point p, Point offset, Color color) {
+MeshVertex Vertex(Point p, Point offset, uint16_t color) {
     MeshVertex v;
     v.x = p.x;
     v.y = p.y;
@@ -181,8 +184,9 @@ MeshVertex Vertex(Point p, Point offset, Color color) {
 int PushInner(const std::vector<Point>& c, const std::vector<Point>& m, float feather, Color color,
               Mesh& out) {
     int base = static_cast<int>(out.vertices.size());
+    const uint16_t k = out.ColorIndex(color);
     for (size_t i = 0; i < c.size(); ++i) {
-        out.vertices.push_back(Vertex(c[i], {-0.5f * feather * m[i].x, -0.5f * feather * m[i].y}, color));
+        out.vertices.push_back(Vertex(c[i], {-0.5f * feather * m[i].x, -0.5f * feather * m[i].y}, k));
     }
     return base;
 }
@@ -195,8 +199,9 @@ void EmitFeather(const std::vector<Point>& c, const std::vector<Point>& m, int b
     int n = static_cast<int>(c.size());
     int outer = static_cast<int>(out.vertices.size());
     color.a = 0;
+    const uint16_t k = out.ColorIndex(color);
     for (int i = 0; i < n; ++i) {
-        out.vertices.push_back(Vertex(c[i], {0.5f * feather * m[i].x, 0.5f * feather * m[i].y}, color));
+        out.vertices.push_back(Vertex(c[i], {0.5f * feather * m[i].x, 0.5f * feather * m[i].y}, k));
     }
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
@@ -557,6 +562,20 @@ void TessellateShape(const Shape& s, const TessellationOptions& opt, Mesh& out) 
     EmitFill(c, s.fill, convex, opt.featherPixels, out);
 }
 
+uint16_t Mesh::ColorIndex(const Color& c) {
+    auto same = [&c](const Color& o) { return std::memcmp(&o, &c, sizeof c) == 0; };
+    for (size_t i = 0; i < colors.size(); ++i)
+        if (same(colors[i])) return static_cast<uint16_t>(i);
+    // More colours than an index holds cannot come from the art (a sprite
+    // has a few shapes, each of one fill and one outline).
+    if (colors.size() > UINT16_MAX) {
+        ReportProgrammerError("a sprite with more than 65536 colours");
+        return 0;
+    }
+    colors.push_back(c);
+    return static_cast<uint16_t>(colors.size() - 1);
+}
+
 Mesh TessellateSprite(const SpriteArt& art, const TessellationOptions& options) {
     Mesh mesh;
     for (const Shape& s : art.shapes) TessellateShape(s, options, mesh);
@@ -581,6 +600,11 @@ const Mesh* TessellationCache::Get(const std::string& name, float pixelsPerUnit)
     opt.pixelsPerUnit = std::ldexp(1.f, level);
     opt.featherPixels = featherPixels_;
     auto mesh = std::make_unique<Mesh>(TessellateSprite(*art, opt));
+    // Kept for as long as the game runs: without the room the arrays grew
+    // into while the shapes were added (a quarter of their size, often more).
+    mesh->vertices.shrink_to_fit();
+    mesh->indices.shrink_to_fit();
+    mesh->fills.shrink_to_fit();
     const Mesh* result = mesh.get();
     meshes_[name][level] = std::move(mesh);
     return result;

@@ -12,6 +12,7 @@
 // SDL here.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ namespace topple {
 struct MeshVertex {
     float x = 0, y = 0;    // local position
     float ox = 0, oy = 0;  // moved by (ox, oy) x local units per output pixel
-    Color color;
+    uint16_t color = 0;    // in its mesh's colours (a sprite has few)
 };
 
 // A shape's fill: one colour inside a closed contour (convex or concave),
@@ -42,6 +43,13 @@ struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<int> indices;  // triangles, drawn in order (back to front)
     std::vector<MeshFill> fills;  // in drawing order
+    // Every colour the vertices have, each once: meshes are kept for the
+    // whole game, and a vertex holding its colour would be a third larger.
+    std::vector<Color> colors;
+
+    const Color& ColorOf(const MeshVertex& v) const { return colors[v.color]; }
+    // The index of a colour, added if new (bit for bit).
+    uint16_t ColorIndex(const Color& c);
 };
 
 struct TessellationOptions {

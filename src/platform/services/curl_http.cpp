@@ -3,12 +3,14 @@
 #ifndef __EMSCRIPTEN__
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace topple {
@@ -22,10 +24,66 @@ curl_off_t CurlSize(size_t bytes) {
     return bytes > static_cast<unsigned long long>(kMax) ? kMax : static_cast<curl_off_t>(bytes);
 }
 
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl, opened with the first request rather than linked: it brings
+// its TLS, Kerberos and LDAP libraries (several MiB of their pages), and a
+// game whose promotion server is unset never asks for anything. The
+// functions below are the only ones used; curl.h gives their types.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    std::string error;  // why it could not be opened; empty once it is
+
+    // Opened and initialised once per process, on first use; never closed
+    // (curl's global state lives as long as the process).
+    static const CurlLibrary& Get() {
+        static const CurlLibrary lib = Open();
+        return lib;
+    }
+
+private:
+    static CurlLibrary Open() {
+        CurlLibrary lib;
+        void* so = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!so) {
+            const char* why = dlerror();
+            lib.error = why ? why : "libcurl.so.4 could not be opened";
+            return lib;
+        }
+        bool all = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(so, name));
+            all = all && fn;
+        };
+        find(lib.global_init, "curl_global_init");
+        find(lib.multi_init, "curl_multi_init");
+        find(lib.multi_cleanup, "curl_multi_cleanup");
+        find(lib.multi_add_handle, "curl_multi_add_handle");
+        find(lib.multi_remove_handle, "curl_multi_remove_handle");
+        find(lib.multi_perform, "curl_multi_perform");
+        find(lib.multi_info_read, "curl_multi_info_read");
+        find(lib.easy_init, "curl_easy_init");
+        find(lib.easy_cleanup, "curl_easy_cleanup");
+        find(lib.easy_setopt, "curl_easy_setopt");
+        find(lib.easy_getinfo, "curl_easy_getinfo");
+        find(lib.easy_strerror, "curl_easy_strerror");
+        if (!all) {
+            lib.error = "libcurl.so.4 lacks a function the game uses";
+        } else if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            lib.error = "libcurl could not start";
+        }
+        return lib;
+    }
+};
 
 HttpResult Refused(HttpError error, std::string message) {
     HttpResult r;
@@ -57,25 +115,26 @@ struct CurlTransfer {
 };
 
 struct CurlHttpBackend::Impl {
+    const CurlLibrary* curl = nullptr;  // once the first request opened it
     CURLM* multi = nullptr;
     bool started = false;
     std::map<HttpRequestId, std::unique_ptr<CurlTransfer>> transfers;
 
     void Remove(CurlTransfer& t) {
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        curl->multi_remove_handle(multi, t.easy);
+        curl->easy_cleanup(t.easy);
         t.easy = nullptr;
     }
 };
 
-// curl and its TLS libraries start with the first request: a session that
-// asks for nothing never pays for their set-up (a few MiB of their pages).
+// curl and its TLS libraries are opened with the first request: a session
+// that asks for nothing never maps them.
 CurlHttpBackend::CurlHttpBackend() : impl_(std::make_unique<Impl>()) {}
 
 CurlHttpBackend::~CurlHttpBackend() {
     for (auto& [id, t] : impl_->transfers) impl_->Remove(*t);
     impl_->transfers.clear();
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 size_t CurlHttpBackend::transferCount() const { return impl_->transfers.size(); }
@@ -87,17 +146,23 @@ void CurlHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     }
     if (!impl_->started) {
         impl_->started = true;
-        InitialiseCurlOnce();
-        impl_->multi = curl_multi_init();
+        const CurlLibrary& lib = CurlLibrary::Get();
+        if (lib.error.empty()) {
+            impl_->curl = &lib;
+            impl_->multi = lib.multi_init();
+        } else {
+            std::fprintf(stderr, "topple: no HTTP client: %s\n", lib.error.c_str());
+        }
     }
     if (!impl_->multi) {
         Report(id, Refused(HttpError::Failed, "the HTTP client could not start"));
         return;
     }
+    const CurlLibrary& curl = *impl_->curl;
     auto t = std::make_unique<CurlTransfer>();
     t->id = id;
     t->maxBytes = request.limits.maxBytes;
-    t->easy = curl_easy_init();
+    t->easy = curl.easy_init();
     if (!t->easy) {
         Report(id, Refused(HttpError::Failed, "the HTTP client could not start a request"));
         return;
@@ -106,32 +171,32 @@ void CurlHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     const HttpLimits& limits = request.limits;
     bool set = true;
     auto opt = [&set](CURLcode c) { set = set && c == CURLE_OK; };
-    opt(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    opt(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    opt(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    opt(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    opt(curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L));
-    opt(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds)));
-    opt(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeoutSeconds)));
-    opt(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, CurlSize(limits.maxBytes)));
-    opt(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransfer::Write));
-    opt(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
-    opt(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
-    opt(curl_easy_setopt(e, CURLOPT_USERAGENT, "Topple"));
-    opt(curl_easy_setopt(e, CURLOPT_PRIVATE, t.get()));
+    opt(curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    opt(curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    opt(curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    opt(curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    opt(curl.easy_setopt(e, CURLOPT_MAXREDIRS, 3L));
+    opt(curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds)));
+    opt(curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeoutSeconds)));
+    opt(curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, CurlSize(limits.maxBytes)));
+    opt(curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransfer::Write));
+    opt(curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
+    opt(curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
+    opt(curl.easy_setopt(e, CURLOPT_USERAGENT, "Topple"));
+    opt(curl.easy_setopt(e, CURLOPT_PRIVATE, t.get()));
     if (!set) {
-        curl_easy_cleanup(e);
+        curl.easy_cleanup(e);
         Report(id, Refused(HttpError::Failed, "the HTTP client refused the request's options"));
         return;
     }
-    const CURLcode url = curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    const CURLcode url = curl.easy_setopt(e, CURLOPT_URL, request.url.c_str());
     if (url != CURLE_OK) {
-        curl_easy_cleanup(e);
-        Report(id, Refused(HttpError::BadAddress, curl_easy_strerror(url)));
+        curl.easy_cleanup(e);
+        Report(id, Refused(HttpError::BadAddress, curl.easy_strerror(url)));
         return;
     }
-    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-        curl_easy_cleanup(e);
+    if (curl.multi_add_handle(impl_->multi, e) != CURLM_OK) {
+        curl.easy_cleanup(e);
         Report(id, Refused(HttpError::Failed, "the HTTP client could not take the request"));
         return;
     }
@@ -147,20 +212,21 @@ void CurlHttpBackend::Cancel(HttpRequestId id) {
 
 void CurlHttpBackend::Pump() {
     if (!impl_->multi || impl_->transfers.empty()) return;
+    const CurlLibrary& curl = *impl_->curl;
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    curl.multi_perform(impl_->multi, &running);
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* m = curl.multi_info_read(impl_->multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         CurlTransfer* t = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl.easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) continue;
         const CURLcode code = m->data.result;
         HttpResult r;
         switch (code) {
             case CURLE_OK: {
                 long status = 0;
-                curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+                curl.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
                 r.status = static_cast<int>(status);
                 r.body = std::move(t->body);
                 break;
@@ -176,7 +242,7 @@ void CurlHttpBackend::Pump() {
             default: r.error = HttpError::Failed; break;
         }
         if (r.error != HttpError::None) {
-            r.message = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
+            r.message = t->errorText[0] ? t->errorText : curl.easy_strerror(code);
             if (r.error == HttpError::TooLarge)
                 r.message = "the answer is larger than " + std::to_string(t->maxBytes) + " bytes";
         }
