@@ -239,6 +239,15 @@ TEST(GameClear, GrantedGoesOnToStageEightAndRefusedEndsTheRun) {
         EXPECT_FALSE(b.w.Obj("HomeBtnObj").activeSelf());
         EXPECT_EQ(b.w.Obj("NextBtn").activeSelf(), granted);
         EXPECT_EQ(b.w.Obj("GameClearHomeBtn").activeSelf(), !granted);
+        // The coins won stay readable: their plate is clear of the button
+        // under it and of the score's plate over it.
+        const GameObject& coins = b.w.Obj("CoinText");
+        const GameObject& score = b.w.Obj("ScoreText");
+        const GameObject& button = b.w.Obj(granted ? "NextBtn" : "GameClearHomeBtn");
+        const float buttonTop =
+            b.w.Obj("ClearBtns").localPosition.y + button.localPosition.y + button.rectHeight / 2;
+        EXPECT_GE(coins.localPosition.y - coins.rectHeight / 2, buttonTop);
+        EXPECT_LE(coins.localPosition.y + coins.rectHeight / 2, score.localPosition.y - score.rectHeight / 2);
         EXPECT_EQ(b.Interstitials(), granted ? 0 : 1);
         EXPECT_EQ(b.w.S().stageCount, granted ? 8 : 1);
         EXPECT_EQ(b.store().HasKey("STAGECOUNT"), granted);

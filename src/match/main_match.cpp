@@ -221,7 +221,9 @@ Seq Main::GetPoint2(int winner) {
     Show(gameBtns, false);
     newCoin = static_cast<int>((newCoin + Truncated(m.stageTimeScore) + Truncated(m.stageTeqScore)) / 100);
     Show(coinText, true);
-    if (m.stageCount == 8 && coinText) coinText->localPosition.y -= 0.4f * e.worldScale;  // under the best score
+    // The game clear's best score is a second line inside the score's own
+    // plate, so the coins' plate stays where it is: moved down under it, it
+    // would sit behind the Home button.
     if (coinText && coinText->text) coinText->text->text = "+" + FormatF0(static_cast<float>(newCoin));
     SaveData::AddCoins(e.store, newCoin);
     Show(scoreText, true);
