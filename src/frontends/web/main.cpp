@@ -31,7 +31,7 @@
 
 namespace {
 
-// The fonts' kana and kanji (mplus1-*-ja.otf, half the fonts' bytes) are
+// The font's kana and kanji (mplus1-bold-ja.otf, most of its bytes) are
 // files of the site beside the page rather than in its preloaded data: only
 // a game in Japanese (the player's language, or a replay's) shows them, and
 // it fetches them as it starts and shows its first picture once they are
@@ -41,7 +41,7 @@ EM_JS(void, topple_fetch_japanese_fonts, (const char* fontsDir), {
     if (Module["toppleJapaneseFonts"] !== undefined) return;
     Module["toppleJapaneseFonts"] = 0;
     var dir = UTF8ToString(fontsDir);
-    Promise.all(["mplus1-medium-ja.otf", "mplus1-bold-ja.otf"].map(function(name) {
+    Promise.all(["mplus1-bold-ja.otf"].map(function(name) {
         return fetch(Module["locateFile"]("fonts/" + name, ""), {credentials: "same-origin"})
             .then(function(response) {
                 if (!response.ok) throw new Error("HTTP " + response.status);

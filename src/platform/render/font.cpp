@@ -16,10 +16,14 @@ namespace {
 // kanji), which the web game may add later. The faces have no character in
 // common, so the order after the first (whose metrics the chain takes) does
 // not change which face draws a character.
-constexpr const char* kRegularFiles[] = {"mplus1-medium-subset.otf", "dejavusans-symbols.ttf"};
+// The game sets every text in the bold weight (the few small lines of the
+// test ads that ask for the regular chain included), so it ships one
+// weight: the regular chain is made of the bold faces, and a phone
+// downloads half the font bytes.
 constexpr const char* kBoldFiles[] = {"mplus1-bold-subset.otf", "dejavusans-bold-symbols.ttf"};
-constexpr const char* kRegularJapanese = "mplus1-medium-ja.otf";
 constexpr const char* kBoldJapanese = "mplus1-bold-ja.otf";
+constexpr const auto& kRegularFiles = kBoldFiles;
+constexpr const char* kRegularJapanese = kBoldJapanese;
 
 uint32_t NextFontId() {
     static uint32_t next = 0;
