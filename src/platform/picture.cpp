@@ -20,6 +20,7 @@ bool IsJpeg(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] 
 
 std::atomic<uint64_t> nextId{1};
 
+#ifdef TOPPLE_PICTURE_DECODERS
 std::shared_ptr<Picture> NewPicture(int w, int h) {
     auto picture = std::make_shared<Picture>();
     picture->width = w;
@@ -29,7 +30,6 @@ std::shared_ptr<Picture> NewPicture(int w, int h) {
     return picture;
 }
 
-#ifdef TOPPLE_PICTURE_DECODERS
 // The size comes from the header first: a picture over the limits is
 // refused before any memory is given to its pixels.
 std::shared_ptr<const Picture> DecodePng(const uint8_t* bytes, size_t size, const PictureLimits& limits,
