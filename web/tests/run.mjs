@@ -971,6 +971,10 @@ const gameCases = [
         await withSiteSettings(t, JSON.stringify({ promotionBaseUrl: server.url }));
         // The fetches carry no credentials, even where the browser holds some.
         await t.context.addCookies([{ name: 'player', value: 'secret', url: server.url }]);
+        // On a slow machine the browser has reported the picture's request as
+        // aborted after the panel had shown it; that the picture arrived, once,
+        // and is drawn is what the checks below hold.
+        t.page.allowFailuresFrom(new URL('/pictures/', server.url).href);
         for (const [lang, doc] of [['en', PROMOTION_DOC], ['ja', `${PROMOTION_DOC}?lang=ja`]]) {
           server.requests.length = 0;
           await t.open({ seed: 11, lang });
