@@ -658,16 +658,7 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
         // a moment.
         if (baseTexture_) SDL_DestroyTexture(baseTexture_);
         baseTexture_ = nullptr;
-        SDL_RenderSetViewport(sdl_, nullptr);
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SetDrawColor(sdl_, c);
-        SDL_RenderClear(sdl_);
-        SDL_RenderSetClipRect(sdl_, &viewport_);
-        drawingBase_ = true;
-        for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
-        Submit();
-        drawingBase_ = false;
+        PaintBase(list, settled);
         SDL_RenderSetClipRect(sdl_, nullptr);
         KeepBaseRuns(surface);
         // The output now shows the backdrop alone: this frame is drawn whole.
@@ -709,17 +700,7 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
         return 0;
     }
     // The same drawing as straight into the output, on the same pixel grid.
-    SDL_RenderSetViewport(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SetDrawColor(sdl_, c);
-    SDL_RenderClear(sdl_);
-    SDL_RenderSetClipRect(sdl_, &viewport_);
-    // Vector art drawn as it is: the backdrop is drawn once, and exactly.
-    drawingBase_ = true;
-    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
-    Submit();
-    drawingBase_ = false;
+    PaintBase(list, settled);
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -742,6 +723,22 @@ void Renderer::ReleaseScratch() {
     polygon_ = {};
     spans_ = {};
     for (auto& level : softEdge_) level = {};
+}
+
+// The scene's colour, then the backdrop's items over it, into whatever is
+// drawn into now. Vector art drawn as it is: the backdrop is drawn once,
+// and exactly.
+void Renderer::PaintBase(const DrawList& list, size_t settled) {
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SetDrawColor(sdl_, list.clear);
+    SDL_RenderClear(sdl_);
+    SDL_RenderSetClipRect(sdl_, &viewport_);
+    drawingBase_ = true;
+    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
+    Submit();
+    drawingBase_ = false;
 }
 
 void Renderer::CopyBase(const SDL_Rect* clip) {

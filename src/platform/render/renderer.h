@@ -176,6 +176,8 @@ private:
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH);
+    // Clears to the scene's colour and draws items[0, settled) as they are.
+    void PaintBase(const DrawList& list, size_t settled);
     void CopyBase(const SDL_Rect* clip);
     void ReleaseScratch();
     // The software output's surface when the backdrop can be kept as runs
