@@ -551,8 +551,8 @@ TEST(Font, GameFontsHaveTheGamesCharacters) {
         Font font;
         std::string error;
         ASSERT_TRUE(LoadGameFont(font, AssetsDir(), bold, &error)) << error;
-        for (const char* text : {"基本操作 2/3", "相手の攻撃は回避ボタンで避けろ！", "∞", "× ← → ★ ♪",
-                                 "Tap to start!\nÀ bientôt, naïve café", "ラウンド１（０：３０）？"}) {
+        for (const char* text : {"基本操作 2/3", "相手の攻撃は回避ボタンで避けろ！", "∞", "あなたの負け…",
+                                 "Tap to start!\nTest ad · banner", "テスト広告・バナー"}) {
             EXPECT_TRUE(font.MissingGlyphs(text).empty()) << text;
         }
         auto missing = font.MissingGlyphs("ok \U0001F600 ok \U0001F600 \uE000");

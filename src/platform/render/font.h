@@ -13,7 +13,7 @@
 //  - Pair kerning from the font (kern or GPOS) between glyphs of one face.
 //  - A Font is a chain of faces: characters the first face lacks are taken
 //    from the next one that has them (the game's fonts: M+ 1 for text, a
-//    DejaVu Sans subset for symbols such as ∞ and ★, and M+ 1's kana and
+//    DejaVu Sans subset for symbols such as ∞, and M+ 1's kana and
 //    kanji in a face of their own, which the web game fetches only when it
 //    plays in Japanese).
 #pragma once
