@@ -363,6 +363,42 @@ TEST(Mixer, StartingALoopLetsGoOfStoppedMusic) {
     EXPECT_NEAR(s[2000], Ramp(20000).samples[2000], 1e-4f);
 }
 
+// A loop stopped while another plays on (the battle music at the game clear,
+// under the crowd) is let go at once; the last one stopped is kept.
+TEST(Mixer, StoppingALoopWhileAnotherPlaysLetsGoOfIt) {
+    Mixer m(kOut);
+    Recipe battle, crowd;
+    m.Register(Counted("battle", battle, 2, Ramp(20000), true));
+    m.Register(Counted("crowd", crowd, 2, Constant("", 0.2f, 4000), true));
+    auto makeAll = [&m] {
+        while (m.MakeStep()) {
+        }
+    };
+    m.SetLoop("battle", true, 1.f);
+    m.SetLoop("crowd", true, 1.f);
+    makeAll();
+    ASSERT_TRUE(m.Ready("battle") && m.Ready("crowd"));
+    std::weak_ptr<const Mixer::KeptClip> battleClip = m.Clip("battle");
+
+    m.SetLoop("battle", false, 1.f);
+    EXPECT_FALSE(m.Ready("battle"));
+    EXPECT_TRUE(m.Ready("crowd"));
+    EXPECT_FALSE(battleClip.expired()) << "held while it fades out";
+    MixLeft(m, 3000);
+    EXPECT_TRUE(battleClip.expired()) << "gone once faded out";
+    EXPECT_TRUE(m.LoopPlaying("crowd"));
+
+    m.SetLoop("crowd", false, 1.f);
+    EXPECT_TRUE(m.Ready("crowd")) << "the last one stopped: kept";
+    m.SetLoop("battle", true, 1.f);
+    EXPECT_FALSE(m.Ready("crowd"));
+    makeAll();
+    EXPECT_EQ(battle.starts, 2);
+    EXPECT_EQ(crowd.starts, 1);
+    const std::vector<float> s = MixLeft(m, 3000);  // from its beginning
+    EXPECT_NEAR(s[2000], Ramp(20000).samples[2000], 1e-4f);
+}
+
 TEST(Mixer, AudioThreadGameThreadAndMakerCanRunTogether) {
     Mixer m(kOut, 8);
     m.Register(Constant("hit", 0.3f, 300));

@@ -339,8 +339,15 @@ void Mixer::PlayOneShot(const std::string& name, float volume, float pitch) {
 void Mixer::SetLoop(const std::string& name, bool playing, float volume) {
     volume = SanitiseVolume(volume);
     if (!playing) {
-        std::lock_guard<std::mutex> lock(mixMutex_);
-        if (Voice* v = ActiveLoop(name)) Release(*v);
+        bool othersPlay = false;
+        {
+            std::lock_guard<std::mutex> lock(mixMutex_);
+            if (Voice* v = ActiveLoop(name)) Release(*v);
+            for (const Voice& v : voices_)
+                if (!v.releasing && !v.loopName.empty()) othersPlay = true;
+        }
+        // Music goes on without it: let go of it as a start would.
+        if (othersPlay) LetGoOfStoppedLoops("");
         return;
     }
     {

@@ -102,7 +102,9 @@ public:
     // starts it from the beginning. Loops don't count against maxOneShots.
     // Starting a loop lets go of the lazy loops (the music) that are not
     // playing then: one is made again, the same, when it next starts (it
-    // then waits for its clip, as at its first start).
+    // then waits for its clip, as at its first start). Stopping a loop while
+    // another plays lets go of the stopped ones as well; stopping the last
+    // one keeps it (a menu's music back after a silent screen starts at once).
     void SetLoop(const std::string& name, bool playing, float volume = 1.f);
     void SetListenerVolume(float volume);
     void StopAll();
