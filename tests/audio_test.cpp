@@ -247,6 +247,54 @@ TEST(Mixer, ShrugsOffUnknownNamesAndBadArguments) {
     }
 }
 
+// A float clip turned into its 16-bit one in place: the peak is full scale,
+// every sample within half a step, what is not finite silent, and the
+// floats are gone.
+TEST(Pcm16Clip, IsMadeInPlaceFromTheFloats) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<float> samples;
+        int channels;
+    };
+    std::vector<float> many;
+    for (int i = 0; i < 100000; ++i) many.push_back(0.6f * static_cast<float>(std::sin(i * 0.01)));
+    const Case cases[] = {
+        {"mono", {0.f, 0.5f, -0.25f, 0.125f, -0.5f}, 1},
+        {"stereo, odd count of bytes per half", {0.1f, -0.2f, 0.3f, -0.4f, 0.05f, 0.f}, 2},
+        {"not finite", {nan, 0.25f, inf, -inf, -0.125f}, 1},
+        {"silent", {0.f, 0.f, 0.f}, 1},
+        {"long", many, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PcmClip clip;
+        clip.name = "clip";
+        clip.samples = topple::SampleBuffer<float>(c.samples);
+        clip.channels = c.channels;
+        clip.sampleRate = 22050;
+        const topple::Pcm16Clip out = topple::Pcm16Clip::From(std::move(clip));
+        EXPECT_TRUE(clip.samples.empty());
+        EXPECT_EQ(out.name, "clip");
+        EXPECT_EQ(out.channels, c.channels);
+        EXPECT_EQ(out.sampleRate, 22050);
+        ASSERT_EQ(out.samples.size(), c.samples.size());
+        float peak = 0.f;
+        for (float v : c.samples)
+            if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+        EXPECT_FLOAT_EQ(out.unit, peak / 32767.f);
+        const double step = peak / 32767.0;
+        int fullScale = 0;
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            const double v = std::isfinite(c.samples[i]) ? c.samples[i] : 0.0;
+            EXPECT_LE(std::fabs(out.samples[i] * step - v), 0.5 * step * (1 + 1e-9)) << i;
+            if (std::abs(out.samples[i]) == 32767) ++fullScale;
+        }
+        EXPECT_EQ(fullScale > 0, peak > 0.f);
+    }
+}
+
 // A recipe made in `shares` shares, counting how often it is started and stepped.
 struct Recipe {
     std::atomic<int> starts{0}, steps{0};
@@ -645,6 +693,56 @@ TEST(SoundBank, MusicLoopsAreLongAndSeamless) {
         EXPECT_GT(before, 0.05 * after);
     }
     EXPECT_EQ(lengths.size(), kMusic.size());  // every loop its own length
+}
+
+// Every clip as the game keeps it, pinned: the 16-bit samples (FNV-1a of
+// their bytes) and step of each, as they were when the floats were copied
+// into a clip of their own, before they were turned into it in place. A
+// change to a recipe changes its row.
+TEST(SoundBank, KeptClipsAreTheSamplesPinned) {
+    struct Row {
+        const char* name;
+        std::size_t frames;
+        std::uint32_t unitBits;
+        std::uint64_t hash;
+    };
+    const Row rows[] = {
+        {"kara", 9702u, 0x37b53d59u, 0x51dd5db3a4bf23a5ull},
+        {"colidSE", 9702u, 0x37b53d59u, 0x945e1ba0228c254aull},
+        {"fall", 46304u, 0x37b53d59u, 0x6342e66a9e46fa31ull},
+        {"roundSE", 74970u, 0x37b53d59u, 0x32bc1521d3d73aadull},
+        {"fightSE", 35280u, 0x37b53d59u, 0x9c7256a28e2bdfa1ull},
+        {"fanfareSE", 119070u, 0x37b53d59u, 0xe66da1b8fbd5abb8ull},
+        {"click", 1543u, 0x37b53d59u, 0xf4c4d8381127ec28ull},
+        {"accept", 22050u, 0x37b53d59u, 0xc4b28abaed9b7250ull},
+        {"refuse", 15876u, 0x37b53d59u, 0x73cea4a920f4ef90ull},
+        {"coin", 5733u, 0x37b53d59u, 0xa13f522eb8033fe2ull},
+        {"hanabiSE", 48510u, 0x37b53d59u, 0xb5401dfef7ee2700ull},
+        {"HomeBGM", 755968u, 0x37009ccdu, 0xad759404ddfb605dull},
+        {"BattleBGM1", 604928u, 0x37009ccdu, 0x2cde4642e7b2b977ull},
+        {"BattleBGM2", 529152u, 0x37009ccdu, 0x43100bdc5c29d12cull},
+        {"CrowdCheer", 441000u, 0x37009ccdu, 0x7b3d2bc522cbd223ull},
+    };
+    Mixer m(kOut);
+    for (SoundDef& d : topple::GameSounds()) m.Register(std::move(d));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::shared_ptr<const Mixer::KeptClip> c = m.Clip(r.name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->frames, r.frames);
+        EXPECT_EQ(c->pcm16.samples.size(), r.frames);
+        std::uint32_t unitBits = 0;
+        std::memcpy(&unitBits, &c->pcm16.unit, sizeof unitBits);
+        EXPECT_EQ(unitBits, r.unitBits);
+        std::uint64_t h = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c->pcm16.samples.data());
+        for (std::size_t i = 0; i < c->pcm16.samples.size() * sizeof(std::int16_t); ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+        EXPECT_EQ(h, r.hash);
+    }
+    EXPECT_EQ(std::size(rows), kEffects.size() + kMusic.size());
 }
 
 TEST(SoundBank, IsTheSameEveryTime) {

@@ -20,12 +20,13 @@ using synth::Svf;
 constexpr int kRate = kEffectRate;
 constexpr float kFr = static_cast<float>(kRate);
 
-std::vector<float> Silence(float seconds) {
-    return std::vector<float>(static_cast<std::size_t>(seconds * kFr), 0.f);
-}
+// An effect's samples, made where the mixer keeps them (SampleBuffer).
+using Samples = SampleBuffer<float>;
+
+Samples Silence(float seconds) { return Samples(static_cast<std::size_t>(seconds * kFr), 0.f); }
 long At(float seconds) { return static_cast<long>(seconds * kFr); }
 
-PcmClip Finish(const std::string& name, std::vector<float> s, float fadeOut = 0.005f) {
+PcmClip Finish(const std::string& name, Samples s, float fadeOut = 0.005f) {
     synth::FadeEdges(s, kRate, 0.0005f, fadeOut);
     synth::NormalisePeak(s, kEffectPeak);
     PcmClip c;
@@ -37,7 +38,7 @@ PcmClip Finish(const std::string& name, std::vector<float> s, float fadeOut = 0.
 }
 
 // A thud: a sine that drops in pitch, lightly driven.
-void AddThud(std::vector<float>& s, long start, float fromHz, float toHz, float seconds,
+void AddThud(Samples& s, long start, float fromHz, float toHz, float seconds,
              float gain) {
     const long n = At(seconds * 5.f);
     const float pitchK = DecayFactor(seconds * 0.4f, kRate);
@@ -54,7 +55,7 @@ void AddThud(std::vector<float>& s, long start, float fromHz, float toHz, float 
 }
 
 // Band-passed noise burst with an exponential decay.
-void AddNoiseBurst(std::vector<float>& s, long start, float seconds, float hz, float q, float gain,
+void AddNoiseBurst(Samples& s, long start, float seconds, float hz, float q, float gain,
                    std::uint32_t seed, bool highPass = false) {
     Noise noise(seed);
     Svf f;
@@ -74,7 +75,7 @@ void AddNoiseBurst(std::vector<float>& s, long start, float seconds, float hz, f
 struct Partial {
     float ratio, level, decay;
 };
-void AddPartials(std::vector<float>& s, long start, float hz, const std::vector<Partial>& parts,
+void AddPartials(Samples& s, long start, float hz, const std::vector<Partial>& parts,
                  float gain, float attackSeconds = 0.002f) {
     for (const Partial& p : parts) {
         const float cycles = hz * p.ratio / kFr;
@@ -99,7 +100,7 @@ void AddPartials(std::vector<float>& s, long start, float hz, const std::vector<
 // round and falls as it passes, loudest just before the middle.
 PcmClip Kara() {
     const float len = 0.22f;
-    std::vector<float> s = Silence(len);
+    Samples s = Silence(len);
     Noise noise(0x6B617261u);
     Svf low, high;
     const long n = static_cast<long>(s.size());
@@ -122,7 +123,7 @@ PcmClip Kara() {
 // A landed blow: a low thud for weight, a mid knock for the body and a
 // bright slap on top.
 PcmClip ColidSE() {
-    std::vector<float> s = Silence(0.22f);
+    Samples s = Silence(0.22f);
     AddThud(s, 0, 190.f, 70.f, 0.05f, 0.45f);
     AddPartials(s, 0, 310.f, {{1.f, 0.8f, 0.03f}, {1.58f, 0.4f, 0.018f}}, 1.f, 0.0005f);
     AddNoiseBurst(s, 0, 0.035f, 520.f, 1.1f, 1.6f, 0x636F6C31u);
@@ -135,7 +136,7 @@ PcmClip ColidSE() {
 // A fighter toppling: a falling whistle with a few bumps as the body turns
 // over, then a soft crash on landing.
 PcmClip Fall() {
-    std::vector<float> s = Silence(1.05f);
+    Samples s = Silence(1.05f);
     const long whistleEnd = At(0.62f);
     float ph = 0.f, vib = 0.f;
     const float glideK = DecayFactor(0.30f, kRate);
@@ -180,7 +181,7 @@ PcmClip Fall() {
 // The round bell: a bright struck bell, partials of a tuned bell with a
 // slow shimmer (each partial doubled a fraction of a hertz apart).
 PcmClip RoundSE() {
-    std::vector<float> s = Silence(1.7f);
+    Samples s = Silence(1.7f);
     const float hz = 659.26f;  // E5
     const std::vector<Partial> bell = {
         {0.5f, 0.35f, 1.1f},  {1.0f, 0.55f, 0.85f}, {1.2f, 0.35f, 0.6f},  {1.5f, 0.25f, 0.45f},
@@ -214,7 +215,7 @@ Patch Brass() {
 // "Fight!": a short pickup and a loud brass stab on a bright chord, with a
 // drum hit under it.
 PcmClip FightSE() {
-    std::vector<float> s = Silence(0.8f);
+    Samples s = Silence(0.8f);
     const Patch brass = Brass();
     for (int m : {57, 61, 64, 69}) {  // A major pickup
         synth::RenderNote(brass, synth::MidiHz(m), 0, At(0.06f), 0.7f, s, kRate, false);
@@ -234,7 +235,7 @@ PcmClip FightSE() {
 // Victory: a rising brass call that lands on a held chord with timpani and
 // a cymbal.
 PcmClip FanfareSE() {
-    std::vector<float> s = Silence(2.7f);
+    Samples s = Silence(2.7f);
     // Short call notes let go quickly; the held ones ring out.
     Patch lead = Brass();
     lead.sustain = 0.75f;
@@ -284,7 +285,7 @@ PcmClip FanfareSE() {
 
 // A button press: a tiny bright tick over a short woody knock.
 PcmClip Click() {
-    std::vector<float> s = Silence(0.035f);
+    Samples s = Silence(0.035f);
     AddPartials(s, 0, 1850.f, {{1.f, 0.6f, 0.005f}, {2.3f, 0.25f, 0.003f}}, 1.f, 0.0003f);
     AddPartials(s, 0, 620.f, {{1.f, 0.5f, 0.008f}}, 1.f, 0.0005f);
     AddNoiseBurst(s, 0, 0.0015f, 6000.f, 0.7f, 0.4f, 0x636C6963u, true);
@@ -293,7 +294,7 @@ PcmClip Click() {
 
 // Yes: two bell tones a fifth apart, rising.
 PcmClip Accept() {
-    std::vector<float> s = Silence(0.5f);
+    Samples s = Silence(0.5f);
     const std::vector<Partial> chime = {{1.f, 0.7f, 0.14f}, {2.f, 0.18f, 0.07f}, {3.f, 0.08f, 0.04f}};
     AddPartials(s, 0, 1046.5f, chime, 0.8f, 0.002f);
     AddPartials(s, At(0.085f), 1568.f, chime, 1.f, 0.002f);
@@ -302,7 +303,7 @@ PcmClip Accept() {
 
 // No: two dull bonks, the second lower.
 PcmClip Refuse() {
-    std::vector<float> s = Silence(0.36f);
+    Samples s = Silence(0.36f);
     Patch bonk;
     bonk.wave = Patch::Wave::Pulse;
     bonk.pulseWidth = 0.3f;
@@ -324,7 +325,7 @@ PcmClip Refuse() {
 
 // A coin: one short high ping, soft-edged so that quick repeats don't grate.
 PcmClip Coin() {
-    std::vector<float> s = Silence(0.13f);
+    Samples s = Silence(0.13f);
     AddPartials(s, 0, 2349.3f, {{1.f, 0.8f, 0.035f}, {2.76f, 0.12f, 0.012f}, {0.5f, 0.1f, 0.02f}}, 1.f,
                 0.0012f);
     return Finish("coin", std::move(s), 0.03f);
@@ -332,7 +333,7 @@ PcmClip Coin() {
 
 // A firework bursting: a low boom, a hiss and a scatter of crackles.
 PcmClip HanabiSE() {
-    std::vector<float> s = Silence(1.1f);
+    Samples s = Silence(1.1f);
     AddThud(s, 0, 120.f, 42.f, 0.12f, 0.7f);
     AddNoiseBurst(s, 0, 0.09f, 700.f, 0.8f, 0.8f, 0x68616E31u);
     AddNoiseBurst(s, At(0.02f), 0.2f, 3800.f, 0.7f, 0.25f, 0x68616E32u, true);

@@ -19,6 +19,8 @@ namespace topple::sounds {
 namespace {
 
 using synth::Patch;
+// A loop-long bus: in memory that becomes the 16-bit loop in place once it is kept.
+using Bus = SampleBuffer<float>;
 
 constexpr int kRate = kMusicRate;
 
@@ -47,7 +49,7 @@ class NoteCache {
 public:
     static constexpr std::size_t kBytes = 1 << 20;
 
-    void Play(const Patch& patch, int midi, long start, long gate, float velocity, std::vector<float>& bus) {
+    void Play(const Patch& patch, int midi, long start, long gate, float velocity, Bus& bus) {
         const Key key{&patch, midi, gate};
         auto it = notes_.find(key);
         if (it == notes_.end()) {
@@ -64,8 +66,7 @@ public:
         synth::AddAt(bus, it->second, start, velocity, true);
     }
 
-    // Once the last note is placed: the song's filter passes and its 16-bit
-    // copy need the room more.
+    // Once the last note is placed: the song's filter passes need the room more.
     void Release() {
         notes_ = {};
         bytes_ = 0;
@@ -162,7 +163,7 @@ std::vector<Tone> ParseBar(const std::string& line) {
 // Plays bars [from, to) of a melody on a bus. Notes on the beat are a
 // little louder; legato is the share of each note's length that is held.
 void PlayMelody(NoteCache& cache, const Song& song, const Patch& patch, const std::vector<std::string>& bars,
-                int from, int to, std::vector<float>& bus, float velocity, int transpose = 0,
+                int from, int to, Bus& bus, float velocity, int transpose = 0,
                 float legato = 0.92f) {
     for (int b = from; b < to; ++b) {
         int pos = 0;
@@ -178,12 +179,12 @@ void PlayMelody(NoteCache& cache, const Song& song, const Patch& patch, const st
 }
 
 void PlayChord(NoteCache& cache, const Song& song, const Patch& patch, const std::vector<int>& notes, int bar,
-               float at, float len, float velocity, std::vector<float>& bus) {
+               float at, float len, float velocity, Bus& bus) {
     for (int m : notes) cache.Play(patch, m, song.At(bar, at), song.Steps(len), velocity, bus);
 }
 
 void PlayNote(NoteCache& cache, const Song& song, const Patch& patch, int midi, int bar, float at, float len,
-              float velocity, std::vector<float>& bus) {
+              float velocity, Bus& bus) {
     cache.Play(patch, midi, song.At(bar, at), song.Steps(len), velocity, bus);
 }
 
@@ -194,7 +195,7 @@ struct Step {
     float len;
 };
 
-void Hit(const Song& song, const std::vector<float>& hit, int bar, float at, float gain, std::vector<float>& bus) {
+void Hit(const Song& song, const std::vector<float>& hit, int bar, float at, float gain, Bus& bus) {
     synth::AddAt(bus, hit, song.At(bar, at), gain, true);
 }
 
@@ -204,7 +205,7 @@ std::vector<Chord> Chords(const std::vector<std::string>& names) {
     return out;
 }
 
-void AddInto(std::vector<float>& dst, const std::vector<float>& src, float gain) {
+void AddInto(Bus& dst, const Bus& src, float gain) {
     for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i] * gain;
 }
 
@@ -273,23 +274,23 @@ PcmClip RunAll(const ClipSteps& steps) {
 // send part comes first, then the echo, then the dry parts.
 struct Buses {
     Layout layout;
-    std::vector<float> send, dry;
+    Bus send, dry;
     Buses(Layout l, std::size_t length) : layout(l), send(length) {
         if (layout == Layout::Reference) dry.assign(length, 0.f);
     }
-    std::vector<float>& Dry() { return layout == Layout::Reference ? dry : send; }
+    Bus& Dry() { return layout == Layout::Reference ? dry : send; }
     // The whole loop on one bus.
-    std::vector<float>& Joined() {
+    Bus& Joined() {
         if (layout == Layout::Reference && !dry.empty()) {
             AddInto(dry, send, 1.f);
             send = std::move(dry);
-            dry = std::vector<float>();
+            dry = Bus();
         }
         return send;
     }
 };
 
-PcmClip Finish(const std::string& name, std::vector<float>& mix) {
+PcmClip Finish(const std::string& name, Bus& mix) {
     synth::NormalisePeak(mix, kMusicPeak);
     PcmClip c;
     c.name = name;
@@ -327,7 +328,7 @@ ShareTask HomeBgmTask(Layout layout) {
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
     Buses buses(layout, n);
-    std::vector<float>& send = buses.send;  // through the echo
+    Bus& send = buses.send;  // through the echo
 
     Patch mallet;
     mallet.wave = Patch::Wave::Fm;
@@ -414,7 +415,7 @@ ShareTask HomeBgmTask(Layout layout) {
     synth::LoopEchoPass echo(song.step * 3, 0.33f, 0.3f, 2500.f, kRate);
     while (!echo.Run(send, kPassShare)) co_await Share();
 
-    std::vector<float>& mix = buses.Dry();
+    Bus& mix = buses.Dry();
     for (int b = 0; b < song.bars; ++b) {
         const Chord& c = chords[static_cast<std::size_t>(b)];
         const bool lift = b >= 8;
@@ -439,7 +440,7 @@ ShareTask HomeBgmTask(Layout layout) {
         co_await Share();
     }
     cache.Release();
-    std::vector<float>& loop = buses.Joined();
+    Bus& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(6500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();
     co_return Finish("HomeBGM", loop);
@@ -472,7 +473,7 @@ ShareTask BattleBgm1Task(Layout layout) {
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
     Buses buses(layout, n);
-    std::vector<float>& send = buses.send;  // through the echo
+    Bus& send = buses.send;  // through the echo
 
     Patch square;
     square.wave = Patch::Wave::Pulse;
@@ -552,7 +553,7 @@ ShareTask BattleBgm1Task(Layout layout) {
     synth::LoopEchoPass echo(song.step * 3, 0.3f, 0.25f, 3000.f, kRate);
     while (!echo.Run(send, kPassShare)) co_await Share();
 
-    std::vector<float>& mix = buses.Dry();
+    Bus& mix = buses.Dry();
     for (int b = 0; b < song.bars; ++b) {
         const Chord& c = chords[static_cast<std::size_t>(b)];
         const bool chorus = b >= 8;
@@ -584,7 +585,7 @@ ShareTask BattleBgm1Task(Layout layout) {
         co_await Share();
     }
     cache.Release();
-    std::vector<float>& loop = buses.Joined();
+    Bus& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(7500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();
     co_return Finish("BattleBGM1", loop);
@@ -618,7 +619,7 @@ ShareTask BattleBgm2Task(Layout layout) {
     const std::size_t n = static_cast<std::size_t>(song.Length());
     NoteCache cache;
     Buses buses(layout, n);
-    std::vector<float>& send = buses.send;  // through the echo
+    Bus& send = buses.send;  // through the echo
 
     Patch saw;
     saw.wave = Patch::Wave::Saw;
@@ -698,7 +699,7 @@ ShareTask BattleBgm2Task(Layout layout) {
     while (!echo.Run(send, kPassShare)) co_await Share();
 
     // The bass is driven on its own before it joins the rest.
-    std::vector<float> bass(n);
+    Bus bass(static_cast<std::size_t>(n));
     for (int b = 0; b < song.bars; ++b) {
         const Chord& c = chords[static_cast<std::size_t>(b)];
         const int root = Root(c, 36);
@@ -708,7 +709,7 @@ ShareTask BattleBgm2Task(Layout layout) {
     for (float& v : bass) v = synth::Saturate(1.4f * v) / 1.4f;
     co_await Share();
 
-    std::vector<float>& mix = buses.Dry();
+    Bus& mix = buses.Dry();
     for (int b = 0; b < song.bars; ++b) {
         const bool second = b >= 8;
         Hit(song, kick, b, 0, 0.45f, mix);
@@ -731,9 +732,9 @@ ShareTask BattleBgm2Task(Layout layout) {
         co_await Share();
     }
     AddInto(mix, bass, 1.f);
-    bass = std::vector<float>();
+    bass = Bus();
     cache.Release();
-    std::vector<float>& loop = buses.Joined();
+    Bus& loop = buses.Joined();
     synth::LoopLowPassPass lowPass(7500.f, kRate);
     while (!lowPass.Run(loop, kPassShare)) co_await Share();
     co_return Finish("BattleBGM2", loop);
@@ -752,7 +753,7 @@ ShareTask CrowdCheerTask() {
         return seed;
     };
     auto unit = [&next] { return static_cast<float>(next() >> 8) / 16777216.f; };
-    std::vector<float> mix(static_cast<std::size_t>(n));  // first the bed of murmur
+    Bus mix(static_cast<std::size_t>(n));  // first the bed of murmur
     for (float& v : mix) v = unit() * 2.f - 1.f;
     co_await Share();
     for (float hz : {700.f, 900.f}) {

@@ -177,7 +177,7 @@ long NoteLength(const Patch& p, long gate, int rate) {
 }
 
 void RenderNote(const Patch& patch, double hz, long start, long gate, float velocity,
-                std::vector<float>& buf, int rate, bool wrap) {
+                std::span<float> buf, int rate, bool wrap) {
     const Patch p = patch;  // a local copy: stores into buf cannot alias it
     const long size = static_cast<long>(buf.size());
     if (size == 0 || hz <= 0.0 || velocity <= 0.f) return;
@@ -422,7 +422,7 @@ std::vector<float> Crash(int rate, std::uint32_t seed, float length) {
     return out;
 }
 
-void AddAt(std::vector<float>& buf, const std::vector<float>& hit, long start, float gain, bool wrap) {
+void AddAt(std::span<float> buf, std::span<const float> hit, long start, float gain, bool wrap) {
     const long size = static_cast<long>(buf.size());
     const long len = static_cast<long>(hit.size());
     if (size == 0 || len == 0) return;
@@ -449,20 +449,20 @@ void AddAt(std::vector<float>& buf, const std::vector<float>& hit, long start, f
     }
 }
 
-float Peak(const std::vector<float>& buf) {
+float Peak(std::span<const float> buf) {
     float m = 0.f;
     for (float s : buf) m = std::max(m, std::fabs(s));
     return m;
 }
 
-void NormalisePeak(std::vector<float>& buf, float peak) {
+void NormalisePeak(std::span<float> buf, float peak) {
     const float m = Peak(buf);
     if (m <= 0.f) return;
     const float g = peak / m;
     for (float& s : buf) s *= g;
 }
 
-void FadeEdges(std::vector<float>& buf, int rate, float inSeconds, float outSeconds) {
+void FadeEdges(std::span<float> buf, int rate, float inSeconds, float outSeconds) {
     const std::size_t n = buf.size();
     const std::size_t in = std::min(n, static_cast<std::size_t>(inSeconds * rate));
     const std::size_t out = std::min(n, static_cast<std::size_t>(outSeconds * rate));
@@ -470,7 +470,7 @@ void FadeEdges(std::vector<float>& buf, int rate, float inSeconds, float outSeco
     for (std::size_t i = 0; i < out; ++i) buf[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
-void LoopEcho(std::vector<float>& buf, long delay, float feedback, float wet, float dampHz, int rate) {
+void LoopEcho(std::span<float> buf, long delay, float feedback, float wet, float dampHz, int rate) {
     LoopEchoPass pass(delay, feedback, wet, dampHz, rate);
     pass.Run(buf, 2 * static_cast<long>(buf.size()));
 }
@@ -480,7 +480,7 @@ LoopEchoPass::LoopEchoPass(long delay, float feedback, float wet, float dampHz, 
     damp_.SetCutoff(dampHz, rate);
 }
 
-bool LoopEchoPass::Run(std::vector<float>& buf, long count) {
+bool LoopEchoPass::Run(std::span<float> buf, long count) {
     const long n = static_cast<long>(buf.size());
     if (n == 0 || delay_ <= 0 || delay_ >= n) return true;
     // e[i] = x[i] + feedback * damp(e[i - delay]), taken round the circle
@@ -503,14 +503,14 @@ bool LoopEchoPass::Run(std::vector<float>& buf, long count) {
     return true;
 }
 
-void LoopLowPass(std::vector<float>& buf, float hz, int rate) {
+void LoopLowPass(std::span<float> buf, float hz, int rate) {
     LoopLowPassPass pass(hz, rate);
     pass.Run(buf, static_cast<long>(buf.size()));
 }
 
 LoopLowPassPass::LoopLowPassPass(float hz, int rate) : rate_(rate) { lp_.SetCutoff(hz, rate); }
 
-bool LoopLowPassPass::Run(std::vector<float>& buf, long count) {
+bool LoopLowPassPass::Run(std::span<float> buf, long count) {
     if (buf.empty()) return true;
     if (!warm_) {
         // Settle the filter on the end of the loop first, then run it for real.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Every multiply and add rounded on its own, also where the compiler would
@@ -203,7 +204,7 @@ long NoteLength(const Patch& patch, long gate, int rate);
 // samples (then released). With wrap set the buffer is a loop: a note that
 // runs past the end continues at the start.
 void RenderNote(const Patch& patch, double hz, long start, long gate, float velocity,
-                std::vector<float>& buf, int rate, bool wrap);
+                std::span<float> buf, int rate, bool wrap);
 
 // Drum and percussion hits, rendered once and mixed in as samples.
 std::vector<float> Kick(int rate, float startHz = 150.f, float endHz = 48.f, float length = 0.32f);
@@ -213,20 +214,20 @@ std::vector<float> HiHat(int rate, std::uint32_t seed, float length);
 std::vector<float> Crash(int rate, std::uint32_t seed, float length);
 
 // Adds `hit` * gain into `buf` at `start`; with wrap the tail continues at the start.
-void AddAt(std::vector<float>& buf, const std::vector<float>& hit, long start, float gain, bool wrap);
+void AddAt(std::span<float> buf, std::span<const float> hit, long start, float gain, bool wrap);
 
-float Peak(const std::vector<float>& buf);
+float Peak(std::span<const float> buf);
 // Scales so that the largest magnitude is `peak`.
-void NormalisePeak(std::vector<float>& buf, float peak);
+void NormalisePeak(std::span<float> buf, float peak);
 // Fades the first and last `seconds` linearly (keeps clip edges click-free).
-void FadeEdges(std::vector<float>& buf, int rate, float inSeconds, float outSeconds);
+void FadeEdges(std::span<float> buf, int rate, float inSeconds, float outSeconds);
 
 // Feedback echo on a loop buffer: every repeat `delay` samples later,
 // `feedback` quieter and darker. The loop is processed as a circle, so the
 // echoes of the end sound at the start.
-void LoopEcho(std::vector<float>& buf, long delay, float feedback, float wet, float dampHz, int rate);
+void LoopEcho(std::span<float> buf, long delay, float feedback, float wet, float dampHz, int rate);
 // One-pole low-pass over a loop buffer as a circle (no seam at the wrap).
-void LoopLowPass(std::vector<float>& buf, float hz, int rate);
+void LoopLowPass(std::span<float> buf, float hz, int rate);
 
 // The same two passes a share at a time, in place: Run(buf, count) processes
 // up to `count` samples and returns true once the whole buffer is done. The
@@ -234,7 +235,7 @@ void LoopLowPass(std::vector<float>& buf, float hz, int rate);
 class LoopEchoPass {
 public:
     LoopEchoPass(long delay, float feedback, float wet, float dampHz, int rate);
-    bool Run(std::vector<float>& buf, long count);
+    bool Run(std::span<float> buf, long count);
 
 private:
     long delay_;
@@ -246,7 +247,7 @@ private:
 class LoopLowPassPass {
 public:
     LoopLowPassPass(float hz, int rate);
-    bool Run(std::vector<float>& buf, long count);
+    bool Run(std::span<float> buf, long count);
 
 private:
     OnePoleLowPass lp_;

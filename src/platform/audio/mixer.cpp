@@ -52,7 +52,7 @@ std::shared_ptr<const Mixer::KeptClip> Mixer::KeepClip(PcmClip clip) const {
     if (keep_ == Keep::Float)
         kept->floats = std::move(clip.samples);
     else
-        kept->pcm16 = Pcm16Clip::From(clip);
+        kept->pcm16 = Pcm16Clip::From(std::move(clip));
     return kept;
 }
 
@@ -170,7 +170,7 @@ void Mixer::RunMaker(const std::string& name, std::uint64_t serial, ClipSteps ma
     }
     std::shared_ptr<const KeptClip> stored;
     if (done) {
-        maker = nullptr;  // what the recipe held while making goes before the 16-bit copy is made
+        maker = nullptr;  // what the recipe held while making goes before the clip is kept
         clip.name = name;
         if (Usable(clip)) stored = KeepClip(std::move(clip));
         clip = PcmClip();  // the float samples go before anything else is made

@@ -8,6 +8,8 @@
 //
 // Clips are kept as 16-bit PCM (Pcm16Clip): half the memory of float, and
 // within half a step of a 16-bit output of the float they were made from.
+// The float samples are turned into them in place, so a clip being kept is
+// never held as both.
 //
 // Making clips: a clip registered with a recipe (SoundDef) is made later,
 // never while it is registered. MakeStep() makes one bounded share of the
@@ -73,7 +75,7 @@ public:
     // A clip as the mixer keeps it: `pcm16`, or `floats` in a Keep::Float mixer.
     struct KeptClip {
         Pcm16Clip pcm16;
-        std::vector<float> floats;
+        SampleBuffer<float> floats;
         int channels = 1;
         int sampleRate = 44100;
         std::size_t frames = 0;
