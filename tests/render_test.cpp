@@ -322,6 +322,64 @@ TEST(Tessellate, CacheKeepsOneMeshPerSpriteAndDetailLevel) {
     EXPECT_EQ(cache.Get("no such sprite", 10), nullptr);
 }
 
+// Kept meshes hold their indices in 16 bits, the same triangles as made;
+// a mesh with more vertices than 16 bits reach keeps them whole.
+TEST(Tessellate, KeptMeshesHaveTheirIndicesInSixteenBitsWhereTheyFit) {
+    ArtLibrary lib;
+    SpriteArt ball, shapes;
+    ball.shapes.push_back(MakeEllipse(1, 1, 0.1f));
+    for (const PolygonCase& c : ConcavePolygons()) {
+        Shape p;
+        p.kind = Shape::Kind::Polygon;
+        p.points = c.points;
+        p.fill = {0.9f, 0.3f, 0.2f, 0.8f};
+        p.outline = 0.1f;
+        p.outlineColor = {0, 0, 0, 1};
+        shapes.shapes.push_back(p);
+    }
+    shapes.shapes.push_back(MakeEllipse(2, 1, 0.2f));
+    lib.Add("ball", ball);
+    lib.Add("shapes", shapes);
+    TessellationCache cache(lib);
+    for (const char* name : {"ball", "shapes"}) {
+        SCOPED_TRACE(name);
+        const SpriteArt* art = lib.Find(name);
+        ASSERT_NE(art, nullptr);
+        for (float ppu : {4.f, 60.f, 700.f}) {
+            TessellationOptions opt;
+            opt.pixelsPerUnit = std::ldexp(1.f, TessellationCache::LevelFor(ppu));
+            const Mesh made = TessellateSprite(*art, opt);
+            const Mesh* kept = cache.Get(name, ppu);
+            ASSERT_NE(kept, nullptr);
+            ASSERT_EQ(kept->vertices.size(), made.vertices.size());
+            EXPECT_TRUE(kept->indices.empty());
+            ASSERT_EQ(kept->shortIndices.size(), made.indices.size());
+            ASSERT_EQ(kept->IndexCount(), made.indices.size());
+            for (std::size_t i = 0; i < made.indices.size(); ++i)
+                ASSERT_EQ(kept->shortIndices[i], made.indices[i]) << i;
+        }
+    }
+
+    struct Case {
+        std::size_t vertices;
+        bool fits;
+    };
+    for (const Case& c : {Case{65536, true}, Case{65537, false}}) {
+        SCOPED_TRACE(c.vertices);
+        Mesh m;
+        m.vertices.resize(c.vertices);
+        const int last = static_cast<int>(c.vertices) - 1;
+        m.indices = {0, last, last - 1, last, 1, 2};
+        const std::vector<int> made = m.indices;
+        m.Compact();
+        std::vector<int> seen;
+        m.WithIndices([&seen](const auto* idx, std::size_t count) { seen.assign(idx, idx + count); });
+        EXPECT_EQ(seen, made);
+        EXPECT_EQ(m.shortIndices.empty(), !c.fits);
+        EXPECT_EQ(m.indices.empty(), c.fits);
+    }
+}
+
 // Polygons filled by rows must get exactly the pixels SDL's software
 // triangles get for the same corners, or the fill and its neighbouring
 // outline and soft-edge triangles would overlap or leave gaps.

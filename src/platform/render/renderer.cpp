@@ -924,7 +924,8 @@ void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
     rects_.push_back(r);
 }
 
-void Renderer::AddTriangles(const int* idx, size_t count) {
+template <typename Index>
+void Renderer::AddTriangles(const Index* idx, size_t count) {
     Use(nullptr);
     int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), mapped_.begin(), mapped_.end());
@@ -941,7 +942,8 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
 // corners (whole pixels) are the four corners of an axis-aligned rect and
 // each triangle is a different half of it. Filling that rect sets exactly
 // the pixels the two triangles would.
-bool RectOfPair(const SDL_Vertex* v, const int* t, SDL_Rect& out) {
+template <typename Index>
+bool RectOfPair(const SDL_Vertex* v, const Index* t, SDL_Rect& out) {
     int x[6], y[6];
     for (int k = 0; k < 6; ++k) {
         if (!SameColor(v[t[k]].color, v[t[0]].color)) return false;
@@ -990,7 +992,8 @@ void Renderer::SnapToPixels() {
     }
 }
 
-void Renderer::AddSoftwareTriangles(const int* idx, size_t count) {
+template <typename Index>
+void Renderer::AddSoftwareTriangles(const Index* idx, size_t count) {
     const SDL_Vertex* v = mapped_.data();
     for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Rect r;
@@ -1103,14 +1106,15 @@ void Renderer::AddSoftwarePolygon(int first, int count) {
 
 void Renderer::DrawSoftwareMesh(const Mesh& mesh) {
     SnapToPixels();
-    const int* idx = mesh.indices.data();
-    size_t done = 0;
-    for (const MeshFill& f : mesh.fills) {
-        AddSoftwareTriangles(idx + done, f.firstIndex - done);
-        AddSoftwarePolygon(f.firstVertex, f.vertexCount);
-        done = static_cast<size_t>(f.firstIndex + f.indexCount);
-    }
-    AddSoftwareTriangles(idx + done, mesh.indices.size() - done);
+    mesh.WithIndices([this, &mesh](const auto* idx, size_t count) {
+        size_t done = 0;
+        for (const MeshFill& f : mesh.fills) {
+            AddSoftwareTriangles(idx + done, f.firstIndex - done);
+            AddSoftwarePolygon(f.firstVertex, f.vertexCount);
+            done = static_cast<size_t>(f.firstIndex + f.indexCount);
+        }
+        AddSoftwareTriangles(idx + done, count - done);
+    });
 }
 
 void Renderer::DrawSprite(const DrawItem& item) {
@@ -1150,7 +1154,7 @@ void Renderer::DrawSprite(const DrawItem& item) {
     } else if (software_) {
         DrawSoftwareMesh(*mesh);
     } else {
-        AddTriangles(mesh->indices.data(), mesh->indices.size());
+        mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
     }
 }
 
@@ -1281,7 +1285,7 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
         mapped_.push_back(o);
     }
     vertices_.clear();
-    AddTriangles(mesh->indices.data(), mesh->indices.size());
+    mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
     Submit();
     vertices_.clear();
     SDL_SetRenderTarget(sdl_, target);

@@ -217,11 +217,13 @@ private:
     static constexpr size_t kMaxQueuedBytes = 128 * 1024;
     size_t queuedBytes_ = 0;
     // Untextured triangles indexing mapped_.
-    void AddTriangles(const int* idx, size_t count);
+    template <typename Index>
+    void AddTriangles(const Index* idx, size_t count);
     // Software renderers (see renderer.cpp).
     void SnapToPixels();
     void DrawSoftwareMesh(const Mesh& mesh);
-    void AddSoftwareTriangles(const int* idx, size_t count);
+    template <typename Index>
+    void AddSoftwareTriangles(const Index* idx, size_t count);
     void AddSoftwarePolygon(int first, int count);
     void AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);

@@ -576,6 +576,17 @@ uint16_t Mesh::ColorIndex(const Color& c) {
     return static_cast<uint16_t>(colors.size() - 1);
 }
 
+void Mesh::Compact() {
+    if (!indices.empty() && vertices.size() <= std::size_t{UINT16_MAX} + 1) {
+        shortIndices.assign(indices.size(), 0);
+        for (std::size_t i = 0; i < indices.size(); ++i) shortIndices[i] = static_cast<uint16_t>(indices[i]);
+        indices = std::vector<int>();
+    }
+    vertices.shrink_to_fit();
+    indices.shrink_to_fit();
+    fills.shrink_to_fit();
+}
+
 Mesh TessellateSprite(const SpriteArt& art, const TessellationOptions& options) {
     Mesh mesh;
     for (const Shape& s : art.shapes) TessellateShape(s, options, mesh);
@@ -601,10 +612,9 @@ const Mesh* TessellationCache::Get(const std::string& name, float pixelsPerUnit)
     opt.featherPixels = featherPixels_;
     auto mesh = std::make_unique<Mesh>(TessellateSprite(*art, opt));
     // Kept for as long as the game runs: without the room the arrays grew
-    // into while the shapes were added (a quarter of their size, often more).
-    mesh->vertices.shrink_to_fit();
-    mesh->indices.shrink_to_fit();
-    mesh->fills.shrink_to_fit();
+    // into while the shapes were added (a quarter of their size, often
+    // more), the indices in half their size.
+    mesh->Compact();
     const Mesh* result = mesh.get();
     meshes_[name][level] = std::move(mesh);
     return result;

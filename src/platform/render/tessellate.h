@@ -42,6 +42,10 @@ struct MeshFill {
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<int> indices;  // triangles, drawn in order (back to front)
+    // The same indices in 16 bits once Compact() has moved them there (a
+    // mesh of at most 65,536 vertices: every sprite of the game; a larger
+    // one keeps `indices`). The meshes kept for the game are compacted.
+    std::vector<uint16_t> shortIndices;
     std::vector<MeshFill> fills;  // in drawing order
     // Every colour the vertices have, each once: meshes are kept for the
     // whole game, and a vertex holding its colour would be a third larger.
@@ -50,6 +54,17 @@ struct Mesh {
     const Color& ColorOf(const MeshVertex& v) const { return colors[v.color]; }
     // The index of a colour, added if new (bit for bit).
     uint16_t ColorIndex(const Color& c);
+    // Indices in 16 bits where they fit, and no spare room in the arrays.
+    void Compact();
+    std::size_t IndexCount() const { return shortIndices.empty() ? indices.size() : shortIndices.size(); }
+    // Calls f(first index, count) on the indices in the form they are kept.
+    template <typename F>
+    void WithIndices(F&& f) const {
+        if (shortIndices.empty())
+            f(indices.data(), indices.size());
+        else
+            f(shortIndices.data(), shortIndices.size());
+    }
 };
 
 struct TessellationOptions {
