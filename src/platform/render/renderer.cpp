@@ -469,24 +469,30 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         add(previousBounds_[j]);
     }
     if (software_) return ChangedTiles();
-    // At most kMaxAreas areas: the two whose joint rect adds least are
-    // joined, again and again.
+    // Each area costs a few draw calls and every pixel in it is filled again
+    // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
+    // at most kFreeJoin pixels are always joined: a moving piece's old and
+    // new place, boxes that overlap (drawn twice otherwise). Then the two
+    // whose joint rect adds least, until at most kMaxAreas are left.
     auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
-    auto joined = [](Bounds a, const Bounds& b) {
-        a.Add(b);
-        return a;
+    auto joinCost = [&](const Bounds& a, const Bounds& b) {
+        Bounds j = a;
+        j.Add(b);
+        return area(j) - area(a) - area(b);
     };
-    while (changed.size() > kMaxAreas) {
+    while (changed.size() > 1) {
         size_t bestA = 0, bestB = 1;
         int64_t best = INT64_MAX;
         for (size_t a = 0; a < changed.size(); ++a) {
             for (size_t b = a + 1; b < changed.size(); ++b) {
-                const int64_t cost = area(joined(changed[a], changed[b])) - area(changed[a]) - area(changed[b]);
+                const int64_t cost = joinCost(changed[a], changed[b]);
                 if (cost < best) best = cost, bestA = a, bestB = b;
             }
         }
+        if (best > kFreeJoin && changed.size() <= kMaxAreas) break;
         changed[bestA].Add(changed[bestB]);
-        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
+        changed[bestB] = changed.back();
+        changed.pop_back();
     }
     int64_t total = 0;
     for (const Bounds& b : changed) {

@@ -303,7 +303,8 @@ private:
     std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
     std::vector<Bounds> bounds_, previousBounds_;
     std::vector<char> previousKept_;     // last frame's items still there
-    static constexpr size_t kMaxAreas = 12;
+    static constexpr size_t kMaxAreas = 32;
+    static constexpr int64_t kFreeJoin = 2048;  // pixels
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
     TileAreas tiles_;                    // software renderers' changed areas
