@@ -213,6 +213,7 @@ void Renderer::DropLayers() {
     pictureValid_ = false;
     previousBounds_.clear();
     layers_.clear();
+    cores_.clear();
     baseValid_ = false;
     baseItems_.clear();
     baseAsRuns_ = false;
@@ -439,35 +440,89 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     previousKept_.assign(previous_.size(), 0);
     std::vector<Bounds>& changed = changed_;
     changed.clear();
-    auto add = [&](const Bounds& b) {
-        Bounds c;
-        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
-        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
-        if (!c.Empty()) changed.push_back(c);
-    };
+    // Still items in another order (or twice): their overlaps may differ.
     int last = -1;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const int j = matched_[i];
-        if (j < 0) {
-            add(bounds_[i]);
-            continue;
-        }
-        // Still items in another order (or twice): their overlaps may differ.
+        if (j < 0) continue;
         if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
         last = j;
         previousKept_[static_cast<size_t>(j)] = 1;
+    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!previousKept_[j] && j >= previousBounds_.size()) return false;
+    // The still items over the kept backdrop in both pictures that hide
+    // what lies under them.
+    occluders_.clear();
+    coresMade_ = 0;
+    if (!software_) {
+        for (size_t i = first; i < list.items.size(); ++i) {
+            const int j = matched_[i];
+            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || ages_[i] < kSettledFrames) continue;
+            if (const Bounds* core = CoreOf(list, i)) occluders_.push_back({static_cast<int>(i), j, *core});
+        }
+        for (auto it = cores_.begin(); it != cores_.end();) {
+            if (!it->second.used) {
+                it = cores_.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+    // A box of item `index` of this frame (or `previousIndex` of the last),
+    // less the cores of the still items over it.
+    auto add = [&](const Bounds& b, int index, int previousIndex) {
+        Bounds c;
+        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
+        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
+        if (c.Empty()) return;
+        const size_t from = changed.size();
+        changed.push_back(c);
+        for (const Occluder& o : occluders_) {
+            if (index >= 0 ? o.index <= index : o.previousIndex <= previousIndex) continue;
+            const Bounds& k = o.core;
+            for (size_t p = from; p < changed.size();) {
+                const Bounds box = changed[p];
+                if (box.x1 <= k.x0 || box.x0 >= k.x1 || box.y1 <= k.y0 || box.y0 >= k.y1) {
+                    ++p;
+                    continue;
+                }
+                // The box less the core: what is above it, below it, and
+                // left and right of it in between.
+                pieces2_.clear();
+                if (box.y0 < k.y0) pieces2_.push_back({box.x0, box.y0, box.x1, k.y0});
+                if (k.y1 < box.y1) pieces2_.push_back({box.x0, k.y1, box.x1, box.y1});
+                const int y0 = std::max(box.y0, k.y0), y1 = std::min(box.y1, k.y1);
+                if (box.x0 < k.x0) pieces2_.push_back({box.x0, y0, k.x0, y1});
+                if (k.x1 < box.x1) pieces2_.push_back({k.x1, y0, box.x1, y1});
+                int64_t kept = 0;
+                for (const Bounds& piece : pieces2_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
+                stats_.occludedPixels +=
+                    static_cast<int>(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) - kept);
+                // The pieces no longer meet the core: at the end, they are
+                // passed over.
+                changed[p] = changed.back();
+                changed.pop_back();
+                changed.insert(changed.end(), pieces2_.begin(), pieces2_.end());
+            }
+        }
+    };
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const int j = matched_[i];
+        if (j < 0) {
+            add(bounds_[i], static_cast<int>(i), -1);
+            continue;
+        }
         // In the kept backdrop in one picture and drawn over it in the other
         // (the backdrop was made again): a sprite is drawn as its shapes
         // there and from a texture of it over the backdrop, which may differ
         // by a shade at its edges, so it is drawn again where it is. The
         // software renderer draws a sprite as its shapes in both places.
-        if (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i]);
+        if (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i], static_cast<int>(i), -1);
     }
-    for (size_t j = 0; j < previous_.size(); ++j) {
-        if (previousKept_[j]) continue;
-        if (j >= previousBounds_.size()) return false;
-        add(previousBounds_[j]);
-    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!previousKept_[j]) add(previousBounds_[j], -1, static_cast<int>(j));
     if (software_) return ChangedTiles();
     // Each area costs a few draw calls and every pixel in it is filled again
     // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
@@ -505,6 +560,104 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         return false;
     }
     return true;
+}
+
+const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index) {
+    const DrawItem& item = list.items[index];
+    if (item.kind != DrawItem::Kind::Sprite && item.kind != DrawItem::Kind::Rect) return nullptr;
+    if (ToSdl(item.color).a != 255) return nullptr;
+    const Bounds& b = bounds_[index];
+    if (b.Empty() || static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) < kMinCorePixels) return nullptr;
+    auto range = cores_.equal_range(hashes_[index]);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (SameDrawItem(it->second.item, item)) {
+            it->second.used = true;
+            return it->second.core.Empty() ? nullptr : &it->second.core;
+        }
+    }
+    // Found at most once a frame; the others wait for the frames after.
+    if (coresMade_ >= 1) return nullptr;
+    ++coresMade_;
+    Core made;
+    made.item = item;
+    made.core = OpaqueCore(item, b);
+    made.used = true;
+    auto it = cores_.emplace(hashes_[index], std::move(made));
+    return it->second.core.Empty() ? nullptr : &it->second.core;
+}
+
+Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds) {
+    const int x0 = std::max(bounds.x0, viewport_.x), y0 = std::max(bounds.y0, viewport_.y);
+    const int x1 = std::min(bounds.x1, viewport_.x + viewport_.w), y1 = std::min(bounds.y1, viewport_.y + viewport_.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const int w = x1 - x0, h = y1 - y0;
+    // Drawn by this very renderer, as in a frame, into a texture of the
+    // item's box: the picture moved by whole pixels.
+    Submit();
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!box) return {};
+    if (SDL_SetRenderTarget(sdl_, box) != 0) {
+        SDL_DestroyTexture(box);
+        return {};
+    }
+    const RenderStats stats = stats_;
+    const ScreenFit fit = lb_;
+    const SDL_Rect clip = clip_;
+    lb_.x -= static_cast<float>(x0);
+    lb_.y -= static_cast<float>(y0);
+    clip_ = {0, 0, w, h};
+    std::vector<uint32_t> pixels[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        const Uint8 v = pass == 0 ? 0 : 255;
+        SDL_SetRenderDrawColor(sdl_, v, v, v, 255);
+        SDL_RenderClear(sdl_);
+        if (indices_.empty()) vertices_.clear();
+        DrawOne(item);
+        Submit();
+        pixels[pass].resize(static_cast<size_t>(w) * h);
+        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels[pass].data(), w * 4) != 0) {
+            pixels[0].clear();
+            break;
+        }
+    }
+    lb_ = fit;
+    clip_ = clip;
+    stats_ = stats;
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_DestroyTexture(box);
+    if (pixels[0].empty()) return {};
+    std::vector<char> same(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < same.size(); ++i) same[i] = (pixels[0][i] & 0xffffffu) == (pixels[1][i] & 0xffffffu);
+    // The largest rect of pixels the same on both: row by row, how many
+    // rows up each column has been, and the widest rect each height allows.
+    std::vector<int> up(static_cast<size_t>(w) + 1, 0);
+    std::vector<int> stack;
+    int64_t best = 0;
+    Bounds core;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) up[static_cast<size_t>(x)] = same[static_cast<size_t>(y) * w + x] ? up[static_cast<size_t>(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? up[static_cast<size_t>(x)] : 0;
+            while (!stack.empty() && up[static_cast<size_t>(stack.back())] >= height) {
+                const int top = up[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const int64_t area = static_cast<int64_t>(top) * (x - left);
+                if (area > best) best = area, core = {x0 + left, y0 + y + 1 - top, x0 + x, y0 + y + 1};
+            }
+            stack.push_back(x);
+        }
+    }
+    core.x0 += kCoreMargin, core.y0 += kCoreMargin, core.x1 -= kCoreMargin, core.y1 -= kCoreMargin;
+    if (core.Empty() || static_cast<int64_t>(core.x1 - core.x0) * (core.y1 - core.y0) < kMinCorePixels / 4) return {};
+    return core;
 }
 
 // Software renderers: the changed boxes as tiles, drawn in one pass over
