@@ -451,15 +451,39 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     }
     for (size_t j = 0; j < previous_.size(); ++j)
         if (!previousKept_[j] && j >= previousBounds_.size()) return false;
+    // The boxes that changed: where items are new, have moved or changed,
+    // and were.
+    rawBoxes_.clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const int j = matched_[i];
+        // In the kept backdrop in one picture and drawn over it in the other
+        // (the backdrop was made again): a sprite is drawn as its shapes
+        // there and from a texture of it over the backdrop, which may differ
+        // by a shade at its edges, so it is drawn again where it is. The
+        // software renderer draws a sprite as its shapes in both places.
+        if (j < 0 || (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)))
+            rawBoxes_.push_back({bounds_[i], static_cast<int>(i), -1});
+    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!previousKept_[j]) rawBoxes_.push_back({previousBounds_[j], -1, static_cast<int>(j)});
     // The still items over the kept backdrop in both pictures that hide
-    // what lies under them.
+    // what lies under them (a core is looked for only where a change lies
+    // under the item).
     occluders_.clear();
     coresMade_ = 0;
     if (!software_) {
         for (size_t i = first; i < list.items.size(); ++i) {
             const int j = matched_[i];
             if (j < 0 || static_cast<size_t>(j) < pictureBase_ || ages_[i] < kSettledFrames) continue;
-            if (const Bounds* core = CoreOf(list, i)) occluders_.push_back({static_cast<int>(i), j, *core});
+            const Bounds& b = bounds_[i];
+            bool under = false;
+            for (const RawBox& r : rawBoxes_) {
+                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.x1 > b.x0 &&
+                        r.box.x0 < b.x1 && r.box.y1 > b.y0 && r.box.y0 < b.y1;
+                if (under) break;
+            }
+            const Bounds* core = CoreOf(list, i, under);
+            if (core && under) occluders_.push_back({static_cast<int>(i), j, *core});
         }
         for (auto it = cores_.begin(); it != cores_.end();) {
             if (!it->second.used) {
@@ -490,39 +514,25 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
                 }
                 // The box less the core: what is above it, below it, and
                 // left and right of it in between.
-                pieces2_.clear();
-                if (box.y0 < k.y0) pieces2_.push_back({box.x0, box.y0, box.x1, k.y0});
-                if (k.y1 < box.y1) pieces2_.push_back({box.x0, k.y1, box.x1, box.y1});
+                cutPieces_.clear();
+                if (box.y0 < k.y0) cutPieces_.push_back({box.x0, box.y0, box.x1, k.y0});
+                if (k.y1 < box.y1) cutPieces_.push_back({box.x0, k.y1, box.x1, box.y1});
                 const int y0 = std::max(box.y0, k.y0), y1 = std::min(box.y1, k.y1);
-                if (box.x0 < k.x0) pieces2_.push_back({box.x0, y0, k.x0, y1});
-                if (k.x1 < box.x1) pieces2_.push_back({k.x1, y0, box.x1, y1});
+                if (box.x0 < k.x0) cutPieces_.push_back({box.x0, y0, k.x0, y1});
+                if (k.x1 < box.x1) cutPieces_.push_back({k.x1, y0, box.x1, y1});
                 int64_t kept = 0;
-                for (const Bounds& piece : pieces2_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
+                for (const Bounds& piece : cutPieces_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
                 stats_.occludedPixels +=
                     static_cast<int>(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) - kept);
                 // The pieces no longer meet the core: at the end, they are
                 // passed over.
                 changed[p] = changed.back();
                 changed.pop_back();
-                changed.insert(changed.end(), pieces2_.begin(), pieces2_.end());
+                changed.insert(changed.end(), cutPieces_.begin(), cutPieces_.end());
             }
         }
     };
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const int j = matched_[i];
-        if (j < 0) {
-            add(bounds_[i], static_cast<int>(i), -1);
-            continue;
-        }
-        // In the kept backdrop in one picture and drawn over it in the other
-        // (the backdrop was made again): a sprite is drawn as its shapes
-        // there and from a texture of it over the backdrop, which may differ
-        // by a shade at its edges, so it is drawn again where it is. The
-        // software renderer draws a sprite as its shapes in both places.
-        if (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i], static_cast<int>(i), -1);
-    }
-    for (size_t j = 0; j < previous_.size(); ++j)
-        if (!previousKept_[j]) add(previousBounds_[j], -1, static_cast<int>(j));
+    for (const RawBox& r : rawBoxes_) add(r.box, r.index, r.previousIndex);
     if (software_) return ChangedTiles();
     // Each area costs a few draw calls and every pixel in it is filled again
     // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
@@ -562,7 +572,7 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     return true;
 }
 
-const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index) {
+const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
     const DrawItem& item = list.items[index];
     if (item.kind != DrawItem::Kind::Sprite && item.kind != DrawItem::Kind::Rect) return nullptr;
     if (ToSdl(item.color).a != 255) return nullptr;
@@ -576,7 +586,7 @@ const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index) {
         }
     }
     // Found at most once a frame; the others wait for the frames after.
-    if (coresMade_ >= 1) return nullptr;
+    if (!mayMake || coresMade_ >= 1) return nullptr;
     ++coresMade_;
     Core made;
     made.item = item;
@@ -591,11 +601,12 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
     const int x1 = std::min(bounds.x1, viewport_.x + viewport_.w), y1 = std::min(bounds.y1, viewport_.y + viewport_.h);
     if (x1 <= x0 || y1 <= y0) return {};
     const int w = x1 - x0, h = y1 - y0;
-    // Drawn by this very renderer, as in a frame, into a texture of the
-    // item's box: the picture moved by whole pixels.
+    // Drawn by this very renderer, as in a frame, into a texture twice the
+    // item's box: on black at the left, on white at the right, the
+    // picture moved by whole pixels; read back once.
     Submit();
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
-    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h);
     if (!box) return {};
     if (SDL_SetRenderTarget(sdl_, box) != 0) {
         SDL_DestroyTexture(box);
@@ -604,26 +615,26 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
     const RenderStats stats = stats_;
     const ScreenFit fit = lb_;
     const SDL_Rect clip = clip_;
-    lb_.x -= static_cast<float>(x0);
-    lb_.y -= static_cast<float>(y0);
-    clip_ = {0, 0, w, h};
-    std::vector<uint32_t> pixels[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        SDL_RenderSetViewport(sdl_, nullptr);
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        const Uint8 v = pass == 0 ? 0 : 255;
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    for (int half = 0; half < 2; ++half) {
+        const Uint8 v = half == 0 ? 0 : 255;
+        const SDL_Rect r{half * w, 0, w, h};
         SDL_SetRenderDrawColor(sdl_, v, v, v, 255);
-        SDL_RenderClear(sdl_);
+        SDL_RenderFillRect(sdl_, &r);
+    }
+    for (int half = 0; half < 2; ++half) {
+        lb_.x = fit.x - static_cast<float>(x0 - half * w);
+        lb_.y = fit.y - static_cast<float>(y0);
+        clip_ = {half * w, 0, w, h};
+        SDL_RenderSetClipRect(sdl_, &clip_);
         if (indices_.empty()) vertices_.clear();
         DrawOne(item);
         Submit();
-        pixels[pass].resize(static_cast<size_t>(w) * h);
-        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels[pass].data(), w * 4) != 0) {
-            pixels[0].clear();
-            break;
-        }
     }
+    std::vector<uint32_t> pixels(static_cast<size_t>(2 * w) * h);
+    const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 2 * w * 4) == 0;
     lb_ = fit;
     clip_ = clip;
     stats_ = stats;
@@ -631,9 +642,12 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_DestroyTexture(box);
-    if (pixels[0].empty()) return {};
+    if (!read) return {};
     std::vector<char> same(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < same.size(); ++i) same[i] = (pixels[0][i] & 0xffffffu) == (pixels[1][i] & 0xffffffu);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * 2 * w;
+        for (int x = 0; x < w; ++x) same[static_cast<size_t>(y) * w + x] = (row[x] & 0xffffffu) == (row[x + w] & 0xffffffu);
+    }
     // The largest rect of pixels the same on both: row by row, how many
     // rows up each column has been, and the widest rect each height allows.
     std::vector<int> up(static_cast<size_t>(w) + 1, 0);

@@ -174,7 +174,9 @@ private:
     // renderer, the largest rect of pixels the same in both, less
     // kCoreMargin on every side (a pixel's place on the grid, rounding).
     Bounds OpaqueCore(const DrawItem& item, const Bounds& bounds);
-    const Bounds* CoreOf(const DrawList& list, size_t index);
+    // The core of item `index` if known; found now if `mayMake` (and none
+    // was found yet this frame).
+    const Bounds* CoreOf(const DrawList& list, size_t index, bool mayMake);
     // The items from `first` up, runs kept or sent again (whole pictures,
     // and software renderers' changed areas).
     void DrawItems(const DrawList& list, size_t first, bool keep);
@@ -335,7 +337,12 @@ private:
         Bounds core;
     };
     std::vector<Occluder> occluders_;
-    std::vector<Bounds> pieces2_;
+    struct RawBox {
+        Bounds box;
+        int index, previousIndex;  // the item's in this frame's list, or in the last one's
+    };
+    std::vector<RawBox> rawBoxes_;
+    std::vector<Bounds> cutPieces_;
     int coresMade_ = 0;  // this frame
     static constexpr int kCoreMargin = 3;
     static constexpr int64_t kMinCorePixels = 96 * 96;
