@@ -545,20 +545,37 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         j.Add(b);
         return area(j) - area(a) - area(b);
     };
-    while (changed.size() > 1) {
-        size_t bestA = 0, bestB = 1;
+    // The costs of every pair, kept in a table: a join changes one row and
+    // column of it.
+    const size_t n = changed.size();
+    joinCosts_.resize(n * n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) joinCosts_[a * n + b] = joinCost(changed[a], changed[b]);
+    alive_.assign(n, 1);
+    size_t left = n;
+    while (left > 1) {
+        size_t bestA = 0, bestB = 0;
         int64_t best = INT64_MAX;
-        for (size_t a = 0; a < changed.size(); ++a) {
-            for (size_t b = a + 1; b < changed.size(); ++b) {
-                const int64_t cost = joinCost(changed[a], changed[b]);
-                if (cost < best) best = cost, bestA = a, bestB = b;
+        for (size_t a = 0; a < n; ++a) {
+            if (!alive_[a]) continue;
+            for (size_t b = a + 1; b < n; ++b) {
+                if (alive_[b] && joinCosts_[a * n + b] < best) best = joinCosts_[a * n + b], bestA = a, bestB = b;
             }
         }
-        if (best > kFreeJoin && changed.size() <= kMaxAreas) break;
+        if (best > kFreeJoin && left <= kMaxAreas) break;
         changed[bestA].Add(changed[bestB]);
-        changed[bestB] = changed.back();
-        changed.pop_back();
+        alive_[bestB] = 0;
+        --left;
+        for (size_t k = 0; k < n; ++k) {
+            if (!alive_[k] || k == bestA) continue;
+            const int64_t cost = joinCost(changed[std::min(k, bestA)], changed[std::max(k, bestA)]);
+            joinCosts_[std::min(k, bestA) * n + std::max(k, bestA)] = cost;
+        }
     }
+    size_t kept = 0;
+    for (size_t k = 0; k < n; ++k)
+        if (alive_[k]) changed[kept++] = changed[k];
+    changed.resize(kept);
     int64_t total = 0;
     for (const Bounds& b : changed) {
         total += area(b);

@@ -326,6 +326,8 @@ private:
     static constexpr int64_t kFreeJoin = 2048;  // pixels
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
+    std::vector<int64_t> joinCosts_;  // [a * n + b], a < b: what joining boxes a and b adds
+    std::vector<char> alive_;
     struct Core {
         DrawItem item;
         Bounds core;  // empty: none worth keeping
