@@ -327,7 +327,7 @@ private:
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
     std::vector<int64_t> joinCosts_;  // [a * n + b], a < b: what joining boxes a and b adds
-    std::vector<char> alive_;
+    std::vector<char> alive_;         // boxes not yet joined into another
     struct Core {
         DrawItem item;
         Bounds core;  // empty: none worth keeping
