@@ -34,8 +34,9 @@ struct Output {
     // `keepsPixels`: the renderer is told that the surface keeps its picture
     // (it does), and draws only where something changed. `runs`: it is told
     // its surface, and keeps the backdrop as runs read from it (as a
-    // software window does) rather than in a texture.
-    Output(Uint32 format, bool keep, bool keepsPixels = false, bool runs = false) {
+    // software window does) rather than in a texture. `accelerated`: it
+    // draws as on a GPU (triangles, changed areas as clipped passes).
+    Output(Uint32 format, bool keep, bool keepsPixels = false, bool runs = false, bool accelerated = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, format);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) {
@@ -44,6 +45,7 @@ struct Output {
             renderer->SetLayerCaching(keep);
             renderer->SetOutputKeepsPixels(keepsPixels);
             if (runs) renderer->SetOutputSurface(surface);
+            if (accelerated) renderer->UseAcceleratedPaths();
         }
     }
     ~Output() {
@@ -427,6 +429,78 @@ TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
     }
 }
 
+// On a GPU, where only the changed areas are drawn again, a still opaque
+// item keeps the pixels it hides: a change under it is not drawn again
+// there. Whatever happens to it or around it, the picture is the one drawn
+// whole, and never shows it stale.
+TEST(LayerCache, AStillOpaqueItemKeepsWhatItHidesAndNeverShowsStale) {
+    DrawList list;
+    list.clear = {0.2f, 0.3f, 0.4f, 1};
+    DrawItem back;
+    back.kind = DrawItem::Kind::Rect;
+    back.w = 600;
+    back.h = 1000;
+    back.color = {0.9f, 0.8f, 0.1f, 1};
+    DrawItem spark = back;  // moving under the sign
+    spark.w = spark.h = 160;
+    spark.color = {0.1f, 0.6f, 0.9f, 0.6f};
+    DrawItem sign = back;  // opaque, still
+    sign.w = 400;
+    sign.h = 200;
+    sign.xf.ty = 100;
+    sign.color = {0.8f, 0.1f, 0.3f, 1};
+    DrawItem flake = back;  // moving over the sign
+    flake.w = flake.h = 30;
+    flake.color = {1, 1, 1, 0.8f};
+    list.items = {back, spark, sign, flake};
+    struct Frame {
+        const char* what;
+        float signX, signAlpha, signGreen;
+        bool flakeOverSign;
+        bool hides;  // some changed pixels are left to the sign
+    };
+    // An item joins a kept run in its kSettledFrames-th frame the same.
+    const Frame frames[] = {
+        {"settling", 0, 1, 0.1f, false, false},
+        {"", 0, 1, 0.1f, false, false},
+        {"settled: the spark moves under the still sign", 0, 1, 0.1f, false, true},
+        {"", 0, 1, 0.1f, false, true},
+        {"", 0, 1, 0.1f, false, true},
+        {"a flake moves over it", 0, 1, 0.1f, true, true},
+        {"the sign changes colour", 0, 1, 0.7f, false, false},
+        {"", 0, 1, 0.7f, false, false},
+        {"", 0, 1, 0.7f, false, true},
+        {"", 0, 1, 0.7f, false, true},
+        {"the sign moves away", 150, 1, 0.7f, false, false},
+        {"", 150, 1, 0.7f, false, false},
+        {"", 150, 1, 0.7f, false, true},
+        {"the sign turns see-through", 150, 0.5f, 0.7f, false, false},
+        {"", 150, 0.5f, 0.7f, false, false},
+        {"", 150, 0.5f, 0.7f, false, false},
+        {"", 150, 0.5f, 0.7f, false, false},
+        {"opaque again", 150, 1, 0.7f, false, false},
+        {"", 150, 1, 0.7f, false, false},
+        {"", 150, 1, 0.7f, false, true},
+    };
+    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true, false, true), drawn(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
+    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+    int frame = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(std::string(f.what) + ", frame " + std::to_string(frame));
+        list.items[1].xf.tx = 8.f * frame - 60;
+        list.items[1].xf.ty = 60 + 4.f * frame;
+        list.items[2].xf.tx = f.signX;
+        list.items[2].color.a = f.signAlpha;
+        list.items[2].color.g = f.signGreen;
+        list.items[3].xf.tx = f.signX + 12.f * frame - 120;
+        list.items[3].xf.ty = f.flakeOverSign ? 100 : -300;
+        ++frame;
+        EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
+        const RenderStats& stats = kept.renderer->stats();
+        EXPECT_EQ(stats.occludedPixels > 0, f.hides);
+    }
+}
+
 // The result screen of a cleared story run, as the software window draws
 // it: the confetti and the fireworks drawn again in their areas only, over
 // a stage, fighters and a banner that stay, every frame the picture drawn
@@ -447,8 +521,15 @@ TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWou
     // Kept as the window keeps it: changed areas, the backdrop as runs.
     Output kept(SDL_PIXELFORMAT_RGB888, true, true, true), drawn(SDL_PIXELFORMAT_RGB888, false);
     Output drawnLikeTheWindow(window.format(), false);
-    ASSERT_TRUE(kept.renderer && drawn.renderer && drawnLikeTheWindow.renderer) << SDL_GetError();
-    int partialFrames = 0, windowPartialFrames = 0, pieces = 0, bursts = 0;
+    // And as a browser's canvas keeps it: drawn as on a GPU, the still
+    // opaque items (the banner, the fighters) keeping what they hide.
+    Output keptLikeACanvas(SDL_PIXELFORMAT_ARGB8888, true, true, false, true);
+    Output drawnLikeACanvas(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
+    ASSERT_TRUE(kept.renderer && drawn.renderer && drawnLikeTheWindow.renderer && keptLikeACanvas.renderer &&
+                drawnLikeACanvas.renderer)
+        << SDL_GetError();
+    int partialFrames = 0, windowPartialFrames = 0, canvasPartialFrames = 0, pieces = 0, bursts = 0;
+    int64_t occluded = 0;
     constexpr int kFrames = 40;
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -466,11 +547,17 @@ TEST(LayerCache, TheConfettiAndFireworksAreDrawnInTheirAreasAsTheWholePictureWou
         }
         ASSERT_EQ(DifferentPixels(window.Draw(list), drawnLikeTheWindow.Draw(list, 720, 1280)), 0) << "the window";
         windowPartialFrames += !window.renderer->stats().wholePicture;
+        ASSERT_EQ(DifferentPixels(keptLikeACanvas.Draw(list, 720, 1280), drawnLikeACanvas.Draw(list, 720, 1280)), 0)
+            << "the canvas";
+        canvasPartialFrames += !keptLikeACanvas.renderer->stats().wholePicture;
+        occluded += keptLikeACanvas.renderer->stats().occludedPixels;
     }
     EXPECT_GT(pieces, 10 * kFrames) << "confetti falling";
     EXPECT_GT(bursts, kFrames / 2) << "fireworks bursting";
     EXPECT_GT(partialFrames, kFrames / 2) << "most frames draw only their changed areas";
     EXPECT_EQ(windowPartialFrames, partialFrames);
+    EXPECT_GT(canvasPartialFrames, kFrames / 2) << "the canvas too";
+    EXPECT_GT(occluded, 0) << "changes under the banner and the fighters left alone";
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ void Renderer::DropLayers() {
     pictureValid_ = false;
     previousBounds_.clear();
     layers_.clear();
+    cores_.clear();
     baseValid_ = false;
     baseItems_.clear();
     baseAsRuns_ = false;
@@ -439,55 +440,142 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     previousKept_.assign(previous_.size(), 0);
     std::vector<Bounds>& changed = changed_;
     changed.clear();
-    auto add = [&](const Bounds& b) {
-        Bounds c;
-        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
-        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
-        if (!c.Empty()) changed.push_back(c);
-    };
+    // Still items in another order (or twice): their overlaps may differ.
     int last = -1;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const int j = matched_[i];
-        if (j < 0) {
-            add(bounds_[i]);
-            continue;
-        }
-        // Still items in another order (or twice): their overlaps may differ.
+        if (j < 0) continue;
         if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
         last = j;
         previousKept_[static_cast<size_t>(j)] = 1;
+    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!previousKept_[j] && j >= previousBounds_.size()) return false;
+    // The boxes that changed: where items are new, have moved or changed,
+    // and were.
+    rawBoxes_.clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const int j = matched_[i];
         // In the kept backdrop in one picture and drawn over it in the other
         // (the backdrop was made again): a sprite is drawn as its shapes
         // there and from a texture of it over the backdrop, which may differ
         // by a shade at its edges, so it is drawn again where it is. The
         // software renderer draws a sprite as its shapes in both places.
-        if (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)) add(bounds_[i]);
+        if (j < 0 || (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)))
+            rawBoxes_.push_back({bounds_[i], static_cast<int>(i), -1});
     }
-    for (size_t j = 0; j < previous_.size(); ++j) {
-        if (previousKept_[j]) continue;
-        if (j >= previousBounds_.size()) return false;
-        add(previousBounds_[j]);
-    }
-    if (software_) return ChangedTiles();
-    // At most kMaxAreas areas: the two whose joint rect adds least are
-    // joined, again and again.
-    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
-    auto joined = [](Bounds a, const Bounds& b) {
-        a.Add(b);
-        return a;
-    };
-    while (changed.size() > kMaxAreas) {
-        size_t bestA = 0, bestB = 1;
-        int64_t best = INT64_MAX;
-        for (size_t a = 0; a < changed.size(); ++a) {
-            for (size_t b = a + 1; b < changed.size(); ++b) {
-                const int64_t cost = area(joined(changed[a], changed[b])) - area(changed[a]) - area(changed[b]);
-                if (cost < best) best = cost, bestA = a, bestB = b;
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!previousKept_[j]) rawBoxes_.push_back({previousBounds_[j], -1, static_cast<int>(j)});
+    // The still items over the kept backdrop in both pictures that hide
+    // what lies under them (a core is looked for only where a change lies
+    // under the item).
+    occluders_.clear();
+    coresMade_ = 0;
+    if (!software_) {
+        for (size_t i = first; i < list.items.size(); ++i) {
+            const int j = matched_[i];
+            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || ages_[i] < kSettledFrames) continue;
+            const Bounds& b = bounds_[i];
+            bool under = false;
+            for (const RawBox& r : rawBoxes_) {
+                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.x1 > b.x0 &&
+                        r.box.x0 < b.x1 && r.box.y1 > b.y0 && r.box.y0 < b.y1;
+                if (under) break;
+            }
+            const Bounds* core = CoreOf(list, i, under);
+            if (core && under) occluders_.push_back({static_cast<int>(i), j, *core});
+        }
+        for (auto it = cores_.begin(); it != cores_.end();) {
+            if (!it->second.used) {
+                it = cores_.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
             }
         }
-        changed[bestA].Add(changed[bestB]);
-        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
     }
+    // A box of item `index` of this frame (or `previousIndex` of the last),
+    // less the cores of the still items over it.
+    auto add = [&](const Bounds& b, int index, int previousIndex) {
+        Bounds c;
+        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
+        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
+        if (c.Empty()) return;
+        const size_t from = changed.size();
+        changed.push_back(c);
+        for (const Occluder& o : occluders_) {
+            if (index >= 0 ? o.index <= index : o.previousIndex <= previousIndex) continue;
+            const Bounds& k = o.core;
+            for (size_t p = from; p < changed.size();) {
+                const Bounds box = changed[p];
+                if (box.x1 <= k.x0 || box.x0 >= k.x1 || box.y1 <= k.y0 || box.y0 >= k.y1) {
+                    ++p;
+                    continue;
+                }
+                // The box less the core: what is above it, below it, and
+                // left and right of it in between.
+                cutPieces_.clear();
+                if (box.y0 < k.y0) cutPieces_.push_back({box.x0, box.y0, box.x1, k.y0});
+                if (k.y1 < box.y1) cutPieces_.push_back({box.x0, k.y1, box.x1, box.y1});
+                const int y0 = std::max(box.y0, k.y0), y1 = std::min(box.y1, k.y1);
+                if (box.x0 < k.x0) cutPieces_.push_back({box.x0, y0, k.x0, y1});
+                if (k.x1 < box.x1) cutPieces_.push_back({k.x1, y0, box.x1, y1});
+                int64_t kept = 0;
+                for (const Bounds& piece : cutPieces_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
+                stats_.occludedPixels +=
+                    static_cast<int>(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) - kept);
+                // The pieces no longer meet the core: at the end, they are
+                // passed over.
+                changed[p] = changed.back();
+                changed.pop_back();
+                changed.insert(changed.end(), cutPieces_.begin(), cutPieces_.end());
+            }
+        }
+    };
+    for (const RawBox& r : rawBoxes_) add(r.box, r.index, r.previousIndex);
+    if (software_) return ChangedTiles();
+    // Each area costs a few draw calls and every pixel in it is filled again
+    // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
+    // at most kFreeJoin pixels are always joined: a moving piece's old and
+    // new place, boxes that overlap (drawn twice otherwise). Then the two
+    // whose joint rect adds least, until at most kMaxAreas are left.
+    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
+    auto joinCost = [&](const Bounds& a, const Bounds& b) {
+        Bounds j = a;
+        j.Add(b);
+        return area(j) - area(a) - area(b);
+    };
+    // The costs of every pair, kept in a table: a join changes one row and
+    // column of it.
+    const size_t n = changed.size();
+    joinCosts_.resize(n * n);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) joinCosts_[a * n + b] = joinCost(changed[a], changed[b]);
+    alive_.assign(n, 1);
+    size_t left = n;
+    while (left > 1) {
+        size_t bestA = 0, bestB = 0;
+        int64_t best = INT64_MAX;
+        for (size_t a = 0; a < n; ++a) {
+            if (!alive_[a]) continue;
+            for (size_t b = a + 1; b < n; ++b) {
+                if (alive_[b] && joinCosts_[a * n + b] < best) best = joinCosts_[a * n + b], bestA = a, bestB = b;
+            }
+        }
+        if (best > kFreeJoin && left <= kMaxAreas) break;
+        changed[bestA].Add(changed[bestB]);
+        alive_[bestB] = 0;
+        --left;
+        for (size_t k = 0; k < n; ++k) {
+            if (!alive_[k] || k == bestA) continue;
+            const int64_t cost = joinCost(changed[std::min(k, bestA)], changed[std::max(k, bestA)]);
+            joinCosts_[std::min(k, bestA) * n + std::max(k, bestA)] = cost;
+        }
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < n; ++k)
+        if (alive_[k]) changed[kept++] = changed[k];
+    changed.resize(kept);
     int64_t total = 0;
     for (const Bounds& b : changed) {
         total += area(b);
@@ -499,6 +587,108 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
         return false;
     }
     return true;
+}
+
+const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
+    const DrawItem& item = list.items[index];
+    if (item.kind != DrawItem::Kind::Sprite && item.kind != DrawItem::Kind::Rect) return nullptr;
+    if (ToSdl(item.color).a != 255) return nullptr;
+    const Bounds& b = bounds_[index];
+    if (b.Empty() || static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) < kMinCorePixels) return nullptr;
+    auto range = cores_.equal_range(hashes_[index]);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (SameDrawItem(it->second.item, item)) {
+            it->second.used = true;
+            return it->second.core.Empty() ? nullptr : &it->second.core;
+        }
+    }
+    // Found at most once a frame; the others wait for the frames after.
+    if (!mayMake || coresMade_ >= 1) return nullptr;
+    ++coresMade_;
+    Core made;
+    made.item = item;
+    made.core = OpaqueCore(item, b);
+    made.used = true;
+    auto it = cores_.emplace(hashes_[index], std::move(made));
+    return it->second.core.Empty() ? nullptr : &it->second.core;
+}
+
+Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds) {
+    const int x0 = std::max(bounds.x0, viewport_.x), y0 = std::max(bounds.y0, viewport_.y);
+    const int x1 = std::min(bounds.x1, viewport_.x + viewport_.w), y1 = std::min(bounds.y1, viewport_.y + viewport_.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const int w = x1 - x0, h = y1 - y0;
+    // Drawn by this very renderer, as in a frame, into a texture twice the
+    // item's box: on black at the left, on white at the right, the
+    // picture moved by whole pixels; read back once.
+    Submit();
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h);
+    if (!box) return {};
+    if (SDL_SetRenderTarget(sdl_, box) != 0) {
+        SDL_DestroyTexture(box);
+        return {};
+    }
+    const RenderStats stats = stats_;
+    const ScreenFit fit = lb_;
+    const SDL_Rect clip = clip_;
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    for (int half = 0; half < 2; ++half) {
+        const Uint8 v = half == 0 ? 0 : 255;
+        const SDL_Rect r{half * w, 0, w, h};
+        SDL_SetRenderDrawColor(sdl_, v, v, v, 255);
+        SDL_RenderFillRect(sdl_, &r);
+    }
+    for (int half = 0; half < 2; ++half) {
+        lb_.x = fit.x - static_cast<float>(x0 - half * w);
+        lb_.y = fit.y - static_cast<float>(y0);
+        clip_ = {half * w, 0, w, h};
+        SDL_RenderSetClipRect(sdl_, &clip_);
+        if (indices_.empty()) vertices_.clear();
+        DrawOne(item);
+        Submit();
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(2 * w) * h);
+    const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 2 * w * 4) == 0;
+    lb_ = fit;
+    clip_ = clip;
+    stats_ = stats;
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_DestroyTexture(box);
+    if (!read) return {};
+    std::vector<char> same(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * 2 * w;
+        for (int x = 0; x < w; ++x) same[static_cast<size_t>(y) * w + x] = (row[x] & 0xffffffu) == (row[x + w] & 0xffffffu);
+    }
+    // The largest rect of pixels the same on both: row by row, how many
+    // rows up each column has been, and the widest rect each height allows.
+    std::vector<int> up(static_cast<size_t>(w) + 1, 0);
+    std::vector<int> stack;
+    int64_t best = 0;
+    Bounds core;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) up[static_cast<size_t>(x)] = same[static_cast<size_t>(y) * w + x] ? up[static_cast<size_t>(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? up[static_cast<size_t>(x)] : 0;
+            while (!stack.empty() && up[static_cast<size_t>(stack.back())] >= height) {
+                const int top = up[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const int64_t area = static_cast<int64_t>(top) * (x - left);
+                if (area > best) best = area, core = {x0 + left, y0 + y + 1 - top, x0 + x, y0 + y + 1};
+            }
+            stack.push_back(x);
+        }
+    }
+    core.x0 += kCoreMargin, core.y0 += kCoreMargin, core.x1 -= kCoreMargin, core.y1 -= kCoreMargin;
+    if (core.Empty() || static_cast<int64_t>(core.x1 - core.x0) * (core.y1 - core.y0) < kMinCorePixels / 4) return {};
+    return core;
 }
 
 // Software renderers: the changed boxes as tiles, drawn in one pass over

@@ -62,6 +62,7 @@ struct RenderStats {
     bool baseLayer = false;  // the frame began with the kept backdrop texture
     bool wholePicture = true;  // false: only the changed area was drawn (or none)
     int changedPixels = 0;     // pixels of the area drawn again
+    int occludedPixels = 0;    // changed pixels left alone: under a still opaque item
 };
 
 class Renderer {
@@ -109,6 +110,13 @@ public:
     void SetOutputKeepsPixels(bool on);
     // The next frame is drawn whole (the output lost its picture).
     void RedrawAll() { pictureValid_ = false; }
+    // Draws as on an accelerated renderer (triangles, sprites from
+    // textures where the renderer can, changed areas as clipped passes),
+    // even on SDL's software renderer: for tests of those paths.
+    void UseAcceleratedPaths() {
+        software_ = false;
+        DropLayers();
+    }
     // Frames an item must stay the same before it joins a kept run.
     static constexpr int kSettledFrames = 3;
 
@@ -158,6 +166,17 @@ private:
     // whole picture. `first`: the items the kept backdrop shows this frame.
     bool ChangedArea(const DrawList& list, size_t first);
     bool ChangedTiles();
+    // Where only the changed areas are drawn again on an accelerated
+    // renderer, a still item that hides what lies under it (opaque there
+    // in both pictures) keeps those pixels: a change below it is not drawn
+    // again inside its opaque core. The core, in output pixels, is found
+    // once per item: the item drawn alone on black and on white by this
+    // renderer, the largest rect of pixels the same in both, less
+    // kCoreMargin on every side (a pixel's place on the grid, rounding).
+    Bounds OpaqueCore(const DrawItem& item, const Bounds& bounds);
+    // The core of item `index` if known; found now if `mayMake` (and none
+    // was found yet this frame).
+    const Bounds* CoreOf(const DrawList& list, size_t index, bool mayMake);
     // The items from `first` up, runs kept or sent again (whole pictures,
     // and software renderers' changed areas).
     void DrawItems(const DrawList& list, size_t first, bool keep);
@@ -305,9 +324,32 @@ private:
     std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
     std::vector<Bounds> bounds_, previousBounds_;
     std::vector<char> previousKept_;     // last frame's items still there
-    static constexpr size_t kMaxAreas = 12;
+    static constexpr size_t kMaxAreas = 32;
+    static constexpr int64_t kFreeJoin = 2048;  // pixels
     std::vector<SDL_Rect> areas_;
     std::vector<Bounds> changed_;
+    std::vector<int64_t> joinCosts_;  // [a * n + b], a < b: what joining boxes a and b adds
+    std::vector<char> alive_;         // boxes not yet joined into another
+    struct Core {
+        DrawItem item;
+        Bounds core;  // empty: none worth keeping
+        bool used = false;
+    };
+    std::unordered_multimap<uint64_t, Core> cores_;  // by the item's hash
+    struct Occluder {
+        int index, previousIndex;  // in this frame's list and the last
+        Bounds core;
+    };
+    std::vector<Occluder> occluders_;
+    struct RawBox {
+        Bounds box;
+        int index, previousIndex;  // the item's in this frame's list, or in the last one's
+    };
+    std::vector<RawBox> rawBoxes_;
+    std::vector<Bounds> cutPieces_;
+    int coresMade_ = 0;  // this frame
+    static constexpr int kCoreMargin = 3;
+    static constexpr int64_t kMinCorePixels = 96 * 96;
     TileAreas tiles_;                    // software renderers' changed areas
     bool clipToAreas_ = false;           // every call clipped to tiles_ / areas_
     std::vector<SDL_Rect> clippedRects_;
