@@ -109,7 +109,13 @@ private:
     void Reserve(std::size_t n) {
         if (n <= capacity_) return;
         void* p = std::realloc(data_, n * sizeof(T));
-        if (!p) throw std::bad_alloc();
+        if (!p) {
+#if defined(__cpp_exceptions)
+            throw std::bad_alloc();
+#else
+            std::abort();  // as the standard containers do in a build without exceptions
+#endif
+        }
         data_ = static_cast<T*>(p);
         capacity_ = n;
     }
