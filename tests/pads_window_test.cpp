@@ -12,12 +12,14 @@
 #include "platform/app/sdl_app.h"
 #include "platform/app/virtual_pad.h"
 #include "presentation/art/art.h"
+#include "dummy_drivers.h"
 #include "versus_world.h"
 
 namespace topple::testing {
 namespace {
 
 struct PadLoop {
+    DummyDrivers drivers;
     double now = 0;
     VersusWorld w;
     GamePads pads;

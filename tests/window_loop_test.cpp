@@ -7,11 +7,13 @@
 #include "platform/app/renderer_choice.h"
 #include "platform/app/sdl_app.h"
 #include "platform/engine.h"
+#include "dummy_drivers.h"
 
 namespace topple {
 namespace {
 
 struct Loop {
+    DummyDrivers drivers;
     double now = 0;
     bool sleepAdvances = false;
     double slept = 0;
