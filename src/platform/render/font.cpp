@@ -275,21 +275,14 @@ bool AddGameJapaneseFace(Font& font, const std::string& assetsDir, bool bold, st
 
 bool FontLibrary::LoadFromAssets(const std::string& assetsDir, std::string* error, bool japanese) {
     japanese_ = false;
-    if (!LoadGameFont(regular_, assetsDir, false, error, japanese)) return false;
-    std::string ignored;
-    if (!LoadGameFont(bold_, assetsDir, true, &ignored, japanese)) bold_.Clear();
+    if (!LoadGameFont(font_, assetsDir, true, error, japanese)) return false;
     japanese_ = japanese;
     return true;
 }
 
 bool FontLibrary::AddJapanese(const std::string& assetsDir, std::string* error) {
     if (japanese_) return true;
-    if (!AddGameJapaneseFace(regular_, assetsDir, false, error)) return false;
-    std::string ignored;
-    if (bold_.loaded() && !AddGameJapaneseFace(bold_, assetsDir, true, &ignored)) {
-        // Bold texts in the regular font rather than boxes.
-        bold_.Clear();
-    }
+    if (!AddGameJapaneseFace(font_, assetsDir, true, error)) return false;
     japanese_ = true;
     return true;
 }

@@ -118,22 +118,21 @@ private:
 class FontLibrary {
 public:
     static FontLibrary& Get();
-    // Loads <assetsDir>/fonts: the regular and bold chains, with their
-    // Japanese faces unless `japanese` is false. False (with a message) if
-    // the regular font cannot be read; a missing bold file leaves bold
-    // texts in the regular font.
+    // Loads <assetsDir>/fonts: the game's one chain, with its Japanese face
+    // unless `japanese` is false. False (with a message) if it cannot be read.
     bool LoadFromAssets(const std::string& assetsDir, std::string* error = nullptr, bool japanese = true);
-    // Adds the Japanese faces to chains loaded without them (nothing if they
-    // have them). False (with a message) if the regular one cannot be read.
+    // Adds the Japanese face to a chain loaded without it (nothing if it has
+    // it). False (with a message) if it cannot be read.
     bool AddJapanese(const std::string& assetsDir, std::string* error = nullptr);
     bool hasJapanese() const { return japanese_; }
-    Font& regular() { return regular_; }
-    Font& bold() { return bold_; }
-    // The font for a text: bold if asked for and loaded, else regular.
-    const Font& For(bool bold) const { return bold && bold_.loaded() ? bold_ : regular_; }
+    Font& regular() { return font_; }
+    // The font for a text. The game sets every text in one weight, bold, so
+    // texts that ask for bold and texts that do not share one chain (and
+    // their glyphs in the atlas).
+    const Font& For(bool) const { return font_; }
 
 private:
-    Font regular_, bold_;
+    Font font_;
     bool japanese_ = false;
 };
 
