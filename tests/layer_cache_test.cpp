@@ -161,6 +161,18 @@ const Frames& GameFrames() {
     return frames;
 }
 
+// A rect item of w × h units at (x, y).
+DrawItem RectItem(float w, float h, Color color, float x = 0, float y = 0) {
+    DrawItem r;
+    r.kind = DrawItem::Kind::Rect;
+    r.w = w;
+    r.h = h;
+    r.color = color;
+    r.xf.tx = x;
+    r.xf.ty = y;
+    return r;
+}
+
 // The last frame's list with the item at `index` changed by `change`.
 template <typename Change>
 DrawList Changed(DrawList list, size_t index, Change change) {
@@ -264,19 +276,8 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
     // backdrop, the front one as its calls, the moving one drawn between.
     DrawList list;
     list.clear = {0.2f, 0.3f, 0.4f, 1};
-    DrawItem back;
-    back.kind = DrawItem::Kind::Rect;
-    back.w = 600;
-    back.h = 600;
-    back.color = {0.9f, 0.8f, 0.1f, 1};
-    DrawItem moving = back;
-    moving.w = moving.h = 200;
-    moving.color = {0.1f, 0.6f, 0.2f, 0.7f};
-    DrawItem front = back;
-    front.w = 300;
-    front.h = 100;
-    front.color = {0.8f, 0.1f, 0.3f, 0.5f};
-    list.items = {back, moving, front};
+    list.items = {RectItem(600, 600, {0.9f, 0.8f, 0.1f, 1}), RectItem(200, 200, {0.1f, 0.6f, 0.2f, 0.7f}),
+                  RectItem(300, 100, {0.8f, 0.1f, 0.3f, 0.5f})};
     for (int mode = 0; mode < 4; ++mode) {
         const bool keepsPixels = mode & 1, runs = mode & 2;
         SCOPED_TRACE(std::string(keepsPixels ? "changed areas only" : "whole pictures") +
@@ -308,21 +309,11 @@ TEST(LayerCache, MovingItemsAreDrawnBetweenKeptRunsInOrder) {
 TEST(LayerCache, AChangedItemInTheBackdropRedrawsOnlyItsArea) {
     DrawList list;
     list.clear = {0.2f, 0.3f, 0.4f, 1};
-    DrawItem back;
-    back.kind = DrawItem::Kind::Rect;
-    back.w = 600;
-    back.h = 1000;
-    back.color = {0.9f, 0.8f, 0.1f, 1};
-    DrawItem lamp = back;  // a small part of the backdrop that changes now and then
-    lamp.w = lamp.h = 60;
-    lamp.xf.tx = -200;
-    lamp.color = {0.1f, 0.6f, 0.2f, 0.7f};
-    DrawItem sign = back;  // over it, still
-    sign.w = 300;
-    sign.h = 100;
-    sign.xf.ty = 300;
-    sign.color = {0.8f, 0.1f, 0.3f, 0.5f};
-    list.items = {back, lamp, sign};
+    list.items = {RectItem(600, 1000, {0.9f, 0.8f, 0.1f, 1}),
+                  // a small part of the backdrop that changes now and then
+                  RectItem(60, 60, {0.1f, 0.6f, 0.2f, 0.7f}, -200),
+                  // over it, still
+                  RectItem(300, 100, {0.8f, 0.1f, 0.3f, 0.5f}, 0, 300)};
     Output kept(SDL_PIXELFORMAT_ARGB8888, true, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
     ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
     struct Frame {
@@ -394,24 +385,11 @@ TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
     // more of them than areas drawn again.
     DrawList list;
     list.clear = {0.3f, 0.5f, 0.8f, 1};
-    DrawItem back;
-    back.kind = DrawItem::Kind::Rect;
-    back.w = 700;
-    back.h = 1200;
-    back.color = {0.9f, 0.85f, 0.7f, 1};
-    list.items.push_back(back);
-    for (int k = 0; k < 30; ++k) {
-        DrawItem piece = back;
-        piece.w = 14;
-        piece.h = 8;
-        piece.color = {k % 3 == 0 ? 1.f : 0.2f, k % 3 == 1 ? 1.f : 0.3f, k % 3 == 2 ? 1.f : 0.1f, 0.9f};
-        list.items.push_back(piece);
-    }
-    DrawItem front = back;
-    front.w = 400;
-    front.h = 120;
-    front.color = {0.1f, 0.1f, 0.2f, 0.6f};
-    list.items.push_back(front);
+    list.items.push_back(RectItem(700, 1200, {0.9f, 0.85f, 0.7f, 1}));
+    for (int k = 0; k < 30; ++k)
+        list.items.push_back(
+            RectItem(14, 8, {k % 3 == 0 ? 1.f : 0.2f, k % 3 == 1 ? 1.f : 0.3f, k % 3 == 2 ? 1.f : 0.1f, 0.9f}));
+    list.items.push_back(RectItem(400, 120, {0.1f, 0.1f, 0.2f, 0.6f}));
     Output kept(SDL_PIXELFORMAT_ARGB8888, true, true), drawn(SDL_PIXELFORMAT_ARGB8888, false);
     ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
     for (int frame = 0; frame < 10; ++frame) {
@@ -436,23 +414,10 @@ TEST(LayerCache, ManySmallChangesAreDrawnInAFewAreas) {
 TEST(LayerCache, AStillOpaqueItemKeepsWhatItHidesAndNeverShowsStale) {
     DrawList list;
     list.clear = {0.2f, 0.3f, 0.4f, 1};
-    DrawItem back;
-    back.kind = DrawItem::Kind::Rect;
-    back.w = 600;
-    back.h = 1000;
-    back.color = {0.9f, 0.8f, 0.1f, 1};
-    DrawItem spark = back;  // moving under the sign
-    spark.w = spark.h = 160;
-    spark.color = {0.1f, 0.6f, 0.9f, 0.6f};
-    DrawItem sign = back;  // opaque, still
-    sign.w = 400;
-    sign.h = 200;
-    sign.xf.ty = 100;
-    sign.color = {0.8f, 0.1f, 0.3f, 1};
-    DrawItem flake = back;  // moving over the sign
-    flake.w = flake.h = 30;
-    flake.color = {1, 1, 1, 0.8f};
-    list.items = {back, spark, sign, flake};
+    list.items = {RectItem(600, 1000, {0.9f, 0.8f, 0.1f, 1}),
+                  RectItem(160, 160, {0.1f, 0.6f, 0.9f, 0.6f}),    // moving under the sign
+                  RectItem(400, 200, {0.8f, 0.1f, 0.3f, 1}, 0, 100),  // opaque, still
+                  RectItem(30, 30, {1, 1, 1, 0.8f})};                // moving over the sign
     struct Frame {
         const char* what;
         float signX, signAlpha, signGreen;
