@@ -40,6 +40,12 @@ PcmClip Constant(const std::string& name, float value, int frames, int rate = kO
     return c;
 }
 
+// Every share of making there is, at once.
+void MakeAll(Mixer& m) {
+    while (m.MakeStep()) {
+    }
+}
+
 // Left channel of `frames` mixed frames.
 std::vector<float> MixLeft(Mixer& m, int frames) {
     std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.f);
@@ -351,8 +357,7 @@ TEST(Mixer, ClipsAreMadeLaterAShareAtATimeWhatIsWantedFirst) {
     EXPECT_TRUE(m.Ready("hit"));
     EXPECT_EQ(m.ActiveVoices(), 2);
 
-    while (m.MakeStep()) {
-    }
+    MakeAll(m);
     EXPECT_TRUE(m.Ready("fanfare"));
     EXPECT_FALSE(m.Ready("crowd"));  // lazy, and nobody asked
     EXPECT_EQ(crowd.starts, 0);
@@ -382,19 +387,15 @@ TEST(Mixer, StartingALoopLetsGoOfStoppedMusic) {
     Recipe home, battle;
     m.Register(Counted("home", home, 2, Ramp(20000), true));
     m.Register(Counted("battle", battle, 2, Constant("", 0.3f, 4000), true));
-    auto makeAll = [&m] {
-        while (m.MakeStep()) {
-        }
-    };
     m.SetLoop("home", true, 1.f);
-    makeAll();
+    MakeAll(m);
     const std::shared_ptr<const Mixer::KeptClip> first = m.Clip("home");
     ASSERT_NE(first, nullptr);
     m.SetLoop("home", false, 1.f);
     EXPECT_TRUE(m.Ready("home")) << "nothing else started: kept";
     m.SetLoop("battle", true, 1.f);
     EXPECT_FALSE(m.Ready("home"));
-    makeAll();
+    MakeAll(m);
     EXPECT_TRUE(m.Ready("battle"));
     EXPECT_EQ(home.starts, 1);
 
@@ -403,7 +404,7 @@ TEST(Mixer, StartingALoopLetsGoOfStoppedMusic) {
     m.SetLoop("home", true, 1.f);
     EXPECT_FALSE(m.Ready("battle"));
     EXPECT_EQ(AudibleFrames(MixLeft(m, 256)), 0) << "silent until made again";
-    makeAll();
+    MakeAll(m);
     EXPECT_EQ(home.starts, 2);
     ASSERT_NE(m.Clip("home"), nullptr);
     EXPECT_EQ(m.Clip("home")->pcm16.samples, first->pcm16.samples);
@@ -418,13 +419,9 @@ TEST(Mixer, StoppingALoopWhileAnotherPlaysLetsGoOfIt) {
     Recipe battle, crowd;
     m.Register(Counted("battle", battle, 2, Ramp(20000), true));
     m.Register(Counted("crowd", crowd, 2, Constant("", 0.2f, 4000), true));
-    auto makeAll = [&m] {
-        while (m.MakeStep()) {
-        }
-    };
     m.SetLoop("battle", true, 1.f);
     m.SetLoop("crowd", true, 1.f);
-    makeAll();
+    MakeAll(m);
     ASSERT_TRUE(m.Ready("battle") && m.Ready("crowd"));
     std::weak_ptr<const Mixer::KeptClip> battleClip = m.Clip("battle");
 
@@ -440,7 +437,7 @@ TEST(Mixer, StoppingALoopWhileAnotherPlaysLetsGoOfIt) {
     EXPECT_TRUE(m.Ready("crowd")) << "the last one stopped: kept";
     m.SetLoop("battle", true, 1.f);
     EXPECT_FALSE(m.Ready("crowd"));
-    makeAll();
+    MakeAll(m);
     EXPECT_EQ(battle.starts, 2);
     EXPECT_EQ(crowd.starts, 1);
     const std::vector<float> s = MixLeft(m, 3000);  // from its beginning
