@@ -47,6 +47,20 @@ PixelMap MapFor(const Affine& xf, const ScreenFit& lb, float localScale = 1) {
 
 float ScaleOf(const Affine& xf) { return std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c)); }
 
+// Lets go of the entries of `kept` no frame used since the last call, and
+// marks the others unused for the next.
+template <typename Map>
+void DropUnused(Map& kept) {
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (!it->second.used) {
+            it = kept.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
@@ -387,14 +401,7 @@ void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
     Submit();
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (keep) {
-        for (auto it = layers_.begin(); it != layers_.end();) {
-            if (!it->second.used) {
-                it = layers_.erase(it);
-            } else {
-                it->second.used = false;
-                ++it;
-            }
-        }
+        DropUnused(layers_);
         RememberItems(list);
     }
 }
@@ -485,14 +492,7 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
             const Bounds* core = CoreOf(list, i, under);
             if (core && under) occluders_.push_back({static_cast<int>(i), j, *core});
         }
-        for (auto it = cores_.begin(); it != cores_.end();) {
-            if (!it->second.used) {
-                it = cores_.erase(it);
-            } else {
-                it->second.used = false;
-                ++it;
-            }
-        }
+        DropUnused(cores_);
     }
     // A box of item `index` of this frame (or `previousIndex` of the last),
     // less the cores of the still items over it.
