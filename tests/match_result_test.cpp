@@ -112,16 +112,22 @@ TEST(BoutWon, AStageClearStoresTheRunCountsTheBoutAndSavesOnce) {
     b.w.S().score = 2000;
     b.Win(500, 300);
     b.ToBoutResult();
-    // The run moves on and is stored; the celebration begins.
+    // The run moves on, the bout is counted and its coins paid, all saved
+    // at once; the celebration begins.
     EXPECT_EQ(b.w.S().stageCount, 4);
     EXPECT_EQ(b.store().GetInt("STAGECOUNT", 0), 4);
     EXPECT_FLOAT_EQ(b.store().GetFloat("STAGESCORE", 0), 2800);
     EXPECT_EQ(b.store().GetInt("SELECTPLAYER", 0), 5);
+    EXPECT_EQ(b.store().GetInt("TOTALSTAGE", 0), 5);
+    EXPECT_EQ(b.store().GetInt("COIN", 0), 2008);
+    EXPECT_EQ(memory->saves, 1);
+    EXPECT_EQ(memory->saved, b.store().values()) << "the saved copy holds all of it";
+    EXPECT_EQ(b.w.S().roundCount, 0);
+    EXPECT_EQ(b.w.S().player1Point, 0);
     EXPECT_TRUE(b.w.Obj("StageClearText").activeSelf());
     EXPECT_EQ(b.w.Obj("StageClearText").text->text, "Stage Clear!");
     EXPECT_FALSE(b.w.Obj("CountWrap").activeSelf());
     EXPECT_FALSE(b.w.Obj("ClearBtns").activeSelf());
-    EXPECT_EQ(memory->saves, 0);
     b.w.Frames(121);
     EXPECT_TRUE(b.w.Obj("ClearBtns").activeSelf());
     EXPECT_TRUE(b.w.Obj("NextBtn").activeSelf());
@@ -129,10 +135,7 @@ TEST(BoutWon, AStageClearStoresTheRunCountsTheBoutAndSavesOnce) {
     EXPECT_FALSE(b.w.Obj("GameClearHomeBtn").activeSelf());
     EXPECT_FALSE(b.w.Obj("GameBtns").activeSelf());
     EXPECT_EQ(b.store().GetInt("TOTALSTAGE", 0), 5);
-    EXPECT_EQ(memory->saves, 1);
-    EXPECT_EQ(memory->saved.count("STAGECOUNT"), 1u) << "the saved copy holds the run";
-    EXPECT_EQ(b.w.S().roundCount, 0);
-    EXPECT_EQ(b.w.S().player1Point, 0);
+    EXPECT_EQ(memory->saves, 1) << "the result screen only shows what was saved";
     EXPECT_EQ(b.w.ads->Count("ShowMrec " + b.w.engine->settings.mrecAdUnitId), 1);
     EXPECT_FALSE(b.store().HasKey("BESTSCORE")) << "only a game clear compares the best score";
     EXPECT_FALSE(b.store().HasKey("EXCOUNT"));
@@ -193,17 +196,15 @@ Cleared ClearStageSeven(int difficulty, uint64_t seed) {
     Bout b(7, difficulty, seed);
     b.FightDecider(1, 1);
     b.Win(500, 500);
-    // The draw comes in the frame that shows the result, right after that
-    // frame's firework launch (a template and a place).
+    // The draw is the fight's first in the frame that decides the bout.
     int draw = 0;
-    for (int f = 0; f < 300 && !b.w.Obj("ScoreText").activeSelf(); ++f) {
+    for (int f = 0; f < 300 && !b.w.Obj("StageClearText").activeSelf(); ++f) {
         Random copy = b.w.engine->random;
-        copy.Range(0, 3);
-        copy.Range(-2, 3);
         draw = copy.Range(1, 101);
         b.w.Frames(1);
     }
-    EXPECT_TRUE(b.w.Obj("ScoreText").activeSelf());
+    EXPECT_TRUE(b.w.Obj("StageClearText").activeSelf());
+    b.ToResult();
     return {b.w.Obj("ClearBtns").activeSelf() && b.w.Obj("NextBtn").activeSelf(), draw};
 }
 
@@ -231,10 +232,11 @@ TEST(GameClear, GrantedGoesOnToStageEightAndRefusedEndsTheRun) {
         b.store().SetInt("TOTALSTAGE", 9);
         b.FightDecider(1, 1);
         b.Win(500, 500);
-        b.ToResult();
-        EXPECT_EQ(b.store().GetInt("TOTALSTAGE", 0), granted ? 10 : 9);
-        b.w.Frames(121);
+        b.ToBoutResult();
         EXPECT_EQ(b.store().GetInt("TOTALSTAGE", 0), 10) << "the game clear is a won bout";
+        EXPECT_EQ(b.w.S().stageCount, granted ? 8 : 1) << "decided with the bout";
+        b.ToResult();
+        b.w.Frames(121);
         EXPECT_TRUE(b.w.Obj("ClearBtns").activeSelf());
         EXPECT_FALSE(b.w.Obj("HomeBtnObj").activeSelf());
         EXPECT_EQ(b.w.Obj("NextBtn").activeSelf(), granted);
@@ -265,9 +267,8 @@ TEST(ExtraStage, WinningItAddsFiveThousandEndsTheRunAndLeavesTheBestScore) {
     b.store().SetFloat("BESTSCORE", 100);
     b.FightDecider(1, 1);  // the extra stage starts its score from 0
     b.Win(-300, 700);
-    b.ToBoutResult();
-    EXPECT_EQ(b.w.S().stageCount, 9);
-    EXPECT_FLOAT_EQ(b.w.S().score, 5700);
+    b.ToResult();
+    EXPECT_EQ(b.w.Obj("ScoreText").text->text, "Score: 5700");
     b.ToEnd();
     EXPECT_FLOAT_EQ(b.store().GetFloat("BESTSCORE", 0), 100);
     EXPECT_FALSE(b.store().HasKey("EXCOUNT"));
@@ -323,7 +324,7 @@ TEST(BoutLost, TheContinueIsOfferedOnlyWithAVideoReadyAndNeverOnTheExtraStage) {
         b.w.Frames(121);
         EXPECT_EQ(b.w.Obj("ContiModal").activeSelf(), c.offered);
         EXPECT_EQ(b.w.Obj("GameOverText").activeSelf(), !c.offered);
-        EXPECT_EQ(b.w.S().roundCount, c.offered ? 0 : 3) << "the offer ends the bout at once";
+        EXPECT_EQ(b.w.S().roundCount, 0) << "the offer and game over end the bout at once";
     }
 }
 

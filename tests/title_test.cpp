@@ -222,6 +222,25 @@ TEST(Title, TwoPlayersAreLockedUntilTheTutorialIsDone) {
     EXPECT_EQ(Shared().PlayerSelect.fromScene, 1);
 }
 
+// Only 0 (or no key) locks the two-player mode: a hand-edited store with
+// another value opens it, as a finished tutorial does.
+TEST(Title, TwoPlayersOpenForEveryStoredTutorialValueButZero) {
+    struct Case {
+        int stored;
+        bool open;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        World w;
+        w.engine->store.SetInt("TUTORIAL", c.stored);
+        w.Load();
+        w.Played();
+        ASSERT_TRUE(w.Tap("PushVSBtn"));
+        EXPECT_EQ(w.Played(), std::vector<std::string>{c.open ? "accept" : "refuse"});
+        EXPECT_EQ(w.Shown("UnlockVSText"), !c.open);
+    }
+}
+
 TEST(Title, TheReviewRequestComesAtTheTenthBoutWonAndNeverAgain) {
     for (const int bouts : {9, 10, 11}) {
         World w;

@@ -141,62 +141,50 @@ void Main::RoundWon(int winnerSeat) {
 }
 
 void Main::GiveUp() {
-    Engine& e = engine();
-    MainState& m = Shared().Main;
-    m.score = 0;
-    m.stageCount = 1;
-    Shared().PlayerSelect.selectedPlayer = 0;
-    SaveData::DeleteRun(e.store);
+    if (!Leave()) return;
+    RunReset();
     ResetBout();
-    SceneFader::Get(e).TransScene("Title", 0.3f);
+    SceneFader::Get(engine()).TransScene("Title", 0.3f);
+}
+
+bool Main::Leave() {
+    // The first way out taken wins; a second tap during its fade does
+    // nothing.
+    if (leaving_) return false;
+    leaving_ = true;
+    return true;
 }
 
 void Main::PushNextBtn() {
+    if (!Leave()) return;
     AdsManager::Get(engine()).HideBanner();
     AdsManager::Get(engine()).HideRectangle();
     SceneFader::Get(engine()).TransScene("Hub", 0.2f);
 }
 
 void Main::PushHomeBtn() {
+    if (!Leave()) return;
     AdsManager::Get(engine()).HideRectangle();
     SceneFader::Get(engine()).TransScene("Title", 0.2f);
 }
 
 void Main::StartGetPoint2(int winner) { StartSequence("GetPoint2", GetPoint2(winner)); }
 
-Seq Main::GetPoint2(int winner) {
+Main::BoutOutcome Main::DecideWonBout() {
     Engine& e = engine();
     MainState& m = Shared().Main;
-    AdsManager& ads = AdsManager::Get(e);
     const int difficulty = Shared().EnemyHand.Difficulty;
+    BoutOutcome o;
 
-    if (winner != 1) {
-        // The computer took the bout: a continue for a video, if one is
-        // ready (never on the extra stage), or game over.
-        if (Shared().ContinueManager.MovieIsReady && m.stageCount != 8) {
-            Show(ContiModal, true);
-            ResetBout();
-            co_return;
-        }
-        co_await GameOver();
-        ResetBout();
-        co_return;
-    }
-
-    // The human took the bout: the run moves on and is stored.
     m.stageCount = SaturatingAdd(m.stageCount, 1);
+    o.stage = m.stageCount;
     if (*counters().roundCount == 2) m.score = SaturatingAdd(m.score, bonusScore);  // won 2-0
-    StoreRun(e.store);
-    HideMarks();
-    Show(stageClearText, true);
-    if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
-    if (e.Find("BattleBGM1")) {
-        SetBgm(e, Bgm::Unchanged, Bgm::Off, Bgm::Off);
-    }
-    e.audio.PlayOneShot(gameObject(), fanfareSE);
-    if (m.stageCount == 8) {
+    if (o.stage == 9) m.score = SaturatingAdd(m.score, 5000.f);  // the extra stage won
+    newCoin = static_cast<int>((newCoin + Truncated(m.stageTimeScore) + Truncated(m.stageTeqScore)) / 100);
+    SaveData::AddCoins(e.store, newCoin);
+    SaveData::AddTotalStage(e.store);
+    if (o.stage == 8) {
         // Stage 7 won: the game is cleared.
-        if (stageClearText && stageClearText->text) stageClearText->text->text = resultTexts.gameClear;
         bestScore = SaveData::BestScore(e.store);
         if (m.score > bestScore) {
             bestScore = m.score;
@@ -207,58 +195,82 @@ Seq Main::GetPoint2(int winner) {
             SaveData::SetClearedDifficulty(e.store, difficulty);
             Shared().Title.GetNewModeFlag = true;
         }
-        StartHanabi();
+        o.extraStage = ExtraStageOpens(difficulty, e.random.Range(1, 101));
     }
-    if (m.stageCount == 9) {
-        // The extra stage won.
-        m.score = SaturatingAdd(m.score, 5000.f);
-        StartHanabi();
+    o.score = m.score;
+    o.completedRun = (o.stage == 8 && !o.extraStage) || o.stage == 9;
+    if (o.completedRun)
+        RunReset();  // saves
+    else {
+        StoreRun(e.store);
+        SaveProgress(e);
     }
+    ResetBout();
+    return o;
+}
+
+Seq Main::GetPoint2(int winner) {
+    Engine& e = engine();
+    AdsManager& ads = AdsManager::Get(e);
+
+    if (winner != 1) {
+        // The computer took the bout: a continue for a video, if one is
+        // ready (never on the extra stage), or game over.
+        if (Shared().ContinueManager.MovieIsReady && Shared().Main.stageCount != 8) {
+            Show(ContiModal, true);
+            ResetBout();
+            co_return;
+        }
+        ResetBout();
+        co_await GameOver();
+        co_return;
+    }
+
+    // The human took the bout. Everything it earns is decided, stored and
+    // saved at once; what follows only shows it, so a game that ends
+    // anywhere on these screens resumes from what was saved: the next
+    // stage, with the bout's coins.
+    const BoutOutcome o = DecideWonBout();
+    const int difficulty = Shared().EnemyHand.Difficulty;
+    HideMarks();
+    Show(stageClearText, true);
+    if (auto* confetti = gameObject().GetBehaviour<ConfettiManager>()) confetti->StartConfetti();
+    if (e.Find("BattleBGM1")) {
+        SetBgm(e, Bgm::Unchanged, Bgm::Off, Bgm::Off);
+    }
+    e.audio.PlayOneShot(gameObject(), fanfareSE);
+    if (o.stage == 8 && stageClearText && stageClearText->text) stageClearText->text->text = resultTexts.gameClear;
+    if (o.stage == 8 || o.stage == 9) StartHanabi();
     co_await Wait(2.f);
 
     // The result screen.
     ads.ShowRectangle();
     Show(gameBtns, false);
-    newCoin = static_cast<int>((newCoin + Truncated(m.stageTimeScore) + Truncated(m.stageTeqScore)) / 100);
     Show(coinText, true);
     // The game clear's best score is a second line inside the score's own
     // plate, so the coins' plate stays where it is: moved down under it, it
     // would sit behind the Home button.
     if (coinText && coinText->text) coinText->text->text = "+" + FormatF0(static_cast<float>(newCoin));
-    SaveData::AddCoins(e.store, newCoin);
     Show(scoreText, true);
-    if (scoreText && scoreText->text) scoreText->text->text = resultTexts.score + FormatF0(m.score);
+    if (scoreText && scoreText->text) {
+        scoreText->text->text = resultTexts.score + FormatF0(o.score);
+        if (o.stage == 8) scoreText->text->text += resultTexts.best + FormatF0(bestScore);
+    }
 
-    GameObject* nextBtn = clearBtns ? clearBtns->FindChild("NextBtn") : nullptr;
-    if (m.stageCount == 8) {
-        if (scoreText && scoreText->text)
-            scoreText->text->text = resultTexts.score + FormatF0(m.score) + resultTexts.best + FormatF0(bestScore);
-        const int draw = e.random.Range(1, 101);
-        if (ExtraStageOpens(difficulty, draw)) {
-            // The extra stage opens: the only way on is "Next".
-            Show(clearBtns, true);
-            Show(homeBtnObj, false);
-            if (nextBtn) nextBtn->localPosition.x = 0;
-            SaveData::AddTotalStage(e.store);
-            SaveProgress(e);
-            ResetBout();
-            co_return;
-        }
-        RunReset();
-        co_await Wait(2.f);
-        FinishCompletedRun();
-    } else if (m.stageCount == 9) {
-        RunReset();
+    if (o.extraStage) {
+        // The extra stage opens: the only way on is "Next".
+        GameObject* nextBtn = clearBtns ? clearBtns->FindChild("NextBtn") : nullptr;
+        Show(clearBtns, true);
+        Show(homeBtnObj, false);
+        if (nextBtn) nextBtn->localPosition.x = 0;
+    } else if (o.completedRun) {
         co_await Wait(2.f);
         FinishCompletedRun();
     } else {
         // The first stage at the easiest difficulty goes on without an ad.
-        if (!(m.stageCount == 2 && difficulty == 1)) ads.ShowInterstitial();
+        if (!(o.stage == 2 && difficulty == 1)) ads.ShowInterstitial();
         Show(clearBtns, true);
-        SaveData::AddTotalStage(e.store);
-        SaveProgress(e);
     }
-    ResetBout();
 }
 
 void Main::FinishCompletedRun() {
@@ -269,8 +281,6 @@ void Main::FinishCompletedRun() {
         Show(clearBtns->FindChild("GameClearHomeBtn"), true);
     }
     Show(homeBtnObj, false);
-    SaveData::AddTotalStage(engine().store);
-    SaveProgress(engine());
 }
 
 void Main::RunReset() {
@@ -279,6 +289,9 @@ void Main::RunReset() {
     m.score = 0;
     Shared().PlayerSelect.selectedPlayer = 0;
     SaveData::DeleteRun(engine().store);
+    // The run is over for good: a game that ends from here on must not
+    // offer it again.
+    SaveProgress(engine());
 }
 
 void Main::HideMarks() {

@@ -66,6 +66,19 @@ private:
     void StartBoutResult(int winner) override { StartGetPoint2(winner); }
     void GiveUp() override;
 
+    // What a bout the human won earns, decided when the bout ends.
+    struct BoutOutcome {
+        int stage = 0;             // the stage count after the bout (8: game clear, 9: the extra stage won)
+        float score = 0;           // the run's score to show
+        bool extraStage = false;   // game clear: the extra stage is granted
+        bool completedRun = false; // the run is over and reset
+    };
+    // Decides, stores and saves all of it at once: the stage, the score,
+    // the coins, the bouts won and, at game clear, the best score, the
+    // clears, the cleared difficulty and the extra stage's chance.
+    BoutOutcome DecideWonBout();
+    // A way out of the scene is taken (false: one already was).
+    bool Leave();
     Seq GetPoint2(int winner);
     Seq ContiNOCol();
     void StartHanabi();
@@ -73,7 +86,7 @@ private:
     Seq GameOver();
     // Stage 7 or the extra stage cleared and the run over.
     void FinishCompletedRun();
-    // The run ends: back to stage 1, its stored copy deleted.
+    // The run ends: back to stage 1, its stored copy deleted and saved.
     void RunReset();
     void HideMarks();
     void DifficultyScore();
@@ -84,6 +97,7 @@ private:
     float bonusScore = 500;  // straight-win bonus, from the difficulty
     int newCoin = 0;         // coins won on the result screen
     float bestScore = 0;     // best score shown at game clear
+    bool leaving_ = false;   // Next, Home or giving up has begun the fade
 };
 
 }  // namespace topple

@@ -129,7 +129,7 @@ void Title::PushModalCloseBtn(int key) {
 void Title::PushVSBtn() {
     if (leaving_) return;
     Engine& e = engine();
-    if (!SaveData::TutorialDone(e.store)) {
+    if (!SaveData::TwoPlayerOpen(e.store)) {
         e.audio.PlayOneShot(gameObject(), ngBtn);
         Show(UnlockVSText, true);
         return;

@@ -7,8 +7,15 @@
 
 namespace topple {
 
+namespace {
+// The effects' seed: the game's seed moved to another stream, so the two
+// sources never draw the same numbers.
+uint64_t EffectsSeed(uint64_t seed) { return seed ^ 0xC3A5C85C97CB3127ull; }
+}  // namespace
+
 Engine::Engine(EngineOptions options)
     : random(options.seed),
+      effectsRandom(EffectsSeed(options.seed)),
       store(std::move(options.store)),
       audio(options.audio),
       ads(std::move(options.ads)),

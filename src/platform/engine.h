@@ -151,7 +151,13 @@ public:
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
 
     Time time;
+    // The fight's random source (the computer's decisions, time-up ties,
+    // the extra stage's chance); part of the fight's checksum.
     Random random;
+    // The random source of presentation alone (confetti, fireworks and
+    // every effect after them), seeded from the same seed: however many
+    // pieces fly, the fight draws the same numbers.
+    Random effectsRandom;
     Store store;
     AudioModel audio;
     TweenSystem tweens;

@@ -23,7 +23,7 @@ const std::array<Color, 7>& KamiColors() {
 // --- Confetti pieces ------------------------------------------------------------
 
 void Kami::Awake() {
-    Random& r = engine().random;
+    Random& r = engine().effectsRandom;
     GameObject& o = gameObject();
     o.localScale = {0.7f, 0.7f, 0.7f};
     x = r.Range(-10, 10);
@@ -37,13 +37,13 @@ void Kami::Awake() {
 }
 
 void Kami::DrawSteps() {
-    Random& r = engine().random;
+    Random& r = engine().effectsRandom;
     rndX = r.Range(-0.07f, 0.f);  // drifts a little to the left
     rndY = r.Range(0.1f, 0.2f);   // and falls
 }
 
 void VSKami::DrawSteps() {
-    Random& r = engine().random;
+    Random& r = engine().effectsRandom;
     rndX = r.Range(0.1f, 0.15f);  // flies to the right
     rndY = r.Range(0.f, 0.1f);    // and sinks slowly
 }
@@ -86,9 +86,9 @@ Seq ConfettiManager::Confetti() {
             // the top elsewhere.
             Vec3 world;
             if (versus)
-                world = {-4.f, static_cast<float>(e.random.Range(-4, 7)), 0};
+                world = {-4.f, static_cast<float>(e.effectsRandom.Range(-4, 7)), 0};
             else
-                world = {static_cast<float>(e.random.Range(-3, 6)), 6.f, 0};
+                world = {static_cast<float>(e.effectsRandom.Range(-3, 6)), 6.f, 0};
             piece.SetPosition({world.x * e.worldScale, world.y * e.worldScale, 0});
         }
         co_await Wait(kInterval);
@@ -183,10 +183,10 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
 
 Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi) {
     for (int i = 0; i < kHanabiLaunches; ++i) {
-        const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.random.Range(0, 3))];
+        const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.effectsRandom.Range(0, 3))];
         if (kind) {
             GameObject& h = engine.Instantiate(kind);
-            h.SetPosition({static_cast<float>(engine.random.Range(-2, 3)), -6.f, 0});
+            h.SetPosition({static_cast<float>(engine.effectsRandom.Range(-2, 3)), -6.f, 0});
         }
         co_await Wait(kHanabiInterval);
     }

@@ -64,6 +64,8 @@ void SetClearedDifficulty(Store& store, int difficulty) {
 
 bool TutorialDone(const Store& store) { return store.GetInt(kTutorial, 0) == 1; }
 
+bool TwoPlayerOpen(const Store& store) { return store.GetInt(kTutorial, 0) != 0; }
+
 void SetTutorialDone(Store& store) { store.SetInt(kTutorial, 1); }
 
 std::optional<StoredRun> Run(const Store& store) {

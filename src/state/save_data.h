@@ -57,8 +57,12 @@ void SetUnlocked(Store& store, int character);
 int ClearedDifficulty(const Store& store);
 void SetClearedDifficulty(Store& store, int difficulty);
 
-// "TUTORIAL" holds 1 once the tutorial has been completed.
+// "TUTORIAL" holds 1 once the tutorial has been completed. The readers
+// differ on other values (only a hand-edited store holds them): the
+// difficulty select and the promotion count the tutorial done for exactly
+// 1; the title opens the two-player mode for anything but 0.
 bool TutorialDone(const Store& store);
+bool TwoPlayerOpen(const Store& store);
 void SetTutorialDone(Store& store);
 
 // The story run that can be resumed: "STAGECOUNT" (default 1),
