@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "frontends/common/options.h"
 
 namespace topple {
@@ -221,6 +222,30 @@ TEST(Options, SettingsAreReadOnlyFromARegularFile) {
     Options o;
     ASSERT_EQ(Parse({"--settings", good.string()}, o), -1);
     EXPECT_EQ(o.settings.bannerAdUnitId, "00000000ffffffff");
+    fs::remove_all(dir);
+}
+
+// A recording plays only in the version that made it; one from another is
+// refused at start, naming both versions.
+TEST(Options, AReplayOfAnotherVersionIsRefusedNamingIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("topple-options-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const std::string version : {std::string(kGameVersion), std::string("0.9.9")}) {
+        SCOPED_TRACE(version);
+        const fs::path file = dir / "bout.txt";
+        std::ofstream(file) << "topple-replay 1\nversion " << version
+                            << "\nseed 7\nlang en\nnow 0\ndebug 0\nsettings {}\nbegin\n60 end\n";
+        const bool same = version == kGameVersion;
+        ::testing::internal::CaptureStderr();
+        Options o;
+        EXPECT_EQ(Parse({"--replay", file.string()}, o), same ? -1 : 2);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!same)
+            EXPECT_NE(err.find("recorded by version 0.9.9 of the game; this is " + std::string(kGameVersion)),
+                      std::string::npos)
+                << err;
+    }
     fs::remove_all(dir);
 }
 

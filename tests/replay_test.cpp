@@ -17,6 +17,7 @@
 #include "platform/replay.h"
 #include "platform/settings.h"
 #include "state/play_testing.h"
+#include "app/version.h"
 #include "state/shared_state.h"
 
 namespace topple::testing {
@@ -202,7 +203,7 @@ TEST(Replay, StopsAtTheFirstFrameWhereTheGamePartsFromItsRecording) {
         {"a press made earlier", "\n132 press", "\n126 press", "at frame 180 "},
         {"a press of a button not there", "AtkBtn\n", "NoSuchBtn\n", "there is no shown button NoSuchBtn"},
         {"a checksum changed", " check ", " check 0", ""},
-        {"another version", "version 1.0.0", "version 0.9.9", "the replay was recorded by version 0.9.9"},
+        {"another version", std::string("version ") + kGameVersion, "version 0.9.9", "the replay was recorded by version 0.9.9"},
         {"another seed", "seed 21", "seed 22", "at frame 60 "},
     };
     for (const Case& c : cases) {

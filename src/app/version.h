@@ -5,6 +5,6 @@
 
 namespace topple {
 
-constexpr const char* kGameVersion = "1.0.0";
+constexpr const char* kGameVersion = "1.1.0";
 
 }  // namespace topple

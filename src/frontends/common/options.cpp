@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/version.h"
 #include "platform/app/locale.h"
 #include "platform/text_checks.h"
 
@@ -145,6 +146,12 @@ int ParseOptions(int argc, char** argv, Options& out) {
             auto replay = std::make_shared<Replay>();
             std::string error;
             if (!ReadReplayFile(v, *replay, error)) return Bad("replay file " + EscapeForMessage(v) + " " + error);
+            // A recording plays back only in the version that made it: one
+            // from another is refused before it starts, not followed until
+            // its first checksum parts.
+            if (replay->header.version != kGameVersion)
+                return Bad("replay file " + EscapeForMessage(v) + " was recorded by version " +
+                           EscapeForMessage(replay->header.version) + " of the game; this is " + kGameVersion);
             out.replayPath = v;
             out.replay = std::move(replay);
         } else {
