@@ -234,8 +234,8 @@ TEST(Options, AReplayOfAnotherVersionIsRefusedNamingIt) {
     for (const std::string version : {std::string(kGameVersion), std::string("0.9.9")}) {
         SCOPED_TRACE(version);
         const fs::path file = dir / "bout.txt";
-        std::ofstream(file) << "topple-replay 1\nversion " << version
-                            << "\nseed 7\nlang en\nnow 0\ndebug 0\nsettings {}\nbegin\n60 end\n";
+        std::ofstream(file) << "topple-replay 2\nversion " << version
+                            << "\nseed 7\nlang en\nnow 0\ndebug 0\nsettings {}\nbegin\n0 check 0000000000000000\n0 end\n";
         const bool same = version == kGameVersion;
         ::testing::internal::CaptureStderr();
         Options o;

@@ -4,7 +4,13 @@
 // recording.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,7 +32,7 @@ namespace {
 using nlohmann::json;
 
 const std::string kHeader =
-    "topple-replay 1\nversion 1.0.0\nseed 7\nlang en\nnow 0\ndebug 0\nsettings {}\n"
+    "topple-replay 2\nversion 1.0.0\nseed 7\nlang en\nnow 0\ndebug 0\nsettings {}\n"
     "shared Main.stageCount 2\nstore [\"COIN\",30]\nbegin\n";
 
 TEST(ReplayReader, RefusesBadFilesNamingTheLine) {
@@ -38,10 +44,10 @@ TEST(ReplayReader, RefusesBadFilesNamingTheLine) {
     const Case cases[] = {
         {"not a replay", "hello\n", "line 1: not a replay file"},
         {"empty", "", "line 1: not a replay file"},
-        {"fields out of order", "topple-replay 1\nseed 7\n", "line 2: expected \"version"},
-        {"seed not a number", "topple-replay 1\nversion 1\nseed -3\n", "line 3: the seed"},
-        {"bad language", "topple-replay 1\nversion 1\nseed 1\nlang ../x\n", "line 4: the language"},
-        {"settings not an object", "topple-replay 1\nversion 1\nseed 1\nlang en\nnow 0\ndebug 0\nsettings [1]\n",
+        {"fields out of order", "topple-replay 2\nseed 7\n", "line 2: expected \"version"},
+        {"seed not a number", "topple-replay 2\nversion 1\nseed -3\n", "line 3: the seed"},
+        {"bad language", "topple-replay 2\nversion 1\nseed 1\nlang ../x\n", "line 4: the language"},
+        {"settings not an object", "topple-replay 2\nversion 1\nseed 1\nlang en\nnow 0\ndebug 0\nsettings [1]\n",
          "line 7: the settings"},
         {"shared value of text", kHeader.substr(0, kHeader.find("shared")) + "shared Main.stageCount \"x\"\nbegin\n",
          "line 8: a shared value"},
@@ -59,6 +65,13 @@ TEST(ReplayReader, RefusesBadFilesNamingTheLine) {
         {"control characters", kHeader + "0 press A.B - x\x01y\n", "line 11: a line of control characters"},
         {"cut short", kHeader + "0 pause\n", "line 12: the recording has no \"end\" line"},
         {"events after the end", kHeader + "0 end\n0 pause\n", "line 12: nothing comes after"},
+        {"an older format", "topple-replay 1\nversion 1.0.0\n", "line 1: a recording of format 1; this game reads format 2"},
+        {"an end with no check of its own", kHeader + "60 check 00ff00ff00ff00ff\n72 end\n",
+         "line 12: the end at frame 72 has no check of its own"},
+        {"an end far past its check", kHeader + "518400000 check 00ff00ff00ff00ff\n518400000 end\n",
+         "line 11: more than 60 frames pass without a check"},
+        {"a long gap between checks", kHeader + "60 check 00ff00ff00ff00ff\n121 pause\n",
+         "line 12: more than 60 frames pass without a check"},
         {"too large", std::string(kMaxReplayBytes + 1, 'x'), "the file is larger"},
     };
     for (const Case& c : cases) {
@@ -175,7 +188,8 @@ TEST(Replay, ARecordedFightPlaysBackToTheSameEnd) {
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(commands, 3);  // set, load, away
     EXPECT_GT(adEvents, 0);
-    EXPECT_EQ(checks, static_cast<int>(replay->events.back().frame / kReplayCheckFrames));
+    // One a second, and the end's own.
+    EXPECT_EQ(checks, static_cast<int>(replay->events.back().frame / kReplayCheckFrames) + 1);
 
     ReplayGame again(replay);
     again.game.replay->Begin();
@@ -245,6 +259,113 @@ TEST(Replay, PlayerInputIsHeldWhileAReplayPlays) {
     g.game.engine->ApplicationPause(true);
     ASSERT_TRUE(g.game.replay->RunToEnd()) << g.game.replay->error();
     EXPECT_EQ(g.Ask("state")["state"], state);
+}
+
+// What happens after the last check of a second is checked at the end: a
+// command left out of the file there no longer replays as done.
+TEST(Replay, TheLastFramesBeforeTheEndAreChecked) {
+    const std::string path = TempFile("topple-replay-tail.txt");
+    ReplayGame g;
+    for (const char* line : {"load Main", "seconds 2.2", "tap PlayerHand.PushAtkBtn"}) g.Ask(line);
+    ASSERT_EQ(g.Ask("record " + path)["ok"], true);
+    g.Ask("frames 70");  // past a check, and 10 frames on
+    g.Ask("set Main.score 4321");
+    ASSERT_EQ(g.Ask("record-stop")["ok"], true);
+    const std::string text = Slurp(path);
+    std::remove(path.c_str());
+    for (bool tampered : {false, true}) {
+        SCOPED_TRACE(tampered);
+        std::string played = text;
+        if (tampered) {
+            const size_t at = played.find(" cmd set Main.score 4321\n");
+            ASSERT_NE(at, std::string::npos);
+            const size_t from = played.rfind('\n', at) + 1;
+            played.erase(from, played.find('\n', at) + 1 - from);
+        }
+        auto replay = std::make_shared<Replay>();
+        std::string error;
+        ASSERT_TRUE(ParseReplay(played, *replay, error)) << error;
+        ReplayGame again(replay);
+        again.game.replay->Begin();
+        EXPECT_EQ(again.game.replay->RunToEnd(), !tampered) << again.game.replay->error();
+        if (tampered) EXPECT_NE(again.game.replay->error().find("checksum"), std::string::npos);
+    }
+}
+
+// The player may take the game back before a replay's end: from there on
+// it is the player's, input included.
+TEST(Replay, ThePlayerCanEndAReplayAtOnce) {
+    const std::string path = TempFile("topple-replay-give.txt");
+    json state, ads;
+    const std::string text = RecordFight(path, state, ads);
+    std::remove(path.c_str());
+    auto replay = std::make_shared<Replay>();
+    std::string error;
+    ASSERT_TRUE(ParseReplay(text, *replay, error)) << error;
+    ReplayGame g(replay);
+    g.game.replay->Begin();
+    for (int i = 0; i < 150; ++i) g.game.engine->Step();
+    ASSERT_TRUE(g.game.engine->outsideInputHeld());
+    g.game.replay->GiveToPlayer();
+    EXPECT_TRUE(g.game.replay->done());
+    EXPECT_FALSE(g.game.replay->failed());
+    EXPECT_TRUE(g.game.replay->givenToPlayer());
+    EXPECT_FALSE(g.game.engine->outsideInputHeld());
+    GameObject* atk = g.game.engine->Find("AtkBtn");
+    ASSERT_NE(atk, nullptr);
+    EXPECT_TRUE(g.game.engine->PressButton(*atk));
+    g.game.engine->Step();  // and the rest of the recording plays no more
+    EXPECT_EQ(g.game.engine->time.frameCount, 151u);
+}
+
+// A recording is written only to a regular file: a FIFO with no reader is
+// refused at once (never waited on), one with a reader too, and a device.
+TEST(Replay, RecordWritesOnlyRegularFiles) {
+    const std::string fifo = TempFile("topple-replay-fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        ReplayGame g;
+        auto answer = std::async(std::launch::async, [&g, &fifo] { return g.Ask("record " + fifo); });
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "record waits for a reader of the FIFO";
+            const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets it go
+            answer.wait();
+            ::close(fd);
+        }
+        const json a = answer.get();
+        EXPECT_EQ(a["ok"], false);
+        EXPECT_NE(a["error"].get<std::string>().find("is not a regular file"), std::string::npos) << a.dump();
+    }
+    {
+        // With a reader the FIFO opens, and is still refused.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ReplayGame g;
+        EXPECT_EQ(g.Ask("record " + fifo)["ok"], false);
+        ::close(reader);
+    }
+    ReplayGame g;
+    EXPECT_EQ(g.Ask("record /dev/null")["ok"], false);
+    std::remove(fifo.c_str());
+}
+
+// The history kept for a recording made mid-session has a byte budget:
+// past it the session can be recorded from its start only with --record.
+TEST(Replay, TheSessionsHistoryKeepsToItsByteBudget) {
+    for (const size_t lines : {size_t{100}, size_t{1200}}) {
+        SCOPED_TRACE(lines);
+        ReplayGame g;
+        const std::string big = "set Main.score " + std::string(1000, '1');  // a 1 KB event, as a large answer is
+        for (size_t i = 0; i < lines; ++i) g.game.recorder->Command(big);
+        const std::string path = TempFile("topple-replay-budget.txt");
+        const json a = g.Ask("record " + path);
+        const bool within = lines * big.size() < kMaxKeptReplayBytes;
+        EXPECT_EQ(a["ok"], within) << a.dump();
+        if (!within) EXPECT_NE(a["error"].get<std::string>().find("--record"), std::string::npos) << a.dump();
+        g.Ask("record-stop");
+        std::remove(path.c_str());
+    }
 }
 
 TEST(Replay, RecordRefusesWhatItCannotWrite) {

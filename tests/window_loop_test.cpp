@@ -6,6 +6,7 @@
 
 #include "platform/app/renderer_choice.h"
 #include "platform/app/sdl_app.h"
+#include "platform/app/virtual_pad.h"
 #include "platform/engine.h"
 #include "dummy_drivers.h"
 
@@ -105,6 +106,50 @@ TEST(RendererChoice, SoftwareWhereOpenGlCouldOnlyBeDrawnByTheCpu) {
     // An explicit choice is kept whatever the system says.
     EXPECT_EQ(DecideRenderer(R::Accelerated, cases[1].facts), R::Accelerated);
     EXPECT_EQ(DecideRenderer(R::Software, cases[0].facts), R::Software);
+}
+
+// While a replay holds the player's input, a pad's east button (as Escape,
+// a tap or a click) asks for the game back, and does nothing else; once the
+// game is the player's, it is an ordinary press again.
+TEST(WindowLoop, ThePlayersEastButtonTakesTheGameBackFromAReplay) {
+    DummyDrivers drivers;
+    double now = 0;
+    Engine engine{EngineOptions{}};
+    int asked = 0, padPresses = 0;
+    AppConfig config;
+    config.clock = [&now] { return now; };
+    config.sleep = [](double) {};
+    config.padsWithoutFocus = true;
+    config.onPad = [&padPresses](Engine&, const PadEvent& e) { padPresses += e.kind == PadEvent::Kind::Pressed; };
+    config.onTakeOver = [&asked](Engine& e) {
+        ++asked;
+        e.HoldOutsideInput(false);
+        return true;
+    };
+    SdlApp app;
+    std::string error;
+    ASSERT_TRUE(app.Open(config, error)) << error;
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Attach(error)) << error;
+    auto tap = [&](PadControl c) {
+        pad.Hold(c, true);
+        now += 1 / 60.0;
+        app.Frame(engine);
+        pad.Hold(c, false);
+        now += 1 / 60.0;
+        app.Frame(engine);
+    };
+    tap(PadControl::South);  // connects the pad
+    engine.HoldOutsideInput(true);
+    padPresses = 0;
+    tap(PadControl::South);
+    EXPECT_EQ(asked, 0) << "only east asks";
+    tap(PadControl::East);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(padPresses, 1) << "the east press that took the game back goes nowhere else";
+    tap(PadControl::East);
+    EXPECT_EQ(asked, 1) << "the game is the player's: east is a press again";
+    EXPECT_EQ(padPresses, 2);
 }
 
 }  // namespace

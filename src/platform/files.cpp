@@ -49,4 +49,33 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     return true;
 }
 
+std::FILE* OpenRegularFileForWriting(const std::string& path, std::string& error) {
+    // Non-blocking: opening a FIFO that has no reader fails at once (ENXIO)
+    // instead of waiting for one; no truncation until the file is known to
+    // be a regular one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = errno == ENXIO ? "is not a regular file" : std::string("cannot be written: ") + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "is not a regular file";
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+        error = std::string("cannot be written: ") + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        error = std::string("cannot be written: ") + std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
 }  // namespace topple

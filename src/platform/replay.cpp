@@ -340,6 +340,11 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     };
     if (!next() || line != kReplayMagic) {
         lineNo = 1;
+        const std::string prefix = kReplayMagicPrefix;
+        if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size() && line.size() <= prefix.size() + 9 &&
+            line.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            return fail("a recording of format " + line.substr(prefix.size()) + "; this game reads format " +
+                        std::to_string(kReplayFormat) + " only (make the recording again)");
         return fail("not a replay file (it starts with \"" + std::string(kReplayMagic) + "\")");
     }
     ReplayHeader& h = out.header;
@@ -385,6 +390,7 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     }
     bool ended = false;
     uint64_t lastFrame = 0;
+    uint64_t lastCheck = 0;
     while (next()) {
         if (line.empty() && pos >= text.size()) break;  // the final newline
         if (!checkLine()) return fail("a line of control characters or too long");
@@ -396,6 +402,9 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
         if (!ParseEvent(line, e, why)) return fail(why);
         if (e.frame < lastFrame) return fail("the frame numbers go backwards");
         lastFrame = e.frame;
+        if (e.frame > lastCheck + kReplayCheckFrames)
+            return fail("more than " + std::to_string(kReplayCheckFrames) + " frames pass without a check");
+        if (e.kind == ReplayKind::Check) lastCheck = e.frame;
         e.line = lineNo;
         ended = e.kind == ReplayKind::End;
         out.events.push_back(std::move(e));
@@ -403,6 +412,14 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     if (!ended) {
         ++lineNo;
         return fail("the recording has no \"end\" line (it was cut short)");
+    }
+    // The end's own check comes right before it: nothing after the last
+    // check goes unchecked, and no end lies beyond what was played.
+    const size_t n = out.events.size();
+    if (n < 2 || out.events[n - 2].kind != ReplayKind::Check || out.events[n - 2].frame != out.events[n - 1].frame) {
+        lineNo = out.events[n - 1].line;
+        return fail("the end at frame " + std::to_string(out.events[n - 1].frame) +
+                    " has no check of its own right before it");
     }
     return true;
 }

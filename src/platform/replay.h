@@ -4,8 +4,8 @@
 // to. The game's logic is a fixed 60 Hz step on its own seeded random
 // source, so the header and these events play the same session again.
 //
-//   topple-replay 1
-//   version 1.0.0
+//   topple-replay 2
+//   version 1.1.0
 //   seed 42
 //   lang en
 //   now 1717243200          the local clock at start, in seconds (ToEpochSeconds)
@@ -22,12 +22,16 @@
 //   181 ready ["interstitial","2123456789abcdef",true]
 //   400 http [1,"None",200,"text","7b7d",0,0]
 //   60 check 9c1d0e5a77f3b2c4
+//   912 check 5e0f7a21c4d3b6a8   the game's checksum at the end
 //   912 end
 //
 // A press, pause, resume or command at frame N came after N frames had run
 // and before the next; an ad event, a readiness change or an HTTP result at
 // frame N reached the game at that frame's service point; a check at frame
-// N is the game's checksum after that frame.
+// N is the game's checksum after that frame, except the check right before
+// `end`, taken at the end (after the events of the end's frame). So a
+// recording's end is never later than its last check, and every event of
+// it is checked.
 //
 // A replay file comes from outside: ReadReplay checks every line and
 // answers a bad one with its line number, within the limits below.
@@ -44,8 +48,14 @@
 
 namespace topple {
 
-constexpr const char* kReplayMagic = "topple-replay 1";
+// The format's first line. Format 1 (before the end's check) is refused.
+constexpr const char* kReplayMagicPrefix = "topple-replay ";
+constexpr int kReplayFormat = 2;
+constexpr const char* kReplayMagic = "topple-replay 2";
 constexpr size_t kMaxReplayBytes = 16 * 1024 * 1024;
+// Frames between two checks of a recording: no more pass without one, so
+// a file's length in frames is bounded by its length in lines.
+constexpr uint64_t kReplayCheckFrames = 60;
 constexpr size_t kMaxReplayLineBytes = 256 * 1024;
 constexpr size_t kMaxReplayEvents = 2'000'000;
 // An HTTP answer's body kept in a recording (the promotion's documents are

@@ -8,6 +8,7 @@
 
 #include "app/version.h"
 #include "match/fight_hash.h"
+#include "platform/files.h"
 #include "platform/store.h"
 #include "platform/text_checks.h"
 #include "state/shared_state.h"
@@ -145,6 +146,17 @@ SessionRecorder::~SessionRecorder() {
     if (out_) std::fclose(out_);
 }
 
+std::string SessionRecorder::EndLines(uint64_t frame) const {
+    // The end's own check, taken now, after every event of its frame.
+    ReplayEvent check;
+    check.frame = frame;
+    check.kind = ReplayKind::Check;
+    check.checksum = SessionChecksum(engine_);
+    ReplayEvent end;
+    end.frame = frame;
+    return FormatReplayEvent(check) + FormatReplayEvent(end);
+}
+
 bool SessionRecorder::Write(const std::string& text) {
     if (!out_ || !writeError_.empty()) return false;
     if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
@@ -158,19 +170,22 @@ bool SessionRecorder::Write(const std::string& text) {
 void SessionRecorder::Add(ReplayEvent e) {
     std::string line = FormatReplayEvent(e);
     if (!overflow_) {
-        if (kept_.size() < kMaxKeptReplayEvents) kept_.push_back(line);
-        else {
+        // A recording needs every event from the start to replay, so a
+        // history past its budget is let go whole, not cut at its front.
+        if (kept_.size() < kMaxKeptReplayEvents && keptBytes_ + line.size() <= kMaxKeptReplayBytes) {
+            keptBytes_ += line.size();
+            kept_.push_back(line);
+        } else {
             overflow_ = true;
             kept_.clear();
             kept_.shrink_to_fit();
+            keptBytes_ = 0;
         }
     }
     if (!out_ || !writeError_.empty()) return;
     // The file stays one that a replay reads: it ends itself at its limits.
-    if (written_ + 2 >= kMaxReplayEvents || bytes_ + line.size() + 64 >= kMaxReplayBytes) {
-        ReplayEvent end;
-        end.frame = e.frame;
-        Write(FormatReplayEvent(end));
+    if (written_ + 3 >= kMaxReplayEvents || bytes_ + line.size() + 128 >= kMaxReplayBytes) {
+        Write(EndLines(e.frame));
         writeError_ = "the recording reached its limit of " + std::to_string(kMaxReplayEvents) + " events or " +
                       std::to_string(kMaxReplayBytes) + " bytes and ended at frame " + std::to_string(e.frame);
         std::fprintf(stderr, "topple: %s\n", writeError_.c_str());
@@ -184,8 +199,9 @@ bool SessionRecorder::Start(const std::string& path, std::string& error) {
     if (overflow_)
         return error = "the session is too long to record from its start; start the game with --record FILE", false;
     if (path.empty()) return error = "record needs a file name", false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return error = "cannot write " + EscapeForMessage(path) + ": " + std::strerror(errno), false;
+    std::string why;
+    std::FILE* f = OpenRegularFileForWriting(path, why);
+    if (!f) return error = "the recording " + EscapeForMessage(path) + " " + why, false;
     out_ = f;
     path_ = path;
     writeError_.clear();
@@ -208,9 +224,7 @@ bool SessionRecorder::Start(const std::string& path, std::string& error) {
 
 bool SessionRecorder::Stop(std::string& error) {
     if (!out_) return error = "not recording", false;
-    ReplayEvent end;
-    end.frame = engine_.time.frameCount;
-    if (writeError_.empty()) Write(FormatReplayEvent(end));
+    if (writeError_.empty()) Write(EndLines(engine_.time.frameCount));
     const bool closed = std::fclose(out_) == 0;
     out_ = nullptr;
     if (writeError_.empty() && !closed) writeError_ = "the recording " + EscapeForMessage(path_) + " could not be closed";
@@ -375,6 +389,13 @@ void SessionReplay::BeforeFrame(Engine& engine) {
             }
             return;
         }
+        // The end's own check, taken after every event of the end's frame.
+        if (e.kind == ReplayKind::Check && e.frame == now && next_ + 1 < replay_.events.size() &&
+            replay_.events[next_ + 1].kind == ReplayKind::End && replay_.events[next_ + 1].frame == now) {
+            ++next_;
+            if (!Matches(e)) return;
+            continue;
+        }
         // When each event is due: between frames after `frame` frames, at the
         // service point of `frame`, or after `frame` for a check.
         const uint64_t due = BetweenFrames(e.kind) ? e.frame : e.frame - 1;
@@ -398,11 +419,21 @@ void SessionReplay::AfterFrame(Engine& engine) {
         const ReplayEvent& e = replay_.events[next_];
         if (e.kind != ReplayKind::Check || e.frame != now) return;
         ++next_;
-        const uint64_t sum = SessionChecksum(engine);
-        if (sum != e.checksum)
-            return Fail(e, "the recorded checksum " + Hex(e.checksum) + " and the replayed one " + Hex(sum) +
-                               " differ");
+        if (!Matches(e)) return;
     }
+}
+
+bool SessionReplay::Matches(const ReplayEvent& check) {
+    const uint64_t sum = SessionChecksum(engine_);
+    if (sum == check.checksum) return true;
+    Fail(check, "the recorded checksum " + Hex(check.checksum) + " and the replayed one " + Hex(sum) + " differ");
+    return false;
+}
+
+void SessionReplay::GiveToPlayer() {
+    if (done_) return;
+    givenToPlayer_ = true;
+    Finish();
 }
 
 bool SessionReplay::RunToEnd() {

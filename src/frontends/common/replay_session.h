@@ -30,11 +30,11 @@
 
 namespace topple {
 
-// Frames between two checksums in a recording.
-constexpr uint64_t kReplayCheckFrames = 60;
-// Events kept in memory from the session's start; a longer session can
-// still be recorded from its start with --record.
+// Events kept in memory from the session's start, and their bytes (HTTP
+// answers are kept whole); past either, the session can no longer be
+// recorded from its start by `record`, only with --record from the start.
 constexpr size_t kMaxKeptReplayEvents = 200'000;
+constexpr size_t kMaxKeptReplayBytes = 1024 * 1024;
 
 class SessionRecorder final : public EngineTap {
 public:
@@ -66,10 +66,13 @@ public:
 private:
     void Add(ReplayEvent e);
     bool Write(const std::string& text);
+    // The end's check and the end, at `frame`.
+    std::string EndLines(uint64_t frame) const;
 
     Engine& engine_;
     std::string header_;
     std::vector<std::string> kept_;
+    size_t keptBytes_ = 0;
     bool overflow_ = false;
     std::FILE* out_ = nullptr;
     std::string path_;
@@ -132,6 +135,12 @@ public:
     // first divergence. False with the reason in error().
     bool RunToEnd();
 
+    // The player takes the game back before the recording's end (in the
+    // window: Escape, a tap or a pad's east button): the replay ends here,
+    // as played so far, and the game is the player's.
+    void GiveToPlayer();
+
+    bool givenToPlayer() const { return givenToPlayer_; }
     bool done() const { return done_; }
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
@@ -142,6 +151,8 @@ public:
 
 private:
     void Fail(const ReplayEvent& e, const std::string& why);
+    // Compares a check with the game's checksum now; a difference fails.
+    bool Matches(const ReplayEvent& check);
     void Apply(const ReplayEvent& e);
     void Finish();
 
@@ -152,6 +163,7 @@ private:
     size_t next_ = 0;
     uint64_t endFrame_ = 0;
     bool done_ = false;
+    bool givenToPlayer_ = false;
     std::string error_;
 };
 

@@ -83,6 +83,16 @@ int RunDesktop(const topple::Options& options) {
     static topple::GamePads pads;
     config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
     config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
+    // A replay holds the player's input until its end, unless the player
+    // takes the game back at once.
+    topple::SessionReplay* playing = nullptr;
+    config.onTakeOver = [&playing](topple::Engine& engine) {
+        if (!playing || playing->done()) return false;
+        playing->GiveToPlayer();
+        std::fprintf(stderr, "topple: the replay was ended by the player at frame %llu; the game is yours\n",
+                     static_cast<unsigned long long>(engine.time.frameCount));
+        return true;
+    };
     // --safe-area: a phone's notch and bars on the window's edges.
     const topple::ScreenInsets insets = options.safeArea;
     config.insets = [insets](int, int) { return insets; };
@@ -112,6 +122,7 @@ int RunDesktop(const topple::Options& options) {
             replayCommands->Handle(line, quit);
         };
         game.replay->Begin();
+        playing = game.replay.get();
     }
     if (benchFrames > 0) {
         double firstFrameMs = 0;
@@ -151,6 +162,7 @@ int RunDesktop(const topple::Options& options) {
         while (app.Frame(*engine)) {
             if (!game.replay || told || !game.replay->done()) continue;
             told = true;
+            if (game.replay->givenToPlayer()) continue;
             if (game.replay->failed()) {
                 std::fprintf(stderr, "topple: %s\n", game.replay->error().c_str());
                 return 3;

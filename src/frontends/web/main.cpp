@@ -185,6 +185,15 @@ int main(int argc, char** argv) {
     static topple::GamePads pads;
     config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
     config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
+    // A replay holds the player's input until its end, unless the player
+    // takes the game back at once.
+    config.onTakeOver = [](topple::Engine& engine) {
+        if (!g_game || !g_game->replay || g_game->replay->done()) return false;
+        g_game->replay->GiveToPlayer();
+        std::fprintf(stderr, "topple: the replay was ended by the player at frame %llu; the game is yours\n",
+                     static_cast<unsigned long long>(engine.time.frameCount));
+        return true;
+    };
     // The browser gives a page its gamepads only while it is shown.
     config.padsWithoutFocus = true;
     // The page's safe-area insets (CSS pixels) in the canvas's pixels.

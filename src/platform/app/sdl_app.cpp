@@ -363,6 +363,7 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
             SetPaused(engine, false);
             break;
         case SDL_FINGERDOWN: {
+            if (TakeOver(engine)) break;
             int outW = 0, outH = 0;
             SDL_GetRendererOutputSize(sdl_, &outW, &outH);
             PressAt(engine, e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
@@ -370,6 +371,7 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (TakeOver(engine)) break;
             // Mouse positions are in window points; the output may be larger (high DPI).
             int winW = 1, winH = 1, outW = 1, outH = 1;
             SDL_GetWindowSize(window_, &winW, &winH);
@@ -403,6 +405,7 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN: {
             const int id = static_cast<int>(e.cbutton.which);
             if (!pads_.count(id)) break;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && TakeOver(engine)) break;
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::South); break;
                 case SDL_CONTROLLER_BUTTON_B: Pad(engine, PadEvent::Kind::Pressed, id, PadControl::East); break;
@@ -420,11 +423,17 @@ void SdlApp::HandleEvent(Engine& engine, const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             // Keys reach the game only when no full-screen ad covers it.
-            if (!e.key.repeat && config_.onKey && !adCover_) config_.onKey(engine, KeyName(e.key.keysym.sym));
+            if (e.key.repeat) break;
+            if (KeyName(e.key.keysym.sym) == "Escape" && TakeOver(engine)) break;
+            if (config_.onKey && !adCover_) config_.onKey(engine, KeyName(e.key.keysym.sym));
             break;
         default:
             break;
     }
+}
+
+bool SdlApp::TakeOver(Engine& engine) {
+    return engine.outsideInputHeld() && config_.onTakeOver && config_.onTakeOver(engine);
 }
 
 bool SdlApp::Frame(Engine& engine) {

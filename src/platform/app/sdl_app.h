@@ -48,6 +48,10 @@ struct AppConfig {
     // Pads are heard only while the window has the keyboard focus, unless
     // this is set (a window of SDL's dummy video driver never has it).
     bool padsWithoutFocus = false;
+    // While something else holds the player's input (a replay playing), the
+    // player's Escape, tap or click, or a pad's east button asks for the
+    // game back: true when it was given (that input does nothing else).
+    std::function<bool(Engine&)> onTakeOver;
     // Between two simulation steps, outside any frame.
     std::function<void(Engine&)> beforeStep;
     // Most simulation frames run for one displayed frame (a slow machine
@@ -98,6 +102,8 @@ public:
 
 private:
     void HandleEvent(Engine& engine, const SDL_Event& e);
+    // The player asks for the game back (AppConfig::onTakeOver).
+    bool TakeOver(Engine& engine);
     void PressAt(Engine& engine, float px, float py);
     void Pad(Engine& engine, PadEvent::Kind kind, int pad, PadControl control = PadControl::South);
     // A trigger or stick axis moved: a press when it passes half-way.
