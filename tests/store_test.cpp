@@ -307,6 +307,66 @@ TEST(Store, SaveErrorsNameTheRealReason) {
     }
 }
 
+// A store made read-only is read and left as it is: every save is refused,
+// decided by the mode bits, so it holds for a game run as root too. One
+// made read-only while the game plays is not replaced either.
+TEST(Store, AReadOnlyStoreIsReadAndNeverReplaced) {
+    for (bool fromStart : {true, false}) {
+        SCOPED_TRACE(fromStart);
+        TempDir dir;
+        const std::string path = dir.File("store.json");
+        std::ofstream(path) << StoreText("\"COIN\": 5");
+        if (fromStart) fs::permissions(path, fs::perms(0444));
+        Store s(std::make_unique<FileStoreBackend>(path));
+        EXPECT_EQ(s.GetInt("COIN", 0), 5);
+        EXPECT_EQ(s.loadWarning().find("read-only") != std::string::npos, fromStart) << s.loadWarning();
+        if (!fromStart) fs::permissions(path, fs::perms(0444));
+        s.SetInt("COIN", 6);
+        EXPECT_FALSE(s.Save());
+        EXPECT_NE(s.saveError().find("read-only"), std::string::npos) << s.saveError();
+        EXPECT_EQ(Slurp(path), StoreText("\"COIN\": 5"));
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+        EXPECT_EQ(Listing(dir.path), std::set<std::string>{"store.json"});
+    }
+}
+
+// Every store that loads can be saved again: one written compactly just
+// under the size limit, which indented would pass it, is saved compactly.
+TEST(Store, AStoreThatLoadsCanBeSavedAgain) {
+    TempDir dir;
+    const std::string path = dir.File("store.json");
+    std::string values;
+    for (int i = 0; values.size() < kStoreSizeLimit - 40'000; ++i)
+        values += (i ? "," : "") + ("\"K" + std::to_string(i) + "\":" + std::to_string(i));
+    std::ofstream(path) << "{\"topple-store\":1,\"values\":{" << values << "}}";
+    ASSERT_LE(fs::file_size(path), kStoreSizeLimit);
+    Store s(std::make_unique<FileStoreBackend>(path));
+    ASSERT_TRUE(s.loadWarning().empty()) << s.loadWarning();
+    ASSERT_EQ(s.GetInt("K100", -1), 100);
+    s.SetInt("COIN", 7);
+    ASSERT_TRUE(s.Save()) << s.saveError();
+    Store again(std::make_unique<FileStoreBackend>(path));
+    EXPECT_TRUE(again.loadWarning().empty()) << again.loadWarning();
+    EXPECT_EQ(again.values(), s.values());
+    // A small store stays indented, for people to read.
+    Store small(std::make_unique<FileStoreBackend>(dir.File("small.json")));
+    small.SetInt("COIN", 7);
+    ASSERT_TRUE(small.Save());
+    EXPECT_NE(Slurp(dir.File("small.json")).find("\n  "), std::string::npos);
+}
+
+// The store's path is shown as every message shows outside text: control
+// characters written as \xNN, never sent to the terminal.
+TEST(Store, WarningsShowThePathEscaped) {
+    TempDir dir;
+    fs::create_directory(dir.path / "a\x1b[31mb");
+    const std::string path = dir.File("a\x1b[31mb/store.json");
+    std::ofstream(path) << "not a store";
+    Store s(std::make_unique<FileStoreBackend>(path));
+    EXPECT_EQ(s.loadWarning().find('\x1b'), std::string::npos) << s.loadWarning();
+    EXPECT_NE(s.loadWarning().find("a\\x1b[31mb"), std::string::npos) << s.loadWarning();
+}
+
 // A save replaces the file a link points to, next to it, and the file
 // keeps its permissions.
 TEST(Store, ASaveKeepsLinksAndPermissions) {

@@ -100,6 +100,25 @@ int ResolveLinks(const std::string& path, std::string& target) {
     return ELOOP;
 }
 
+// A path as messages show it: control characters and other bytes outside
+// printable ASCII written as \xNN.
+std::string Shown(const std::string& path) { return EscapeForMessage(path); }
+
+// Whether the file's mode lets this game write it, decided by the mode
+// bits of the class the game is in (owner, group, others) as a user's
+// game sees them, so a file made read-only is left alone even by a game
+// that runs as root, which the system would let replace it.
+bool WritableByMode(const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    bool inGroup = st.st_gid == ::getegid();
+    if (!inGroup) {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && !inGroup; ++i) inGroup = groups[i] == st.st_gid;
+    }
+    return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -354,7 +373,11 @@ std::string EncodeStore(const StoreMap& values) {
             v[key] = std::get<std::string>(value);
     }
     nlohmann::json doc = {{"topple-store", 1}, {"values", v}};
-    return doc.dump(2) + "\n";
+    // Indented for people to read; compact when that would pass the size
+    // limit, so a store that loads (up to the limit) can be saved again.
+    std::string text = doc.dump(2) + "\n";
+    if (text.size() > kStoreSizeLimit) text = doc.dump() + "\n";
+    return text;
 }
 
 bool DecodeStore(const std::string& text, StoreMap& out, std::string& error) {
@@ -376,7 +399,7 @@ void FileStoreBackend::Load(StoreMap& out, std::string& warning) {
     leftAlone_.clear();
     std::string target;
     if (int err = ResolveLinks(path_, target)) {
-        leftAlone_ = "the store " + path_ + " cannot be reached (" + Reason(err) + ")";
+        leftAlone_ = "the store " + Shown(path_) + " cannot be reached (" + Reason(err) + ")";
         warning = leftAlone_ + "; it is left as it is and nothing will be saved";
         return;
     }
@@ -386,26 +409,33 @@ void FileStoreBackend::Load(StoreMap& out, std::string& warning) {
     case ReadResult::Missing:
         return;
     case ReadResult::LeaveAlone:
-        leftAlone_ = "the store " + target + " " + why;
+        leftAlone_ = "the store " + Shown(target) + " " + why;
         warning = leftAlone_ + "; it is left as it is and nothing will be saved";
         return;
     case ReadResult::TooLarge:
         error = "over the size limit of " + std::to_string(kStoreSizeLimit) + " bytes";
         break;
     case ReadResult::Read:
-        if (DecodeStore(text, out, error)) return;
+        if (DecodeStore(text, out, error)) {
+            struct stat st {};
+            if (::stat(target.c_str(), &st) == 0 && !WritableByMode(st)) {
+                leftAlone_ = "the store " + Shown(target) + " is read-only";
+                warning = leftAlone_ + "; its values are used, it is left as it is and nothing will be saved";
+            }
+            return;
+        }
         break;
     }
     // Keep the unreadable file for inspection; never overwrite an earlier one.
     out.clear();
     std::string aside, moveError;
     if (MoveAside(target, aside, moveError)) {
-        warning = "the store " + target + " is unreadable (" + error + "); it was moved to " + aside +
+        warning = "the store " + Shown(target) + " is unreadable (" + error + "); it was moved to " + Shown(aside) +
                   " and the game starts from the defaults";
         return;
     }
     // Saving now would replace the only copy.
-    leftAlone_ = "the store " + target + " is unreadable (" + error + ") and could not be moved aside (" + moveError + ")";
+    leftAlone_ = "the store " + Shown(target) + " is unreadable (" + error + ") and could not be moved aside (" + moveError + ")";
     warning = leftAlone_ + "; it is left as it is, the game starts from the defaults and nothing will be saved";
 }
 
@@ -422,50 +452,55 @@ bool FileStoreBackend::Save(const StoreMap& values, std::string& error) {
     }
     std::string target;
     if (int err = ResolveLinks(path_, target)) {
-        error = "cannot reach " + path_ + ": " + Reason(err);
+        error = "cannot reach " + Shown(path_) + ": " + Reason(err);
         return false;
     }
     const std::string dir = DirOf(target);
     std::string failedDir;
     if (int err = MakeDirs(dir, failedDir)) {
-        error = "cannot create " + failedDir + ": " + Reason(err);
+        error = "cannot create " + Shown(failedDir) + ": " + Reason(err);
         return false;
     }
-    // A replaced file keeps its permissions.
+    // A replaced file keeps its permissions; one made read-only since the
+    // game started is not replaced.
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && !WritableByMode(old)) {
+        error = "the store " + Shown(target) + " is read-only, so it was left as it is";
+        return false;
+    }
     const std::string tmp = TempName(target);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot write " + tmp + ": " + Reason(errno);
+        error = "cannot write " + Shown(tmp) + ": " + Reason(errno);
         return false;
     }
     int err = 0;
     if (!WriteAll(fd, text, err)) {
-        error = "cannot write " + tmp + ": " + Reason(err);
+        error = "cannot write " + Shown(tmp) + ": " + Reason(err);
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;
     }
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        error = "cannot keep the permissions of " + target + ": " + Reason(errno);
+        error = "cannot keep the permissions of " + Shown(target) + ": " + Reason(errno);
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;
     }
     if (::fsync(fd) != 0) {
-        error = "cannot flush " + tmp + ": " + Reason(errno);
+        error = "cannot flush " + Shown(tmp) + ": " + Reason(errno);
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;
     }
     if (::close(fd) != 0) {
-        error = "cannot flush " + tmp + ": " + Reason(errno);
+        error = "cannot flush " + Shown(tmp) + ": " + Reason(errno);
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        error = "cannot replace " + target + ": " + Reason(errno);
+        error = "cannot replace " + Shown(target) + ": " + Reason(errno);
         ::unlink(tmp.c_str());
         return false;
     }
