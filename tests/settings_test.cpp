@@ -100,6 +100,9 @@ TEST(Settings, ValuesOutsideTheirFormatAreRefusedByName) {
         {"promotionBaseUrl", "http://promo.topple.example/", false},
         {"promotionBaseUrl", "market://details?id=x", false},
         {"promotionBaseUrl", "", true},  // no promotion
+        // The game's paths follow the base: never into a query or a fragment.
+        {"promotionBaseUrl", "https://promo.topple.example/?v=1", false},
+        {"promotionBaseUrl", "https://promo.topple.example/#top", false},
         {"reviewUrl", "https://apps.topple.example/review", true},
         {"reviewUrl", "itms-apps://apps.apple.com/app/id1", true},
         {"reviewUrl", "market://details?id=com.topple", true},

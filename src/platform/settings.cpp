@@ -37,7 +37,7 @@ const char* Requirement(SettingFormat f) {
     switch (f) {
         case SettingFormat::SdkKey: return "86 letters, digits, '-' or '_'";
         case SettingFormat::AdUnitId: return "16 lower-case hex digits";
-        case SettingFormat::ServerUrl: return "an https address, or http to this machine (127.0.0.1, [::1], localhost), or empty for none";
+        case SettingFormat::ServerUrl: return "an https address, or http to this machine (127.0.0.1, [::1], localhost), without '?' or '#', or empty for none";
         case SettingFormat::StorePageUrl: return "an https, itms-apps:// or market:// address";
         case SettingFormat::AdFill: return "fill, load-fail or display-fail";
         case SettingFormat::AdErrorCode: return "a whole number from -99999 to 99999";
@@ -70,7 +70,11 @@ bool SettingValueFits(SettingFormat format, const std::string& v) {
     switch (format) {
         case SettingFormat::SdkKey: return AllOf(v, 86, IsKeyChar);
         case SettingFormat::AdUnitId: return AllOf(v, 16, IsLowerHex);
-        case SettingFormat::ServerUrl: return v.empty() || IsSafeLink(v, LinkRule::HttpsOrLoopbackHttp);
+        // The game appends its paths to the base address: a query or a
+        // fragment in it would swallow them.
+        case SettingFormat::ServerUrl:
+            return v.empty() ||
+                   (IsSafeLink(v, LinkRule::HttpsOrLoopbackHttp) && v.find_first_of("?#") == std::string::npos);
         case SettingFormat::StorePageUrl: return IsSafeLink(v, LinkRule::HttpsOrAppStore);
         case SettingFormat::AdFill: return v == "fill" || v == "load-fail" || v == "display-fail";
         case SettingFormat::AdErrorCode: return ErrorCodeFits(v);
