@@ -47,6 +47,9 @@ struct CurlServer : test_net::TestServer {
         SetReply("/to-hello", Reply("302 Found", "Location: /hello\r\nContent-Length: 0\r\n", ""));
         SetReply("/to-file", Reply("302 Found", "Location: file:///etc/passwd\r\nContent-Length: 0\r\n", ""));
         SetReply("/loop", Reply("302 Found", "Location: /loop\r\nContent-Length: 0\r\n", ""));
+        // Plain http to another host: held to the first address's rule.
+        SetReply("/to-plain", Reply("302 Found", "Location: http://promo.topple.example/x\r\nContent-Length: 0\r\n", ""));
+        SetReply("/twice", Reply("307 Temporary Redirect", "Location: /to-hello\r\nContent-Length: 0\r\n", ""));
     }
 };
 
@@ -118,6 +121,8 @@ TEST(CurlHttp, EachKindOfAnswerBecomesItsResult) {
         {"declared past the cap", "/big-declared", 20, {HttpError::TooLarge}, 0, ""},
         {"redirect to a file", "/to-file", 20, {HttpError::BadAddress, HttpError::Failed}, 0, ""},
         {"endless redirects", "/loop", 20, {HttpError::Failed}, 0, ""},
+        {"two redirects followed", "/twice", 20, {HttpError::None}, 200, "hello"},
+        {"redirect to plain http elsewhere", "/to-plain", 20, {HttpError::BadAddress}, 0, ""},
         {"no answer", "/hang", 0.3, {HttpError::Timeout}, 0, ""},
         {"refused", "", 20, {HttpError::NoNetwork}, 0, ""},
     };

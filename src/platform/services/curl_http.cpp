@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,8 +14,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/links.h"
+#include "platform/text_checks.h"
+
 namespace topple {
 namespace {
+
+// Redirects followed for one request.
+constexpr int kMaxRedirects = 3;
 
 // Seconds as curl's milliseconds (0 would mean curl's own default, or none).
 long Milliseconds(double seconds) { return static_cast<long>(TimeoutMilliseconds(seconds)); }
@@ -99,6 +106,12 @@ struct CurlTransfer {
     CURL* easy = nullptr;
     size_t maxBytes = 0;
     bool overCap = false;
+    int redirects = 0;
+    // A redirect that is not followed: why, and as which error.
+    std::string refusal;
+    HttpError refusalError = HttpError::None;
+    // The request's total timeout runs across its redirects.
+    std::chrono::steady_clock::time_point deadline;
     std::vector<uint8_t> body;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -125,7 +138,54 @@ struct CurlHttpBackend::Impl {
         curl->easy_cleanup(t.easy);
         t.easy = nullptr;
     }
+    // A finished transfer that is a redirect: true when its next hop is
+    // under way; false when it is the answer, or when the hop is refused
+    // (t.refusal says why).
+    bool FollowRedirect(CurlTransfer& t);
 };
+
+bool CurlHttpBackend::Impl::FollowRedirect(CurlTransfer& t) {
+    const CurlLibrary& c = *curl;
+    long status = 0;
+    c.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+    char* location = nullptr;
+    if (c.easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
+    const std::string next = location;
+    if (++t.redirects > kMaxRedirects) {
+        t.refusalError = HttpError::Failed;
+        t.refusal = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        return false;
+    }
+    if (!IsSafeLink(next, LinkRule::HttpsOrLoopbackHttp)) {
+        t.refusalError = HttpError::BadAddress;
+        t.refusal = "a redirect to " + EscapeForMessage(next) +
+                    ", which is neither https nor http to this machine, is not followed";
+        return false;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        t.refusalError = HttpError::Timeout;
+        t.refusal = "the request's time ran out while it was redirected";
+        return false;
+    }
+    c.multi_remove_handle(multi, t.easy);
+    t.body.clear();
+    t.overCap = false;
+    t.errorText[0] = '\0';
+    if (c.easy_setopt(t.easy, CURLOPT_URL, next.c_str()) != CURLE_OK ||
+        c.easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())) != CURLE_OK ||
+        c.multi_add_handle(multi, t.easy) != CURLM_OK) {
+        // Back in the multi handle, so that it is removed as every other.
+        c.multi_add_handle(multi, t.easy);
+        t.refusalError = HttpError::Failed;
+        t.refusal = "the HTTP client could not follow a redirect";
+        return false;
+    }
+    return true;
+}
+
+
 
 // curl and its TLS libraries are opened with the first request: a session
 // that asks for nothing never maps them.
@@ -162,6 +222,8 @@ void CurlHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     auto t = std::make_unique<CurlTransfer>();
     t->id = id;
     t->maxBytes = request.limits.maxBytes;
+    t->deadline = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(Milliseconds(request.limits.totalTimeoutSeconds));
     t->easy = curl.easy_init();
     if (!t->easy) {
         Report(id, Refused(HttpError::Failed, "the HTTP client could not start a request"));
@@ -173,9 +235,10 @@ void CurlHttpBackend::Get(HttpRequestId id, const HttpGet& request) {
     auto opt = [&set](CURLcode c) { set = set && c == CURLE_OK; };
     opt(curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     opt(curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    opt(curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    opt(curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    opt(curl.easy_setopt(e, CURLOPT_MAXREDIRS, 3L));
+    // Redirects are followed here, one hop at a time, so that every hop
+    // is held to the rule of the first address (https, or http to this
+    // machine); curl itself would follow plain http to any host.
+    opt(curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     opt(curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeoutSeconds)));
     opt(curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeoutSeconds)));
     opt(curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, CurlSize(limits.maxBytes)));
@@ -222,7 +285,17 @@ void CurlHttpBackend::Pump() {
         curl.easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) continue;
         const CURLcode code = m->data.result;
+        if (code == CURLE_OK && impl_->FollowRedirect(*t)) continue;
         HttpResult r;
+        if (code == CURLE_OK && !t->refusal.empty()) {
+            r.error = t->refusalError;
+            r.message = t->refusal;
+            const HttpRequestId id = t->id;
+            impl_->Remove(*t);
+            impl_->transfers.erase(id);
+            Report(id, std::move(r));
+            continue;
+        }
         switch (code) {
             case CURLE_OK: {
                 long status = 0;
