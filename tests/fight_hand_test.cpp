@@ -140,6 +140,23 @@ TEST(HandBalance, UprightBandDoesNotRecoverAndTiltsRecoverByTheirSpeed) {
     }
 }
 
+TEST(HandBalance, TheStoryComputerRecoversByTiltNotByFacing) {
+    // The computer's forward lean is a left tilt and recovers at its
+    // leftRotateSpeed (0.1), its backward tilt at rightRotateSpeed (0.2):
+    // it shakes off a hit twice as fast as the human, the story's edge.
+    struct Case {
+        float angle, after;
+    } cases[] = {{30.f, 29.9f}, {330.f, 330.2f}};
+    for (const Case& c : cases) {
+        FightWorld w;
+        w.LoadAndFight();
+        Alone(w);
+        w.EBody().SetLocalAngle(c.angle);
+        w.Frames(1);
+        EXPECT_NEAR(w.EBody().LocalAngle(), c.after, 1e-4) << "from " << c.angle;
+    }
+}
+
 TEST(HandBalance, AnAttackLeansTo340AndASecondOneTooSoonTopplesRight) {
     FightWorld w;
     w.LoadAndFight();

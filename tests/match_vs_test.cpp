@@ -175,6 +175,46 @@ TEST(VersusHands, AFallTurnsFootAndBodyAQuarterFromTheStoryAndDropsTowardPlusX) 
     }
 }
 
+TEST(VersusHands, BothSeatsShakeOffAHitSlowlyAndComeBackFromTheirOwnLeanQuickly) {
+    // Player 1's backward tilt is a left tilt, player 2's a right one; the
+    // fighter's leftRotateSpeed (0.1) recovers it for both, rightRotateSpeed
+    // (0.2) the forward lean.
+    struct Case {
+        const char* body;
+        float angle, after;
+    } cases[] = {
+        {"PBody", 30, 29.9f},   {"PBody", 330, 330.2f},  // player 1: backward, forward
+        {"EBody", 330, 330.1f}, {"EBody", 30, 29.8f},    // player 2: backward, forward
+    };
+    for (const Case& c : cases) {
+        VersusWorld w;
+        w.LoadAndFight();
+        w.Obj("Enemy").localPosition.y += 5;  // out of reach
+        w.Obj(c.body).SetLocalAngle(c.angle);
+        w.Frames(1);
+        EXPECT_NEAR(w.Obj(c.body).LocalAngle(), c.after, 1e-4) << c.body << " from " << c.angle;
+    }
+}
+
+TEST(VersusHands, AnAttackerPushesAStillPlayerOverAsSoonFromEitherSeat) {
+    int frames[2] = {0, 0};
+    for (int attacker : {0, 1}) {
+        VersusWorld w;
+        w.LoadAndFight();
+        HandCore& still = attacker == 0 ? static_cast<HandCore&>(w.E()) : w.P();
+        const char* button = attacker == 0 ? "P1AtkBtn" : "P2AtkBtn";
+        int f = 0;
+        for (; f < 1200 && !still.toppled(); ++f) {
+            w.Press(button);  // refused while the last swing is under way
+            w.Frames(1);
+        }
+        ASSERT_TRUE(still.toppled()) << "attacker in seat " << attacker;
+        EXPECT_EQ(still.BodyAngle() < 180, attacker == 1) << "pushed over backward";
+        frames[attacker] = f;
+    }
+    EXPECT_EQ(frames[0], frames[1]) << "player 1 pushed over at " << frames[1] << " frames, player 2 at " << frames[0];
+}
+
 // --- Rounds and the judgement -------------------------------------------------
 
 TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {

@@ -212,16 +212,20 @@ void HandCore::BalanceStep() {
     // Extra safety: at time scale 0 nothing moves, so nothing topples; a
     // limit crossed by the last frame's tween is judged once play resumes.
     const bool paused = engine().time.timeScale == 0.f;
+    // The right fighter's left tilt is its forward lean.
+    const bool swapped = r.recoveryByFacing && kind_.side.leanSign > 0;
+    const float leftSpeed = swapped ? t_.rightRotateSpeed : t_.leftRotateSpeed;
+    const float rightSpeed = swapped ? t_.leftRotateSpeed : t_.rightRotateSpeed;
     float a = BodyAngle();
     if (a > 1 && a < 180) {  // left tilt
-        if (r.recovers) body->Rotate(-t_.leftRotateSpeed);
+        if (r.recovers) body->Rotate(-leftSpeed);
         if (r.topples && !paused && BodyAngle() > t_.leftRotate) Topple(0);
     }
     // The first test may have decided the round.
     if (!Live()) return;
     a = BodyAngle();
     if (a < 359 && a > 180) {  // right tilt
-        if (r.recovers) body->Rotate(t_.rightRotateSpeed);
+        if (r.recovers) body->Rotate(rightSpeed);
         if (r.topples && !paused && BodyAngle() < t_.rightRotate) Topple(1);
     }
 }

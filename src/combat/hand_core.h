@@ -15,7 +15,7 @@
 //     and `atkPower`; the core is the only code that writes them, but for
 //     the match resetting the counts where the design says so;
 //   - how presses are taken (HandRules), and in which order its frame
-//     sizes the hit box and recovers;
+//     sizes the hit box and recovers, and which speed recovers which tilt;
 //   - where its character and tuning come from at scene start;
 //   - where its presses come from (HandInput): a person's buttons between
 //     frames, the computer's decision rule or a script, in the input step
@@ -125,6 +125,15 @@ struct HandRules {
     // forward lean. (The tutorial's fighters never recover, its learner
     // never topples, and neither resizes its hit box.)
     bool recovers = true;
+    // Which speed recovers which tilt. By default a left tilt recovers at
+    // `leftRotateSpeed` and a right tilt at `rightRotateSpeed`, whichever
+    // way the fighter faces: the left fighter shakes off a hit (a left
+    // tilt) slowly and its own lean quickly, the right fighter the other
+    // way round (the story's computer has that edge). By facing, the right
+    // fighter swaps the two, so both recover a backward tilt at
+    // `leftRotateSpeed` and a forward lean at `rightRotateSpeed` (the
+    // two-player match, where neither seat may have an edge).
+    bool recoveryByFacing = false;
     bool topples = true;
     bool sizesHitBox = true;
 };
