@@ -22,6 +22,12 @@
 //     that opens the hand's frame.
 // The match it fights in (HandMatch) owns the fighting flag and everything
 // a lost round means; the hand runs the match's `Lose` as its own sequence.
+// A body past its limit does not topple in its own hand's frame: the hand
+// reports the crossing to the match, which judges the frame's crossings
+// together once every behaviour has updated, so neither seat loses a
+// frame in which both bodies pass their limits only by being the first in
+// scene order (the one further past its own limit falls; an exact tie is
+// drawn as the time-up judgement draws one).
 //
 // Five rules every hand and match kind keeps, here and in MatchCore:
 //   - recovery and the topple test run only while the fighting flag is
@@ -142,7 +148,8 @@ enum class HandAction { Attack, Dodge };
 
 class HandCore;
 
-// What a hand needs of the match it fights in; the match core provides it.
+// What a hand needs of the match it fights in; the match core and the
+// tutorial provide it.
 class HandMatch {
 public:
     virtual ~HandMatch() = default;
@@ -155,6 +162,27 @@ public:
     // the hand runs as its own. `timeUpKey`: decided by the time-up
     // judgement rather than a fall.
     virtual Seq Lose(int seat, bool timeUpKey) = 0;
+
+    // The body of `hand` is past its limit in this frame's balance step,
+    // `excess` degrees beyond its `leftRotate` (dir 0) or `rightRotate`
+    // (dir 1). The frame's crossings are judged once every behaviour has
+    // updated (Engine::AfterUpdate), and only while the fight is still on:
+    // a lone crossing topples its hand; of two, the hand further past its
+    // own limit topples and the other stands; an exact tie is drawn from
+    // the game's random source as the time-up judgement draws one
+    // (`Range(0, 2)` 1: seat 0 falls, 0: seat 1).
+    void Crossed(HandCore& hand, int dir, float excess);
+
+private:
+    struct Crossing {
+        HandCore* hand = nullptr;
+        int dir = 0;
+        float excess = 0;
+    };
+    void JudgeCrossings();
+
+    std::array<Crossing, 2> crossings_{};  // by seat, this frame's
+    bool judging_ = false;                 // the judgement is queued
 };
 
 // Where a hand's presses come from besides a person's buttons (which reach
@@ -272,6 +300,9 @@ private:
     Seq HandsColliderNormal();
     Seq CounterTextOn();
     Seq PlayerFall(int dir);
+
+    // The match judges the frame's crossings and topples the hand that falls.
+    friend class HandMatch;
 
     HandKind kind_;
     HandInput* input_;
