@@ -228,6 +228,8 @@ TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {
                 o.audio->enabled = std::string(name) == "HomeBGM";
                 w.engine->DontDestroyOnLoad(o);
             }
+        // The bout's second round: the counts of the first carry on.
+        w.S().roundCount = 1;
         CountP() = 4;
         CountE() = 2;
         w.Load();
@@ -237,7 +239,7 @@ TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {
             EXPECT_TRUE(w.Obj("BattleBGM1").audio->enabled);
             EXPECT_FALSE(w.Obj("BattleBGM2").audio->enabled);
         }
-        EXPECT_EQ(w.S().roundCount, 1);
+        EXPECT_EQ(w.S().roundCount, 2);
         EXPECT_EQ(CountP(), 4) << "the counts are not cleared";
         EXPECT_EQ(CountE(), 2);
         EXPECT_TRUE(w.ads->calls.empty()) << "no banner";
@@ -270,6 +272,35 @@ TEST(VersusRounds, CountsFromARoundEndedByAFallDecideTheNextTimedOutRound) {
     EXPECT_EQ(CountE(), 0);
     EXPECT_TRUE(w.Obj("WinWrap5").activeSelf());
     EXPECT_FALSE(w.E().toppled()) << "a time-up loss does not fall";
+}
+
+TEST(VersusRounds, ANewBoutsFirstTimedOutRoundIsJudgedOnlyOnItsOwnPresses) {
+    // The last round of a bout: player 1 dodges five times, then player 2
+    // falls and player 1 takes the bout; a fall leaves the counts as they are.
+    VersusWorld w;
+    w.S().roundCount = 2;
+    w.S().player1Point = 2;
+    w.LoadAndFight();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(w.Press("P1AvoidBtn"));
+        UntilIdle(w, w.P());
+    }
+    w.Obj("EBody").SetLocalAngle(300);
+    ASSERT_TRUE(w.UntilLoad(900));
+    ASSERT_EQ(w.engine->sceneName(), "PlayerSelect");
+    ASSERT_EQ(CountP(), 5);
+
+    // The next bout: player 2 dodges once, nobody else presses, time runs out.
+    w.Load();
+    w.Frames(1);
+    EXPECT_EQ(CountP(), 0) << "the bout starts with both counts at 0";
+    EXPECT_EQ(CountE(), 0);
+    UntilFighting(w);
+    ASSERT_TRUE(w.Press("P2AvoidBtn"));
+    while (w.S().startFlag) w.Frames(1);
+    w.Frames(static_cast<int>(3.5 * 60) + 1);
+    EXPECT_EQ(w.S().player2Point, 1) << "player 2 wins the judgement 1 to 0";
+    EXPECT_EQ(w.S().player1Point, 0) << "not 5 to 1 on the last bout's presses";
 }
 
 TEST(VersusRounds, EarlierWinsAreMarkedAtTheStartAndTheThirdWinsMarkBeforeTheResult) {
