@@ -131,7 +131,8 @@ struct VersusBout {
 };
 
 // Plays one two-player bout from a fresh game with `seed`, until a seat has
-// three round wins or `maxFrames` have passed.
+// three round wins or `maxFrames` have passed; one at a time in a process,
+// as PlayBout.
 VersusBout PlayVersusBout(const PressScript& seat0, const PressScript& seat1, uint64_t seed, int maxFrames);
 
 // Pair number `pair` (from 1): scripts A and B (seeds 2 pair - 1 and
