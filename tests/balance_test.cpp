@@ -1,6 +1,7 @@
 // The balance run: which cells it plays, that a bout is the same for the
-// same seed, that its rounds are counted as the match decides them, and the
-// computer's decision rule playing the human's seat.
+// same seed, that its rounds are counted as the match decides them, the
+// computer's decision rule playing the human's seat, and the two-player
+// bouts of the fairness run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,62 @@ TEST(ComputerRuleOnTheHumanSeat, DeclinesAnAttackThatCouldToppleItForward) {
         EXPECT_EQ(attacks > 0, c.attacks) << c.name << ": " << attacks << " attacks";
         EXPECT_GT(dodges, 0) << c.name;
     }
+}
+
+// --- Two-player fairness ------------------------------------------------------------
+
+constexpr int kVersusLimit = 60 * 60 * 10;
+
+TEST(BalanceFairness, EachScriptPlaysTheSeatItIsGivenAndEveryRoundIsCountedAsItWasDecided) {
+    const balance::PressScript still;                      // never presses
+    const balance::PressScript dodger{0, {{10, false}}};   // dodges, never falls, is busier
+    const balance::PressScript attacker{0, {{0, true}}};   // swings into the other's guard
+    struct Case {
+        const char* name;
+        balance::PressScript mover;
+        bool timeUps;  // the mover wins at time-up; else the still one is pushed over backward
+    } cases[] = {{"a dodger against a still player", dodger, true},
+                 {"an attacker against a still player", attacker, false}};
+    for (const Case& c : cases)
+        for (int moverSeat : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", the mover in seat " + std::to_string(moverSeat));
+            const balance::VersusBout b = moverSeat == 0 ? balance::PlayVersusBout(c.mover, still, 1, kVersusLimit)
+                                                         : balance::PlayVersusBout(still, c.mover, 1, kVersusLimit);
+            const size_t mover = static_cast<size_t>(moverSeat), other = 1 - mover;
+            EXPECT_EQ(b.winner, moverSeat + 1);
+            EXPECT_EQ(b.rounds[mover], 3);
+            EXPECT_EQ(b.rounds[other], 0);
+            EXPECT_EQ(b.timeUps, c.timeUps ? 3 : 0);
+            EXPECT_EQ(b.fallsBack[other], c.timeUps ? 0 : 3);
+            EXPECT_EQ(b.fallsBack[mover] + b.fallsForward[mover] + b.fallsForward[other], 0);
+        }
+}
+
+TEST(BalanceFairness, APairPlaysTheSameOnEveryRunAndTheScriptsVary) {
+    const balance::FairnessPair first = balance::PlayFairnessPair(3, kVersusLimit);
+    const balance::FairnessPair again = balance::PlayFairnessPair(3, kVersusLimit);
+    EXPECT_EQ(first.straight, again.straight);
+    EXPECT_EQ(first.swapped, again.swapped);
+    for (const balance::VersusBout* b : {&first.straight, &first.swapped}) {
+        ASSERT_NE(b->winner, 0);
+        EXPECT_EQ(b->rounds[static_cast<size_t>(b->winner - 1)], 3);
+    }
+
+    std::set<int> characters, lengths;
+    bool attacks = false, dodges = false;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const balance::PressScript s = balance::RandomScript(seed);
+        characters.insert(s.character);
+        lengths.insert(static_cast<int>(s.presses.size()));
+        for (const balance::ScriptPress& p : s.presses) {
+            EXPECT_GE(p.gap, 0);
+            EXPECT_LE(p.gap, 60);
+            (p.attack ? attacks : dodges) = true;
+        }
+    }
+    EXPECT_EQ(characters, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7})) << "the eight fighters a player can pick";
+    EXPECT_EQ(lengths, (std::set<int>{3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(attacks && dodges);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ Played PlayVersusBout(const VersusBout& b) {
 TEST(Determinism, WholeTwoPlayerBoutPlaysTheSameOnEveryBuild) {
     const VersusBout bout = {"two busy players", 11, 2, 4,
                              {{30, 'A'}, {22, 'D'}, {41, 'A'}, {17, 'A'}}, {{26, 'A'}, {35, 'A'}, {19, 'D'}, {44, 'A'}},
-                             0x9b4a79bfb54886f3, 1290};
+                             0xc3ef5d18140b765d, 1269};
     const Played p = PlayVersusBout(bout);
     EXPECT_NE(p.frames, 0u) << bout.name << ": the bout never ended";
     EXPECT_EQ(p.frames, bout.frames) << bout.name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +112,68 @@ TEST(DelayedCalls, RunOnScaledTime) {
     EXPECT_EQ(calls, 1);
     w.Frames(60);
     EXPECT_EQ(calls, 1);
+}
+
+// Calls queued with AfterUpdate, between the Update pass and the sequences.
+class Updater final : public Behaviour {
+public:
+    const char* ClassName() const override { return "Updater"; }
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+Seq Ticks(std::vector<std::string>& log) {
+    for (;;) {
+        log.push_back("sequence");
+        co_await NextFrame();
+    }
+}
+
+TEST(AfterUpdate, QueuedCallsRunOnceAfterEveryUpdateAndBeforeSequencesResume) {
+    std::vector<std::string> log;  // outlives the engine and its sequence
+    Engine engine{EngineOptions{}};
+    Updater* first = nullptr;
+    Updater* second = nullptr;
+    engine.RegisterScene("S", [&](Engine& e) {
+        first = &e.CreateObject("First").AddBehaviour<Updater>();
+        second = &e.CreateObject("Second").AddBehaviour<Updater>();
+    });
+    engine.LoadSceneNow("S");
+    engine.Step();  // both started
+    bool queue = true;
+    first->onUpdate = [&] {
+        log.push_back("first");
+        if (!queue) return;
+        queue = false;
+        engine.AfterUpdate([&] {
+            log.push_back("queued");
+            engine.AfterUpdate([&] { log.push_back("queued by a queued call"); });
+        });
+    };
+    second->onUpdate = [&] { log.push_back("second"); };
+    second->StartSequence("Ticks", Ticks(log));
+    log.clear();
+    engine.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "queued", "queued by a queued call", "sequence"}));
+    log.clear();
+    engine.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "sequence"})) << "each call runs once";
+
+    // Queued between frames: after the next frame's Update pass.
+    log.clear();
+    engine.AfterUpdate([&] { log.push_back("between frames"); });
+    EXPECT_TRUE(log.empty());
+    engine.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "between frames", "sequence"}));
+
+    // A scene load drops what the old scene queued.
+    int dropped = 0;
+    engine.AfterUpdate([&] { ++dropped; });
+    engine.LoadScene("S");
+    engine.Step();
+    EXPECT_EQ(dropped, 0);
 }
 
 TEST(Angles, ReadBackInRangeAndShortestWay) {

@@ -1,13 +1,16 @@
-// The hand mechanics, driven through the real story scene frame by frame.
+// The hand mechanics, driven through the real story scene frame by frame
+// (and the two-player scene where both matches are held to one rule).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fight_world.h"
+#include "versus_world.h"
 
 namespace topple::testing {
 namespace {
@@ -140,6 +143,23 @@ TEST(HandBalance, UprightBandDoesNotRecoverAndTiltsRecoverByTheirSpeed) {
     }
 }
 
+TEST(HandBalance, TheStoryComputerRecoversByTiltNotByFacing) {
+    // The computer's forward lean is a left tilt and recovers at its
+    // leftRotateSpeed (0.1), its backward tilt at rightRotateSpeed (0.2):
+    // it shakes off a hit twice as fast as the human, the story's edge.
+    struct Case {
+        float angle, after;
+    } cases[] = {{30.f, 29.9f}, {330.f, 330.2f}};
+    for (const Case& c : cases) {
+        FightWorld w;
+        w.LoadAndFight();
+        Alone(w);
+        w.EBody().SetLocalAngle(c.angle);
+        w.Frames(1);
+        EXPECT_NEAR(w.EBody().LocalAngle(), c.after, 1e-4) << "from " << c.angle;
+    }
+}
+
 TEST(HandBalance, AnAttackLeansTo340AndASecondOneTooSoonTopplesRight) {
     FightWorld w;
     w.LoadAndFight();
@@ -238,6 +258,80 @@ TEST(HandBalance, TheWinnerNeverFallsAfterADecidedRound) {
     EXPECT_EQ(w.Obj("Player").Position().y, humanAt.y);
     EXPECT_EQ(w.S().player1Point, 1);
     EXPECT_EQ(w.S().player2Point, 0);
+}
+
+// --- Both bodies past their limits in one frame ---------------------------------
+
+// The body angle that a recovery step of `step` degrees (signed) turns into
+// exactly `after`, so that a test can say how far past its limit a body is
+// when its hand tests it.
+float OneStepBefore(float after, float step) {
+    float a = after - step;
+    for (int i = 0; i < 64 && NormalizeAngle(a + step) != after; ++i)
+        a = std::nextafter(a, NormalizeAngle(a + step) < after ? 1000.f : -1000.f);
+    EXPECT_EQ(NormalizeAngle(a + step), after);
+    return a;
+}
+
+struct CrossingCase {
+    const char* name;
+    uint64_t seed;
+    // Degrees past the limit of a backward tilt (seat 0 to the left, seat 1
+    // to the right) once the frame's recovery step is done; none: upright.
+    std::optional<float> past0, past1;
+    int falls;  // the seat that topples
+};
+
+const CrossingCase kCrossings[] = {
+    {"seat 0 further past", 1, 2.f, 1.f, 0},
+    {"seat 1 further past", 1, 1.f, 2.f, 1},
+    {"seat 1 a little further past", 1, 1.5f, 1.625f, 1},
+    // An exact tie is drawn as at time-up: Range(0, 2) 1, seat 0 falls.
+    {"an exact tie, drawn for seat 1 to fall", 1, 1.5f, 1.5f, 1},
+    {"an exact tie, drawn for seat 0 to fall", 2, 1.5f, 1.5f, 0},
+    {"seat 0 alone", 1, 0.5f, std::nullopt, 0},
+    {"seat 1 alone", 1, std::nullopt, 0.5f, 1},
+};
+
+// The story and the two-player match: each case's bodies put past their
+// limits for the same frame, the fighters out of each other's reach.
+// `seat1Back`: the speed that recovers seat 1's backward tilt.
+template <class World>
+void BothPastTheirLimits(const char* kind, float (*seat1Back)(const FighterParams&), void (*apart)(World&)) {
+    for (const CrossingCase& c : kCrossings) {
+        SCOPED_TRACE(std::string(kind) + ": " + c.name);
+        World w(c.seed);
+        w.LoadAndFight();
+        apart(w);
+        HandCore* hands[2] = {&w.P(), &w.E()};
+        if (c.past0) {
+            const FighterParams& t = hands[0]->tuning();
+            w.Obj("PBody").SetLocalAngle(OneStepBefore(t.leftRotate + *c.past0, -t.leftRotateSpeed));
+        }
+        if (c.past1) {
+            const FighterParams& t = hands[1]->tuning();
+            w.Obj("EBody").SetLocalAngle(OneStepBefore(t.rightRotate - *c.past1, seat1Back(t)));
+        }
+        w.Frames(1);
+        // At once, in the frame of the crossing.
+        EXPECT_EQ(hands[c.falls]->toppled(), true);
+        EXPECT_EQ(hands[1 - c.falls]->toppled(), false);
+        EXPECT_EQ(w.S().player1Point, c.falls == 1 ? 1 : 0);
+        EXPECT_EQ(w.S().player2Point, c.falls == 0 ? 1 : 0);
+        // The one left standing past its limit is the round's winner and
+        // does not fall under its own banner.
+        w.Frames(200);
+        EXPECT_EQ(hands[1 - c.falls]->toppled(), false);
+        EXPECT_EQ(w.S().player1Point + w.S().player2Point, 1);
+    }
+}
+
+TEST(HandBalance, BothPastTheirLimitsInOneFrameTheFurtherPastFallsAndATieIsDrawn) {
+    BothPastTheirLimits<FightWorld>(
+        "story", [](const FighterParams& t) { return t.rightRotateSpeed; }, Alone);
+    BothPastTheirLimits<VersusWorld>(
+        "two-player", [](const FighterParams& t) { return t.leftRotateSpeed; },
+        [](VersusWorld& w) { w.Obj("Enemy").localPosition.y += 5; });
 }
 
 // --- Contacts -----------------------------------------------------------------

@@ -184,6 +184,27 @@ TEST(MatchKinds, TheJudgementHidesTheMarksClearsTheCountsAndThreeWinsTakeTheBout
     EXPECT_TRUE(w.Marked(2) && w.Marked(3)) << "seat 1's first two wins";
 }
 
+TEST(MatchKinds, ABoutsFirstRoundStartsWithBothCountsAtZeroAndLaterRoundsKeepThem) {
+    struct Case {
+        int roundsBefore;  // rounds of this bout already played
+        bool cleared;
+    } cases[] = {{0, true}, {1, false}, {3, false}};
+    for (const Case& c : cases) {
+        ResetSharedState();
+        drill = DrillState{};
+        drill.roundCount = c.roundsBefore;
+        drill.count1 = 18;  // left over
+        drill.count2 = 3;
+        Engine engine{EngineOptions{}};
+        engine.RegisterScene("Drill", BuildDrill);
+        engine.LoadSceneNow("Drill");
+        engine.Step();  // the match starts
+        EXPECT_EQ(drill.roundCount, c.roundsBefore + 1);
+        EXPECT_EQ(drill.count1, c.cleared ? 0 : 18) << "after " << c.roundsBefore << " rounds";
+        EXPECT_EQ(drill.count2, c.cleared ? 0 : 3) << "after " << c.roundsBefore << " rounds";
+    }
+}
+
 TEST(MatchKinds, AHandMissingItsRigSaysWhichPartAndStaysStill) {
     DrillWorld w;  // loaded; nothing has started yet
     w.Hand(1).body = nullptr;

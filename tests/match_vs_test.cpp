@@ -175,6 +175,46 @@ TEST(VersusHands, AFallTurnsFootAndBodyAQuarterFromTheStoryAndDropsTowardPlusX) 
     }
 }
 
+TEST(VersusHands, BothSeatsShakeOffAHitSlowlyAndComeBackFromTheirOwnLeanQuickly) {
+    // Player 1's backward tilt is a left tilt, player 2's a right one; the
+    // fighter's leftRotateSpeed (0.1) recovers it for both, rightRotateSpeed
+    // (0.2) the forward lean.
+    struct Case {
+        const char* body;
+        float angle, after;
+    } cases[] = {
+        {"PBody", 30, 29.9f},   {"PBody", 330, 330.2f},  // player 1: backward, forward
+        {"EBody", 330, 330.1f}, {"EBody", 30, 29.8f},    // player 2: backward, forward
+    };
+    for (const Case& c : cases) {
+        VersusWorld w;
+        w.LoadAndFight();
+        w.Obj("Enemy").localPosition.y += 5;  // out of reach
+        w.Obj(c.body).SetLocalAngle(c.angle);
+        w.Frames(1);
+        EXPECT_NEAR(w.Obj(c.body).LocalAngle(), c.after, 1e-4) << c.body << " from " << c.angle;
+    }
+}
+
+TEST(VersusHands, AnAttackerPushesAStillPlayerOverAsSoonFromEitherSeat) {
+    int frames[2] = {0, 0};
+    for (int attacker : {0, 1}) {
+        VersusWorld w;
+        w.LoadAndFight();
+        HandCore& still = attacker == 0 ? static_cast<HandCore&>(w.E()) : w.P();
+        const char* button = attacker == 0 ? "P1AtkBtn" : "P2AtkBtn";
+        int f = 0;
+        for (; f < 1200 && !still.toppled(); ++f) {
+            w.Press(button);  // refused while the last swing is under way
+            w.Frames(1);
+        }
+        ASSERT_TRUE(still.toppled()) << "attacker in seat " << attacker;
+        EXPECT_EQ(still.BodyAngle() < 180, attacker == 1) << "pushed over backward";
+        frames[attacker] = f;
+    }
+    EXPECT_EQ(frames[0], frames[1]) << "player 1 pushed over at " << frames[1] << " frames, player 2 at " << frames[0];
+}
+
 // --- Rounds and the judgement -------------------------------------------------
 
 TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {
@@ -188,6 +228,8 @@ TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {
                 o.audio->enabled = std::string(name) == "HomeBGM";
                 w.engine->DontDestroyOnLoad(o);
             }
+        // The bout's second round: the counts of the first carry on.
+        w.S().roundCount = 1;
         CountP() = 4;
         CountE() = 2;
         w.Load();
@@ -197,7 +239,7 @@ TEST(VersusRounds, TheSceneStartOnlyTurnsTheBattleMusicOn) {
             EXPECT_TRUE(w.Obj("BattleBGM1").audio->enabled);
             EXPECT_FALSE(w.Obj("BattleBGM2").audio->enabled);
         }
-        EXPECT_EQ(w.S().roundCount, 1);
+        EXPECT_EQ(w.S().roundCount, 2);
         EXPECT_EQ(CountP(), 4) << "the counts are not cleared";
         EXPECT_EQ(CountE(), 2);
         EXPECT_TRUE(w.ads->calls.empty()) << "no banner";
@@ -230,6 +272,35 @@ TEST(VersusRounds, CountsFromARoundEndedByAFallDecideTheNextTimedOutRound) {
     EXPECT_EQ(CountE(), 0);
     EXPECT_TRUE(w.Obj("WinWrap5").activeSelf());
     EXPECT_FALSE(w.E().toppled()) << "a time-up loss does not fall";
+}
+
+TEST(VersusRounds, ANewBoutsFirstTimedOutRoundIsJudgedOnlyOnItsOwnPresses) {
+    // The last round of a bout: player 1 dodges five times, then player 2
+    // falls and player 1 takes the bout; a fall leaves the counts as they are.
+    VersusWorld w;
+    w.S().roundCount = 2;
+    w.S().player1Point = 2;
+    w.LoadAndFight();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(w.Press("P1AvoidBtn"));
+        UntilIdle(w, w.P());
+    }
+    w.Obj("EBody").SetLocalAngle(300);
+    ASSERT_TRUE(w.UntilLoad(900));
+    ASSERT_EQ(w.engine->sceneName(), "PlayerSelect");
+    ASSERT_EQ(CountP(), 5);
+
+    // The next bout: player 2 dodges once, nobody else presses, time runs out.
+    w.Load();
+    w.Frames(1);
+    EXPECT_EQ(CountP(), 0) << "the bout starts with both counts at 0";
+    EXPECT_EQ(CountE(), 0);
+    UntilFighting(w);
+    ASSERT_TRUE(w.Press("P2AvoidBtn"));
+    while (w.S().startFlag) w.Frames(1);
+    w.Frames(static_cast<int>(3.5 * 60) + 1);
+    EXPECT_EQ(w.S().player2Point, 1) << "player 2 wins the judgement 1 to 0";
+    EXPECT_EQ(w.S().player1Point, 0) << "not 5 to 1 on the last bout's presses";
 }
 
 TEST(VersusRounds, EarlierWinsAreMarkedAtTheStartAndTheThirdWinsMarkBeforeTheResult) {

@@ -212,17 +212,26 @@ void HandCore::BalanceStep() {
     // Extra safety: at time scale 0 nothing moves, so nothing topples; a
     // limit crossed by the last frame's tween is judged once play resumes.
     const bool paused = engine().time.timeScale == 0.f;
+    // A falling body stays past its limit; it has been judged.
+    const bool tests = r.topples && !paused && !toppled_;
+    // The right fighter's left tilt is its forward lean.
+    const bool swapped = r.recoveryByFacing && kind_.side.leanSign > 0;
+    const float leftSpeed = swapped ? t_.rightRotateSpeed : t_.leftRotateSpeed;
+    const float rightSpeed = swapped ? t_.leftRotateSpeed : t_.rightRotateSpeed;
+    // A body past its limit is reported to the match, which judges the
+    // frame's crossings once both hands have had their frame.
     float a = BodyAngle();
     if (a > 1 && a < 180) {  // left tilt
-        if (r.recovers) body->Rotate(-t_.leftRotateSpeed);
-        if (r.topples && !paused && BodyAngle() > t_.leftRotate) Topple(0);
+        if (r.recovers) body->Rotate(-leftSpeed);
+        if (tests && BodyAngle() > t_.leftRotate) {
+            match->Crossed(*this, 0, BodyAngle() - t_.leftRotate);
+            return;
+        }
     }
-    // The first test may have decided the round.
-    if (!Live()) return;
     a = BodyAngle();
     if (a < 359 && a > 180) {  // right tilt
-        if (r.recovers) body->Rotate(t_.rightRotateSpeed);
-        if (r.topples && !paused && BodyAngle() < t_.rightRotate) Topple(1);
+        if (r.recovers) body->Rotate(rightSpeed);
+        if (tests && BodyAngle() < t_.rightRotate) match->Crossed(*this, 1, t_.rightRotate - BodyAngle());
     }
 }
 
@@ -241,6 +250,36 @@ void HandCore::Topple(int dir) {
     toppled_ = true;
     OnTopple(dir);
     StartFall(dir);
+}
+
+// --- The frame's crossings -------------------------------------------------------
+
+void HandMatch::Crossed(HandCore& hand, int dir, float excess) {
+    crossings_[hand.seat() == 0 ? 0 : 1] = {&hand, dir, excess};
+    if (judging_) return;
+    judging_ = true;
+    hand.engine().AfterUpdate([this] { JudgeCrossings(); });
+}
+
+void HandMatch::JudgeCrossings() {
+    judging_ = false;
+    const std::array<Crossing, 2> c = crossings_;
+    crossings_ = {};
+    bool crossed[2];
+    for (size_t seat = 0; seat < 2; ++seat) crossed[seat] = c[seat].hand && !c[seat].hand->gameObject().destroyed;
+    if (!Fighting() || !(crossed[0] || crossed[1])) return;
+    size_t falls;
+    if (crossed[0] && crossed[1]) {
+        // Both past their limits in one frame: the further past falls, an
+        // exact tie is drawn as at time-up (1: seat 0 loses).
+        if (c[0].excess != c[1].excess)
+            falls = c[0].excess > c[1].excess ? 0 : 1;
+        else
+            falls = c[0].hand->engine().random.Range(0, 2) == 1 ? 0 : 1;
+    } else {
+        falls = crossed[0] ? 0 : 1;
+    }
+    c[falls].hand->Topple(c[falls].dir);
 }
 
 void HandCore::StartLose(bool timeUpKey) {

@@ -15,13 +15,19 @@
 //     and `atkPower`; the core is the only code that writes them, but for
 //     the match resetting the counts where the design says so;
 //   - how presses are taken (HandRules), and in which order its frame
-//     sizes the hit box and recovers;
+//     sizes the hit box and recovers, and which speed recovers which tilt;
 //   - where its character and tuning come from at scene start;
 //   - where its presses come from (HandInput): a person's buttons between
 //     frames, the computer's decision rule or a script, in the input step
 //     that opens the hand's frame.
 // The match it fights in (HandMatch) owns the fighting flag and everything
 // a lost round means; the hand runs the match's `Lose` as its own sequence.
+// A body past its limit does not topple in its own hand's frame: the hand
+// reports the crossing to the match, which judges the frame's crossings
+// together once every behaviour has updated, so neither seat loses a
+// frame in which both bodies pass their limits only by being the first in
+// scene order (the one further past its own limit falls; an exact tie is
+// drawn as the time-up judgement draws one).
 //
 // Five rules every hand and match kind keeps, here and in MatchCore:
 //   - recovery and the topple test run only while the fighting flag is
@@ -125,6 +131,15 @@ struct HandRules {
     // forward lean. (The tutorial's fighters never recover, its learner
     // never topples, and neither resizes its hit box.)
     bool recovers = true;
+    // Which speed recovers which tilt. By default a left tilt recovers at
+    // `leftRotateSpeed` and a right tilt at `rightRotateSpeed`, whichever
+    // way the fighter faces: the left fighter shakes off a hit (a left
+    // tilt) slowly and its own lean quickly, the right fighter the other
+    // way round (the story's computer has that edge). By facing, the right
+    // fighter swaps the two, so both recover a backward tilt at
+    // `leftRotateSpeed` and a forward lean at `rightRotateSpeed` (the
+    // two-player match, where neither seat may have an edge).
+    bool recoveryByFacing = false;
     bool topples = true;
     bool sizesHitBox = true;
 };
@@ -133,7 +148,8 @@ enum class HandAction { Attack, Dodge };
 
 class HandCore;
 
-// What a hand needs of the match it fights in; the match core provides it.
+// What a hand needs of the match it fights in; the match core and the
+// tutorial provide it.
 class HandMatch {
 public:
     virtual ~HandMatch() = default;
@@ -146,6 +162,27 @@ public:
     // the hand runs as its own. `timeUpKey`: decided by the time-up
     // judgement rather than a fall.
     virtual Seq Lose(int seat, bool timeUpKey) = 0;
+
+    // The body of `hand` is past its limit in this frame's balance step,
+    // `excess` degrees beyond its `leftRotate` (dir 0) or `rightRotate`
+    // (dir 1). The frame's crossings are judged once every behaviour has
+    // updated (Engine::AfterUpdate), and only while the fight is still on:
+    // a lone crossing topples its hand; of two, the hand further past its
+    // own limit topples and the other stands; an exact tie is drawn from
+    // the game's random source as the time-up judgement draws one
+    // (`Range(0, 2)` 1: seat 0 falls, 0: seat 1).
+    void Crossed(HandCore& hand, int dir, float excess);
+
+private:
+    struct Crossing {
+        HandCore* hand = nullptr;
+        int dir = 0;
+        float excess = 0;
+    };
+    void JudgeCrossings();
+
+    std::array<Crossing, 2> crossings_{};  // by seat, this frame's
+    bool judging_ = false;                 // the judgement is queued
 };
 
 // Where a hand's presses come from besides a person's buttons (which reach
@@ -263,6 +300,9 @@ private:
     Seq HandsColliderNormal();
     Seq CounterTextOn();
     Seq PlayerFall(int dir);
+
+    // The match judges the frame's crossings and topples the hand that falls.
+    friend class HandMatch;
 
     HandKind kind_;
     HandInput* input_;

@@ -15,6 +15,14 @@ HandSide Versus(HandSide story) {
 
 FighterParams HumanTable(int character) { return HumanFighterParams(character); }
 
+// Neither seat has an edge: both shake off a hit at the slow speed and
+// come back from their own lean at the quick one, as player 1 does.
+HandRules VersusHandRules() {
+    HandRules r;
+    r.recoveryByFacing = true;
+    return r;
+}
+
 HandKind VSPlayerKind() {
     SharedState& s = Shared();
     HandKind k;
@@ -22,6 +30,7 @@ HandKind VSPlayerKind() {
     k.side = VersusLeftSide();
     k.links = {&s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower, &s.VSPlayerHand.JudgeCountP,
                &s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower};
+    k.rules = VersusHandRules();
     k.character = [] { return Shared().PlayerSelect.selectedP1Num; };
     k.tuning = HumanTable;
     return k;
@@ -34,6 +43,7 @@ HandKind VSEnemyKind() {
     k.side = VersusRightSide();
     k.links = {&s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower, &s.VSEnemyHand.JudgeCountE,
                &s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower};
+    k.rules = VersusHandRules();
     k.character = [] { return Shared().PlayerSelect.selectedP2Num; };
     k.tuning = HumanTable;
     return k;

@@ -4,7 +4,10 @@
 // and Dodge buttons. Both fighters stand turned a quarter turn
 // counter-clockwise, both take their values from the human-fighter table
 // by the fighter their player picked, and both press only while
-// `VSMain.startFlag` is set. Player 2's hand plays no hit sound.
+// `VSMain.startFlag` is set. Both recover by facing: a backward tilt at
+// `leftRotateSpeed`, a forward lean at `rightRotateSpeed`, so player 2
+// shakes off a hit no quicker than player 1. Player 2's hand plays no hit
+// sound.
 #pragma once
 
 #include "combat/hand_core.h"

@@ -28,6 +28,11 @@ void MatchCore::Start() {
     RequireRef(hands[0], ClassName(), "hands[0]");
     RequireRef(hands[1], ClassName(), "hands[1]");
     *counters_.roundCount = SaturatingAdd(*counters_.roundCount, 1);
+    // A bout's first round: presses of an earlier bout must not decide its
+    // judgements.
+    if (*counters_.roundCount == 1)
+        for (int* count : counters_.judgeCount)
+            if (count) *count = 0;
     *counters_.startFlag = false;
     StartSequence("RoundText", RoundText());
     RoundStart();

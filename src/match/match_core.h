@@ -7,7 +7,9 @@
 // resume and giving up, the time-up judgement (`TimeUp`), and what a lost
 // round means (`Lose`, run by the losing hand as its own sequence): the
 // point, the winner's banner and mark, and either the next round (the
-// match scene reloaded) or the bout result.
+// match scene reloaded) or the bout result. A bout's first round starts
+// with both action counts at 0, so a judgement never weighs presses of an
+// earlier bout.
 //
 // The hands reach the match through HandMatch; the match reaches the hands
 // through `hands`, wired where the scene is built.
@@ -28,7 +30,7 @@ struct MatchCounters {
     int* roundCount = nullptr;     // rounds started in this bout
     int* player1Point = nullptr;   // round wins of seat 0
     int* player2Point = nullptr;   // round wins of seat 1
-    std::array<int*, 2> judgeCount{};  // actions of each seat, for the judgement
+    std::array<int*, 2> judgeCount{};  // actions of each seat, for the judgement; 0 at a bout's start
 };
 
 struct MatchRules {
@@ -38,7 +40,8 @@ struct MatchRules {
     bool (*timed)() = nullptr;  // nullptr: always timed
     // The time-up banners hide the timer and the win marks while they show.
     bool timeUpHidesMarks = false;
-    // The time-up judgement clears both action counts.
+    // The time-up judgement clears both action counts (otherwise they run
+    // on through the bout, unless the match kind clears them itself).
     bool judgementClearsCounts = false;
 };
 

@@ -30,7 +30,8 @@ MatchRules VersusRules() {
     r.winsForBout = 3;
     r.roundScene = "VSMode";
     r.timeUpHidesMarks = true;
-    // Counts carry over rounds that end with a fall, up to the next judgement.
+    // Within a bout, counts carry over rounds that end with a fall, up to
+    // the next judgement.
     r.judgementClearsCounts = true;
     return r;
 }

@@ -56,6 +56,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::DoLoad(const std::string& name) {
+    afterUpdate_.clear();  // the old scene's calls go with it
     for (GameObject* r : std::vector<GameObject*>(roots_))
         if (!r->persistent) DestroyTree(r);
     RemoveDestroyed();
@@ -219,6 +220,9 @@ void Engine::Step() {
             if (b.enabled && b.started_) b.Update();
         }
 
+    // What waited for every behaviour's Update.
+    if (!afterUpdate_.empty()) RunAfterUpdate();
+
     // Sequences and delayed calls.
     for (GameObject* o : objs)
         for (size_t i = 0; i < o->behaviours_.size(); ++i)
@@ -235,6 +239,15 @@ void Engine::Step() {
     inFrame_ = false;
     if (tap) tap->AfterFrame(*this);
     if (onFrameEnd) onFrameEnd(*this);
+}
+
+void Engine::RunAfterUpdate() {
+    // By index: a call may queue another, which runs in this pass too.
+    for (size_t i = 0; i < afterUpdate_.size(); ++i) {
+        const std::function<void()> call = std::move(afterUpdate_[i]);
+        call();
+    }
+    afterUpdate_.clear();
 }
 
 void Engine::ApplicationPause(bool paused) {

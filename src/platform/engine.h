@@ -13,9 +13,13 @@
 //   3. Start for behaviours that have not started;
 //   4. trigger contacts that began since the last frame are reported;
 //   5. Update of every enabled behaviour on an active object, scene order;
-//   6. sequences and delayed calls whose wait has passed resume;
-//   7. tweens advance;
-//   8. destroyed objects are removed, music is synced to the audio backend.
+//   6. the calls queued with AfterUpdate run, once each, in the order
+//      queued: what must wait until every behaviour has had its frame (the
+//      hands' limit crossings of the frame are judged together here). An
+//      empty queue costs nothing;
+//   7. sequences and delayed calls whose wait has passed resume;
+//   8. tweens advance;
+//   9. destroyed objects are removed, music is synced to the audio backend.
 // Button presses and application pause/resume arrive between frames.
 #pragma once
 
@@ -113,6 +117,12 @@ public:
 
     // The frame.
     void Step();
+    // Queues `call` to run once right after the frame's Update pass, before
+    // sequences resume: during Update, this frame's; at any other moment,
+    // the next one's. A call queued by a queued call runs in the same pass,
+    // after the others. A scene load drops the calls still queued (they
+    // belong to the scene that queued them).
+    void AfterUpdate(std::function<void()> call) { afterUpdate_.push_back(std::move(call)); }
     void ApplicationPause(bool paused);
     // The application was away: the clocks move on, no frame runs.
     void AdvanceClocks(double seconds) { time.realtimeSinceStartup += seconds; }
@@ -182,6 +192,7 @@ private:
     void DoLoad(const std::string& name);
     void AwakeAndStart(const std::vector<GameObject*>& objs);
     void RemoveDestroyed();
+    void RunAfterUpdate();
     void Unlink(GameObject* o);
     void DestroyTree(GameObject* o);
     void Collect(GameObject* o, std::vector<GameObject*>& out) const;
@@ -196,6 +207,7 @@ private:
     uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> roots_;
+    std::vector<std::function<void()>> afterUpdate_;
     bool building_ = false;
     bool inFrame_ = false;
     bool outsideHeld_ = false;

@@ -8,8 +8,11 @@
 #include "combat/enemy_hand.h"
 #include "combat/player_hand.h"
 #include "combat/scripted_input.h"
+#include "combat/vs_hands.h"
 #include "match/main_scene.h"
+#include "match/vs_scene.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "state/shared_state.h"
 
 namespace topple::balance {
@@ -173,6 +176,122 @@ std::string CsvLine(Policy policy, const Cell& c, const Tally& t) {
     std::snprintf(line, sizeof line, "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%" PRId64 ",%d", PolicyName(policy),
                   c.difficulty, c.stage, c.human, c.opponent, t.bouts, t.humanWins, t.computerWins, t.unfinished,
                   t.rounds, t.humanRounds, t.roundFrames, t.timeUps);
+    return line;
+}
+
+// --- Two-player fairness -----------------------------------------------------------
+
+PressScript RandomScript(uint64_t seed) {
+    // A source of its own, apart from the games' seeds 1, 2, 3 ...
+    Random r(seed ^ 0x5c1e7a11f00dull);
+    PressScript script;
+    script.character = r.Range(0, kCharacterCount - 1);
+    const int n = r.Range(3, 9);
+    for (int i = 0; i < n; ++i) {
+        ScriptPress p;
+        p.gap = r.Range(0, 61);
+        p.attack = r.Range(0, 3) != 0;
+        script.presses.push_back(p);
+    }
+    return script;
+}
+
+namespace {
+
+// A script being played: which press is next and how long until it.
+class Presser {
+public:
+    explicit Presser(const PressScript& s) : s_(s), wait_(s.presses.empty() ? -1 : s.presses[0].gap) {}
+    // The press due before this frame, if any: 1 Attack, 2 Dodge, 0 none.
+    int Due() {
+        if (wait_ < 0) return 0;
+        if (wait_ > 0) {
+            --wait_;
+            return 0;
+        }
+        const bool attack = s_.presses[next_].attack;
+        next_ = (next_ + 1) % s_.presses.size();
+        wait_ = s_.presses[next_].gap;
+        return attack ? 1 : 2;
+    }
+
+private:
+    const PressScript& s_;
+    size_t next_ = 0;
+    int wait_;
+};
+
+}  // namespace
+
+VersusBout PlayVersusBout(const PressScript& seat0, const PressScript& seat1, uint64_t seed, int maxFrames) {
+    ResetSharedState();
+    SharedState& s = Shared();
+    s.PlayerSelect.selectedP1Num = seat0.character;
+    s.PlayerSelect.selectedP2Num = seat1.character;
+
+    EngineOptions o;
+    o.seed = seed;
+    Engine engine(std::move(o));
+    RegisterVersusScene(engine);
+    // Where a decided or abandoned bout leads; the bout ends before that.
+    engine.RegisterScene("PlayerSelect", [](Engine&) {});
+    engine.RegisterScene("Title", [](Engine&) {});
+    engine.LoadSceneNow("VSMode");
+
+    static const char* const kButtons[2][2] = {{"P1AtkBtn", "P1AvoidBtn"}, {"P2AtkBtn", "P2AvoidBtn"}};
+    Presser pressers[2] = {Presser(seat0), Presser(seat1)};
+    VersusBout bout;
+    const VSMainState& m = s.VSMain;
+    int points[2] = {m.player1Point, m.player2Point};
+    for (int f = 1; f <= maxFrames; ++f) {
+        for (int seat = 0; seat < 2; ++seat)
+            if (const int due = pressers[seat].Due())
+                if (GameObject* button = engine.Find(kButtons[seat][due - 1])) engine.PressButton(*button);
+        engine.Step();
+        if ((f & 1023) == 0) engine.audio.TakePlayed();  // nobody listens
+        if (m.player1Point == points[0] && m.player2Point == points[1]) continue;
+        // A round is scored in the frame its `Lose` begins: the loser has
+        // toppled then, or the judgement decided it.
+        const int loser = m.player1Point > points[0] ? 1 : 0;
+        ++bout.rounds[static_cast<size_t>(1 - loser)];
+        const GameObject* hand = engine.FindIncludingInactive(loser == 0 ? "Phand" : "Ehand");
+        const HandCore* h = hand ? hand->GetBehaviour<HandCore>() : nullptr;
+        if (h && h->toppled()) {
+            // A left tilt is seat 0's backward tilt and seat 1's forward lean.
+            const bool leftTilt = h->BodyAngle() < 180;
+            const bool backward = leftTilt == (loser == 0);
+            ++(backward ? bout.fallsBack : bout.fallsForward)[static_cast<size_t>(loser)];
+        } else {
+            ++bout.timeUps;
+        }
+        points[0] = m.player1Point;
+        points[1] = m.player2Point;
+        if (points[0] >= 3 || points[1] >= 3) {
+            bout.winner = points[0] >= 3 ? 1 : 2;
+            bout.frames = f;
+            break;
+        }
+    }
+    if (bout.winner == 0) bout.frames = maxFrames;
+    return bout;
+}
+
+FairnessPair PlayFairnessPair(int pair, int maxFrames) {
+    const uint64_t n = static_cast<uint64_t>(pair);
+    const PressScript a = RandomScript(2 * n - 1), b = RandomScript(2 * n);
+    return {PlayVersusBout(a, b, n, maxFrames), PlayVersusBout(b, a, n, maxFrames)};
+}
+
+std::string FairnessCsvHeader() {
+    return "pair,swapped,winner,frames,seat0_rounds,seat1_rounds,time_ups,seat0_falls_back,seat0_falls_forward,"
+           "seat1_falls_back,seat1_falls_forward";
+}
+
+std::string FairnessCsvLine(int pair, bool swapped, const VersusBout& b) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", pair, swapped ? 1 : 0, b.winner, b.frames,
+                  b.rounds[0], b.rounds[1], b.timeUps, b.fallsBack[0], b.fallsForward[0], b.fallsBack[1],
+                  b.fallsForward[1]);
     return line;
 }
 

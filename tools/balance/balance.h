@@ -1,6 +1,8 @@
 // The balance run: story bouts played headless, with no rendering, for
 // every pairing the story ladder produces at every difficulty, so that a
-// designer can see whether the characters and the difficulties are fair.
+// designer can see whether the characters and the difficulties are fair;
+// and two-player bouts between random press scripts, to see whether either
+// seat of the two-player match has an edge.
 //
 // The computer's side plays as in the story (its character from the stage,
 // its decision rule, its tuning scaled by the difficulty). The human's side
@@ -10,6 +12,7 @@
 // and seed always give the same bout.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,5 +90,61 @@ struct Tally {
 // The CSV the tool prints: a header, then one line per cell.
 std::string CsvHeader();
 std::string CsvLine(Policy policy, const Cell& cell, const Tally& tally);
+
+// --- Two-player fairness -------------------------------------------------------
+//
+// Two players following press scripts fight two-player bouts; a pair of
+// scripts is played both ways round (A in seat 0 against B in seat 1, then
+// B in seat 0 against A in seat 1), with the same seed, so that whatever
+// the two scripts are worth counts the same for both seats, and a seat
+// that wins more than half the bouts owes it to the seat.
+
+// One press of a script: `gap` frames after the last one (0: in the next
+// frame), the Attack or the Dodge button.
+struct ScriptPress {
+    int gap = 0;
+    bool attack = true;
+    bool operator==(const ScriptPress&) const = default;
+};
+
+// A player's presses, repeated for the whole bout, between frames as a
+// person's are; a press the hand refuses (busy, recoiling, the fight not
+// live) is lost. `character`: the fighter the player picked.
+struct PressScript {
+    int character = 0;
+    std::vector<ScriptPress> presses;  // empty: the player never presses
+    bool operator==(const PressScript&) const = default;
+};
+
+// The script of `seed`: 3 to 8 presses, each 0 to 60 frames after the last,
+// two in three of them attacks, and one of the eight fighters.
+PressScript RandomScript(uint64_t seed);
+
+struct VersusBout {
+    int winner = 0;  // 1: seat 0 (player 1), 2: seat 1 (player 2), 0: unfinished
+    int frames = 0;  // frames played until the bout was decided
+    std::array<int, 2> rounds{};        // round wins of each seat
+    int timeUps = 0;                    // rounds decided by the judgement
+    std::array<int, 2> fallsBack{};     // rounds a seat lost falling backward (pushed over)
+    std::array<int, 2> fallsForward{};  // ... falling forward (its own lean)
+    bool operator==(const VersusBout&) const = default;
+};
+
+// Plays one two-player bout from a fresh game with `seed`, until a seat has
+// three round wins or `maxFrames` have passed; one at a time in a process,
+// as PlayBout.
+VersusBout PlayVersusBout(const PressScript& seat0, const PressScript& seat1, uint64_t seed, int maxFrames);
+
+// Pair number `pair` (from 1): scripts A and B (seeds 2 pair - 1 and
+// 2 pair) played both ways round with the game's seed `pair`.
+struct FairnessPair {
+    VersusBout straight;  // A in seat 0, B in seat 1
+    VersusBout swapped;   // B in seat 0, A in seat 1
+};
+FairnessPair PlayFairnessPair(int pair, int maxFrames);
+
+// The CSV of the fairness run: a header, then one line per bout.
+std::string FairnessCsvHeader();
+std::string FairnessCsvLine(int pair, bool swapped, const VersusBout& bout);
 
 }  // namespace topple::balance

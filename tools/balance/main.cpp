@@ -1,10 +1,13 @@
 // topple_balance: plays story bouts headless for the balance report and
 // prints one CSV line per cell (scripts/balance runs one per core and
-// draws the report).
+// draws the report). With --fairness it plays two-player bouts instead,
+// pairs 1 to N of random press scripts each played both ways round, and
+// prints one CSV line per bout; --slice then shares out the pairs.
 //
 //   topple_balance [--bouts N] [--slice I/N] [--policy rule|scripted]
 //                  [--attack-every FRAMES] [--reaction FRAMES] [--max-frames FRAMES]
 //                  [--no-header]
+//   topple_balance --fairness [--pairs N] [--slice I/N] [--max-frames FRAMES] [--no-header]
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -21,6 +24,8 @@ int Usage(const char* why) {
                  "topple_balance: %s\n"
                  "usage: topple_balance [--bouts N] [--slice I/N] [--policy rule|scripted]\n"
                  "                      [--attack-every FRAMES] [--reaction FRAMES] [--max-frames FRAMES]"
+                 " [--no-header]\n"
+                 "       topple_balance --fairness [--pairs N] [--slice I/N] [--max-frames FRAMES]"
                  " [--no-header]\n",
                  why);
     return 2;
@@ -37,8 +42,8 @@ bool Number(const std::string& text, int low, int high, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int bouts = 4, slice = 0, slices = 1;
-    bool header = true;
+    int bouts = 4, pairs = 300, slice = 0, slices = 1;
+    bool header = true, fairness = false;
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -46,10 +51,16 @@ int main(int argc, char** argv) {
             header = false;
             continue;
         }
+        if (arg == "--fairness") {
+            fairness = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
         const std::string value = argv[++i];
         if (arg == "--bouts") {
             if (!Number(value, 1, 100000, bouts)) return Usage("--bouts takes 1 to 100000");
+        } else if (arg == "--pairs") {
+            if (!Number(value, 1, 100000, pairs)) return Usage("--pairs takes 1 to 100000");
         } else if (arg == "--slice") {
             const size_t bar = value.find('/');
             if (bar == std::string::npos || !Number(value.substr(bar + 1), 1, 1024, slices) ||
@@ -66,6 +77,16 @@ int main(int argc, char** argv) {
         } else {
             return Usage(("unknown option " + topple::EscapeForMessage(arg)).c_str());
         }
+    }
+    if (fairness) {
+        if (header) std::printf("%s\n", FairnessCsvHeader().c_str());
+        for (int pair = 1 + slice; pair <= pairs; pair += slices) {
+            const FairnessPair played = PlayFairnessPair(pair, options.maxFrames);
+            std::printf("%s\n%s\n", FairnessCsvLine(pair, false, played.straight).c_str(),
+                        FairnessCsvLine(pair, true, played.swapped).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
     }
     if (header) std::printf("%s\n", CsvHeader().c_str());
     for (const Cell& cell : Slice(LadderCells(), slice, slices)) {
