@@ -468,6 +468,8 @@ TEST(HeadlessProcess, FilesThePlayerMayNotTouchAreKept) {
         const fs::path file = dir.File(c.store);
         fs::create_directory(file.parent_path());
         std::ofstream(file) << saved;
+        // The player's own file, as a game's store is.
+        if (!asPlayer.empty()) ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0) << std::strerror(errno);
         fs::permissions(file, c.fileMode);
         fs::permissions(file.parent_path(), c.folderMode);
         const auto before = Listing(dir.path);
