@@ -827,6 +827,7 @@ const gameCases = [
       // fresh key fits, so saves fail and the player is told.
       const rows = [
         { what: 'a NUL', stored: 'not progress\u0000 and what follows the NUL' },
+        { what: 'a store up to a NUL', stored: '{"topple-store": 1, "values": {"COIN": 7}}\u0000 and what follows the NUL' },
         { what: 'lone surrogates', stored: 'not progress: \uD83D alone, \uDE00 alone, \uD83D\uDE00 a pair' },
         { what: 'an earlier copy aside', stored: 'not progress at all', also: { 'topple-store.unreadable': 'an earlier copy' } },
         { what: '4 MiB', stored: ['x', 4 * MiB] },
