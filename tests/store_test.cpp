@@ -153,6 +153,8 @@ TEST(Store, UnreadableFileIsMovedAsideNeverOverwritten) {
         {"negative float beyond float range", StoreText("\"BESTSCORE\": -3.5e38")},
         {"float beyond double range", StoreText("\"BESTSCORE\": 1e999")},
         {"over the size limit", StoreText("\"COIN\": 5") + std::string(kStoreSizeLimit, ' ')},
+        {"a NUL after the document", StoreText("\"COIN\": 5") + std::string("\0 and more", 10)},
+        {"a NUL in a string", StoreText("\"LASTTIME\": \"1/4" + std::string("\0", 1) + "2027\"")},
     };
     for (const Case& c : cases) {
         TempDir dir;

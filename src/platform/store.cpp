@@ -381,6 +381,13 @@ std::string EncodeStore(const StoreMap& values) {
 }
 
 bool DecodeStore(const std::string& text, StoreMap& out, std::string& error) {
+    // The JSON reader takes a NUL for the end of its input, so a document
+    // followed by a NUL and more would read as a store and be saved over.
+    // No store the game writes holds one.
+    if (text.find('\0') != std::string::npos) {
+        error = "a NUL at byte " + std::to_string(text.find('\0'));
+        return false;
+    }
     StoreReader reader;
     if (!nlohmann::json::sax_parse(text, &reader)) {
         error = reader.error.empty() ? "not a JSON object" : reader.error;

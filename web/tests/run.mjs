@@ -819,20 +819,77 @@ const gameCases = [
     },
   },
   {
-    name: 'unreadable progress is kept under a fresh key, never over an earlier copy',
+    name: 'progress the game cannot read stays as it was, every code unit, and the game saves beside it',
     async run(t) {
-      await t.context.addInitScript(() => {
-        if (sessionStorage.getItem('prepared')) return;
-        sessionStorage.setItem('prepared', '1');
-        localStorage.setItem('topple-store', 'not progress at all');
-        localStorage.setItem('topple-store.unreadable', 'an earlier copy');
-      });
-      await t.open({ seed: 5 });
-      const kept = await t.page.evaluate(() => [localStorage.getItem('topple-store.unreadable'),
-        localStorage.getItem('topple-store.unreadable-1')]);
-      assert.deepEqual(kept, ['an earlier copy', 'not progress at all']);
-      assert.deepEqual((await ask(t.page, 'save')), { ok: true, saved: true });
-      assert.match(await t.page.evaluate(() => localStorage.getItem('topple-store')), /"topple-store": 1/);
+      const KiB = 1024, MiB = 1024 * KiB;
+      // `stored` is what lies under topple-store (a text, or [text, times] for a long one);
+      // `room` the characters storage has left once it is in; `refused`: not even the
+      // fresh key fits, so saves fail and the player is told.
+      const rows = [
+        { what: 'a NUL', stored: 'not progress\u0000 and what follows the NUL' },
+        { what: 'a store up to a NUL', stored: '{"topple-store": 1, "values": {"COIN": 7}}\u0000 and what follows the NUL' },
+        { what: 'lone surrogates', stored: 'not progress: \uD83D alone, \uDE00 alone, \uD83D\uDE00 a pair' },
+        { what: 'an earlier copy aside', stored: 'not progress at all', also: { 'topple-store.unreadable': 'an earlier copy' } },
+        { what: '4 MiB', stored: ['x', 4 * MiB] },
+        { what: 'storage nearly full', stored: ['y', 64 * KiB], room: 4 * KiB },
+        { what: 'storage full', stored: 'not progress at all', room: 8, refused: true },
+      ];
+      const prepare = (row) => {
+        const text = (s) => (typeof s === 'string' ? s : s[0].repeat(s[1]));
+        localStorage.clear();
+        localStorage.setItem('topple-store', text(row.stored));
+        for (const [k, v] of Object.entries(row.also ?? {})) localStorage.setItem(k, v);
+        if (row.room === undefined) return;
+        // Filler keys take all but `room`: a reserve is held while they fill, then let go.
+        localStorage.setItem('reserve', 'r'.repeat(row.room));
+        for (let size = 1 << 20, n = 0; size >= 1;) {
+          try {
+            localStorage.setItem(`filler-${n}`, 'f'.repeat(size));
+            n++;
+          } catch {
+            size >>= 1;
+          }
+        }
+        localStorage.removeItem('reserve');
+      };
+      // Every key but the fillers, long values as their length and whether they are as stored.
+      const kept = (row) => {
+        const text = (s) => (typeof s === 'string' ? s : s[0].repeat(s[1]));
+        const out = {};
+        for (let i = 0; i < localStorage.length; i++) {
+          const k = localStorage.key(i);
+          if (!k.startsWith('filler-')) out[k] = localStorage.getItem(k);
+        }
+        const stored = text(row.stored);
+        out['topple-store'] = out['topple-store'] === stored ? 'as stored' : out['topple-store']?.slice(0, 200);
+        return out;
+      };
+      for (const row of rows) {
+        await t.page.goto(new URL('settings.json', t.url).href);  // the site's origin, no game
+        await t.page.evaluate(prepare, row);
+        await t.open({ seed: 5 });
+        await waitForScene(t.page, 'Title');
+        // A save point of the game: the review request, shown and saved as the title starts.
+        for (const line of ['store-set COIN 4321', 'store-set TOTALSTAGE 10', 'load Title', 'frames 1'])
+          assert.equal((await ask(t.page, line)).ok, true, `${row.what}: ${line}`);
+        const notice = await ask(t.page, 'object SaveNoticePanel');
+        assert.equal(notice.ok && notice.object.active, !!row.refused, `${row.what}: the save notice`);
+        const saved = await ask(t.page, 'save');
+        assert.equal(saved.saved, !row.refused, `${row.what}: ${JSON.stringify(saved)}`);
+        // The new progress goes to a fresh key, and a small key of the store's names it.
+        const expected = { 'topple-store': 'as stored', ...(row.also ?? {}) };
+        if (!row.refused) Object.assign(expected, { 'topple-store.in-use': 'topple-store.progress-1', 'topple-store.progress-1': 'progress' });
+        for (const when of ['after the save', 'at the next start']) {
+          const keys = await t.page.evaluate(kept, row);
+          if (!row.refused) {
+            assert.match(keys['topple-store.progress-1'] ?? '', /"COIN": 4321/, `${row.what}, ${when}: ${JSON.stringify(keys)}`);
+            keys['topple-store.progress-1'] = 'progress';
+          }
+          assert.deepEqual(keys, expected, `${row.what}, ${when}`);
+          if (when === 'after the save') await t.open({ seed: 5 });
+        }
+        assert.equal((await storeValues(t.page)).COIN, row.refused ? undefined : 4321, `${row.what}: the progress loaded`);
+      }
     },
   },
   {
