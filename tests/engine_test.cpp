@@ -21,6 +21,12 @@ public:
     std::vector<std::string> log;
     std::vector<uint64_t> frames;
     int contacts = 0;
+    int laters = 0, pushes = 0, lastArg = -1;
+    void Later() { ++laters; }
+    void Push(std::optional<int> a) {
+        ++pushes;
+        lastArg = a.value_or(-1);
+    }
 
     void Note(const std::string& what) {
         log.push_back(what);
@@ -99,9 +105,9 @@ TEST(Sequences, EndWithTheirSceneAndBehaviour) {
 
 TEST(DelayedCalls, RunOnScaledTime) {
     World w;
-    int calls = 0;
-    w.rec->RegisterHandler("Later", [&] { ++calls; });
-    w.rec->Invoke("Later", 1.f);
+    int& calls = w.rec->laters;
+    w.rec->RegisterHandler("Later", &Recorder::Later);
+    w.rec->Invoke(&Recorder::Later, 1.f);
     w.engine.time.timeScale = 0;
     w.Frames(120);
     EXPECT_EQ(calls, 0);
@@ -371,14 +377,12 @@ TEST(Fader, FadesOutLoadsAndFadesIn) {
 
 TEST(Buttons, PressRespectsShownAndInteractable) {
     World w;
-    int presses = 0, lastArg = -1;
-    w.rec->RegisterHandler("Push", [&](std::optional<int> a) {
-        ++presses;
-        lastArg = a.value_or(-1);
-    });
+    int& presses = w.rec->pushes;
+    int& lastArg = w.rec->lastArg;
+    w.rec->RegisterHandler("Push", &Recorder::Push);
     GameObject& btn = w.engine.CreateUIObject("Btn");
     btn.image.emplace();
-    w.rec->BindButton(btn, "Push", 7);
+    w.rec->BindButton(btn, &Recorder::Push, 7);
     EXPECT_TRUE(w.engine.PressButton(btn));
     EXPECT_EQ(lastArg, 7);
     btn.button->interactable = false;

@@ -30,10 +30,12 @@ class Panel final : public Behaviour {
 public:
     const char* ClassName() const override { return "Panel"; }
     std::vector<std::string> calls;
-    void Awake() override {
-        RegisterHandler("PushOkBtn", [this] { calls.push_back("ok"); });
-        RegisterHandler("PickBtn", [this](std::optional<int> a) { calls.push_back("pick" + std::to_string(a.value_or(-1))); });
+    Panel() {
+        RegisterHandler("PushOkBtn", &Panel::PushOkBtn);
+        RegisterHandler("PickBtn", &Panel::PickBtn);
     }
+    void PushOkBtn() { calls.push_back("ok"); }
+    void PickBtn(std::optional<int> a) { calls.push_back("pick" + std::to_string(a.value_or(-1))); }
 };
 
 EngineOptions WithStore(std::unique_ptr<StoreBackend> store) {
@@ -51,7 +53,7 @@ struct Session {
         engine.RegisterScene("Menu", [this](Engine& e) {
             GameObject& root = e.CreateUIObject("Menu");
             panel = &root.AddBehaviour<Panel>();
-            auto button = [&](const char* name, const char* method, std::optional<int> arg) -> GameObject& {
+            auto button = [&](const char* name, auto method, std::optional<int> arg) -> GameObject& {
                 GameObject& b = e.CreateUIObject(name, &root);
                 b.image.emplace();
                 b.text.emplace();
@@ -59,11 +61,11 @@ struct Session {
                 panel->BindButton(b, method, arg);
                 return b;
             };
-            button("OkBtn", "PushOkBtn", std::nullopt);
-            button("Pick1", "PickBtn", 1);
-            button("Pick2", "PickBtn", 2);
-            button("Locked", "PushOkBtn", std::nullopt).button->interactable = false;
-            button("Hidden", "PushOkBtn", std::nullopt).SetActive(false);
+            button("OkBtn", &Panel::PushOkBtn, std::nullopt);
+            button("Pick1", &Panel::PickBtn, 1);
+            button("Pick2", &Panel::PickBtn, 2);
+            button("Locked", &Panel::PushOkBtn, std::nullopt).button->interactable = false;
+            button("Hidden", &Panel::PushOkBtn, std::nullopt).SetActive(false);
         });
         engine.LoadSceneNow("Menu");
     }
@@ -111,8 +113,10 @@ TEST(Headless, TapOnAButtonWhoseHandlerIsMissingIsAnErrorAnswer) {
     Session s;
     GameObject& stray = s.engine.CreateUIObject("Stray");
     stray.image.emplace();
-    s.panel->BindButton(stray, "PushGoneBtn");
-    s.panel->BindButton(stray, "PushOkBtn");
+    // A listener naming a handler its target lacks, as a renamed one would.
+    stray.button.emplace();
+    stray.button->onClick.push_back({s.panel, "PushGoneBtn", std::nullopt});
+    s.panel->BindButton(stray, &Panel::PushOkBtn);
     const json a = s.Ask("tap Stray");  // must not reach the engine as a fault of the game
     EXPECT_EQ(a["error"], "the button's handler Panel.PushGoneBtn is not registered");
     EXPECT_TRUE(s.panel->calls.empty()) << "nothing of the press happens";

@@ -57,7 +57,7 @@ public:
 private:
     static HandKind Kind(int seat) {
         HandKind k;
-        k.seat = seat;
+        k.seat = SeatAt(seat);
         k.side = seat == 0 ? StoryLeftSide() : StoryRightSide();
         if (seat == 0)
             k.links = {&drill.attacking1, &drill.power1, &drill.count1, &drill.attacking2, &drill.power2};

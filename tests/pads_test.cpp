@@ -25,21 +25,21 @@ TEST(PadSeats, TakenInTheOrderPadsConnectAndFreedWhenOneDrops) {
     struct Case {
         const char* what;
         std::vector<PadEvent> events;
-        std::vector<std::pair<int, int>> seats;  // pad -> seat afterwards
+        std::vector<std::pair<int, std::optional<Seat>>> seats;  // pad -> seat afterwards
     } cases[] = {
-        {"two pads", {Connected(7), Connected(3)}, {{7, 1}, {3, 2}}},
-        {"a third waits", {Connected(1), Connected(2), Connected(3)}, {{1, 1}, {2, 2}, {3, 0}}},
+        {"two pads", {Connected(7), Connected(3)}, {{7, Seat::Left}, {3, Seat::Right}}},
+        {"a third waits", {Connected(1), Connected(2), Connected(3)}, {{1, Seat::Left}, {2, Seat::Right}, {3, {}}}},
         {"the first drops, the next takes its seat",
          {Connected(1), Connected(2), Dropped(1), Connected(5)},
-         {{1, 0}, {2, 2}, {5, 1}}},
-        {"told twice", {Connected(4), Connected(4)}, {{4, 1}}},
-        {"an unknown pad drops", {Connected(4), Dropped(9)}, {{4, 1}, {9, 0}}},
+         {{1, {}}, {2, Seat::Right}, {5, Seat::Left}}},
+        {"told twice", {Connected(4), Connected(4)}, {{4, Seat::Left}}},
+        {"an unknown pad drops", {Connected(4), Dropped(9)}, {{4, Seat::Left}, {9, {}}}},
     };
     for (const Case& c : cases) {
         VersusWorld w;
         GamePads pads;
         for (const PadEvent& e : c.events) pads.Handle(*w.engine, e);
-        for (const auto& [pad, seat] : c.seats) EXPECT_EQ(pads.SeatOf(pad), seat) << c.what << ": pad " << pad;
+        for (const auto& [pad, seat] : c.seats) EXPECT_TRUE(pads.SeatOf(pad) == seat) << c.what << ": pad " << pad;
     }
 }
 

@@ -18,7 +18,9 @@ class Target final : public Behaviour {
 public:
     const char* ClassName() const override { return "Target"; }
     int calls = 0;
-    Target() { RegisterHandler("Known", [this] { ++calls; }); }
+    Target() { RegisterHandler("Known", &Target::Known); }
+    void Known() { ++calls; }
+    void NeverRegistered() {}
 };
 
 struct World {
@@ -29,8 +31,11 @@ struct World {
         engine.RegisterScene("S", [this](Engine& e) {
             t = &e.CreateObject("Thing").AddBehaviour<Target>();
             button = &e.CreateUIObject("Btn");
-            t->BindButton(*button, "Missing");
-            t->BindButton(*button, "Known");
+            // A listener naming a handler its target lacks (a recording's,
+            // or a renamed one's), then one that is there.
+            button->button.emplace();
+            button->button->onClick.push_back({t, "Missing", std::nullopt});
+            t->BindButton(*button, &Target::Known);
         });
         engine.LoadSceneNow("S");
     }
@@ -54,8 +59,17 @@ TEST(ProgrammerErrors, EachKindIsReportedOnceAndTheGameCarriesOn) {
         {"a button's handler: the others still run", "Target has no handler Missing",
          [](World& w) { EXPECT_TRUE(w.engine.PressButton(*w.button)); },
          [](World& w) { EXPECT_EQ(w.t->calls, 1); }},
-        {"a method to call later, reported when asked for", "Target has no method Missing to call later",
-         [](World& w) { w.t->Invoke("Missing", 0.1f); }, nullptr},
+        {"a member to call later that was never registered, reported when asked for",
+         "Target: a handler named by its member was never registered",
+         [](World& w) { w.t->Invoke(&Target::NeverRegistered, 0.1f); }, nullptr},
+        {"a member bound to a button that was never registered",
+         "Target: a handler named by its member was never registered",
+         [](World& w) {
+             GameObject& b = w.engine.CreateUIObject("Other");
+             w.t->BindButton(b, &Target::NeverRegistered);
+             EXPECT_TRUE(b.button->onClick.empty());
+         },
+         nullptr},
         {"an easing, looked up once for every tween it drives", "unknown easing \"easeSideways\", using easeOutExpo",
          [](World& w) {
              const TweenArgs args{0.5f, "easeSideways"};
@@ -86,7 +100,7 @@ TEST(ProgrammerErrors, WhatIsThereIsNotReported) {
     int ref = 0;
     EXPECT_TRUE(RequireRef(&ref, "Main", "roundText"));
     EXPECT_TRUE(w.t->CallHandler("Known", std::nullopt));
-    w.t->Invoke("Known", 0);
+    w.t->Invoke(&Target::Known, 0);
     const TweenArgs named{0.5f, std::string("easeInSine"), 0.25f};
     EXPECT_EQ(named.ease, FindEasing("easeInSine"));
     EXPECT_FLOAT_EQ(named.delay, 0.25f);

@@ -8,7 +8,7 @@ namespace {
 HandKind EnemyKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 1;
+    k.seat = Seat::Right;
     k.side = StoryRightSide();
     k.links = {&s.EnemyHand.attacking, &s.EnemyHand.atkPower, &s.EnemyHand.JudgeCountE, &s.PlayerHand.attacking,
                &s.PlayerHand.atkPower};

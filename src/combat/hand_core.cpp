@@ -48,8 +48,15 @@ HandSide TurnedQuarter(HandSide s) {
 }
 
 HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), input_(input) {
-    RegisterHandler("PushAtkBtn", [this] { PushAtkBtn(); });
-    RegisterHandler("PushAvoidBtn", [this] { PushAvoidBtn(); });
+    RegisterHandler("PushAtkBtn", &HandCore::PushAtkBtn);
+    RegisterHandler("PushAvoidBtn", &HandCore::PushAvoidBtn);
+}
+
+void HandCore::BindButtons(GameObject& attack, GameObject& dodge) {
+    BindButton(attack, &HandCore::PushAtkBtn);
+    BindButton(dodge, &HandCore::PushAvoidBtn);
+    SetAction(attack, ButtonAction::Attack, kind_.seat);
+    SetAction(dodge, ButtonAction::Dodge, kind_.seat);
 }
 
 void HandCore::Start() {
@@ -255,7 +262,7 @@ void HandCore::Topple(int dir) {
 // --- The frame's crossings -------------------------------------------------------
 
 void HandMatch::Crossed(HandCore& hand, int dir, float excess) {
-    crossings_[hand.seat() == 0 ? 0 : 1] = {&hand, dir, excess};
+    crossings_[static_cast<size_t>(SeatIndex(hand.seat()))] = {&hand, dir, excess};
     if (judging_) return;
     judging_ = true;
     hand.engine().AfterUpdate([this] { JudgeCrossings(); });

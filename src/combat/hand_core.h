@@ -6,7 +6,7 @@
 // mechanics are told once, here; a hand kind (the story human and
 // computer, the two-player hands, the tutorial hands) is a definition,
 // `HandKind`, plus what its class adds:
-//   - its seat (0: the left fighter, 1: the right) and its side of the
+//   - its seat (the left fighter or the right) and its side of the
 //     fight (HandSide): arm poses, the direction of its own lean and of a
 //     push, the hit-box window, the fall targets, the offset between its
 //     body's own angle and scene angles;
@@ -157,11 +157,11 @@ public:
     // while it is set.
     virtual bool Fighting() const = 0;
     // A press of the hand in `seat` was accepted.
-    virtual void ActionTaken(int seat, HandAction action) = 0;
+    virtual void ActionTaken(Seat seat, HandAction action) = 0;
     // The round is lost by the hand in `seat`: the `Lose` sequence, which
     // the hand runs as its own. `timeUpKey`: decided by the time-up
     // judgement rather than a fall.
-    virtual Seq Lose(int seat, bool timeUpKey) = 0;
+    virtual Seq Lose(Seat seat, bool timeUpKey) = 0;
 
     // The body of `hand` is past its limit in this frame's balance step,
     // `excess` degrees beyond its `leftRotate` (dir 0) or `rightRotate`
@@ -170,7 +170,7 @@ public:
     // a lone crossing topples its hand; of two, the hand further past its
     // own limit topples and the other stands; an exact tie is drawn from
     // the game's random source as the time-up judgement draws one
-    // (`Range(0, 2)` 1: seat 0 falls, 0: seat 1).
+    // (`Range(0, 2)` 1: the left seat falls, 0: the right).
     void Crossed(HandCore& hand, int dir, float excess);
 
 private:
@@ -197,7 +197,7 @@ public:
 
 // A hand kind.
 struct HandKind {
-    int seat = 0;  // 0: the left fighter (human, player 1); 1: the right
+    Seat seat = Seat::Left;  // the left fighter (human, player 1) or the right
     HandSide side;
     HandLinks links;
     HandRules rules;
@@ -233,6 +233,10 @@ public:
     // Button handlers (also registered as "PushAtkBtn" and "PushAvoidBtn").
     void PushAtkBtn();
     void PushAvoidBtn();
+    // Binds the fighter's on-screen Attack and Dodge to this hand: their
+    // presses, and their actions of this hand's seat, so the seat's keys
+    // and pad press them too.
+    void BindButtons(GameObject& attack, GameObject& dodge);
     // Starts the `Lose` sequence: the round is lost by this hand.
     void StartLose(bool timeUpKey);
     // Starts the `PlayerFall` sequence (0: topple left, 1: right).
@@ -249,7 +253,7 @@ public:
     void OnTriggerEnter(GameObject& other) final;
 
     // For the match, the inputs, the scene and tests.
-    int seat() const { return kind_.seat; }
+    Seat seat() const { return kind_.seat; }
     int character() const { return character_; }
     bool doing() const { return doing_; }
     bool damaging() const { return damaging_; }

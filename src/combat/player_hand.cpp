@@ -8,7 +8,7 @@ namespace {
 HandKind PlayerKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 0;
+    k.seat = Seat::Left;
     k.side = StoryLeftSide();
     k.links = {&s.PlayerHand.attacking, &s.PlayerHand.atkPower, &s.PlayerHand.JudgeCountP, &s.EnemyHand.attacking,
                &s.EnemyHand.atkPower};

@@ -10,7 +10,7 @@ namespace {
 HandKind TutoEnemyKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 1;
+    k.seat = Seat::Right;
     k.side = StoryRightSide();
     k.links = {&s.TutoEnemyHand.attacking, &s.TutoEnemyHand.atkPower, &s.TutoEnemyHand.JudgeCountE,
                &s.TutoPlayerHand.attacking, &s.TutoPlayerHand.atkPower};
@@ -31,14 +31,14 @@ FighterParams TutoEnemyHand::Params() {
 }
 
 TutoEnemyHand::TutoEnemyHand() : HandCore(TutoEnemyKind(), nullptr) {
-    RegisterHandler("ArmUp", [this] { ArmUp(); });
-    RegisterHandler("ArmDown", [this] { ArmDown(); });
+    RegisterHandler("ArmUp", &TutoEnemyHand::ArmUp);
+    RegisterHandler("ArmDown", &TutoEnemyHand::ArmDown);
 }
 
 void TutoEnemyHand::SceneStart() {
     const int step = Shared().Tutorial.TutoCount;
-    if (step == 1) Invoke("PushAtkBtn", 0.7f);
-    if (step == 2) Invoke("ArmUp", 0.7f);
+    if (step == 1) Invoke(&HandCore::PushAtkBtn, 0.7f);
+    if (step == 2) Invoke(&TutoEnemyHand::ArmUp, 0.7f);
 }
 
 void TutoEnemyHand::ArmUp() { StartSequence("ArmUpCol", ArmUpCol()); }

@@ -10,7 +10,7 @@ namespace {
 HandKind TutoPlayerKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 0;
+    k.seat = Seat::Left;
     k.side = StoryLeftSide();
     k.links = {&s.TutoPlayerHand.attacking, &s.TutoPlayerHand.atkPower, &s.TutoPlayerHand.JudgeCountP,
                &s.TutoEnemyHand.attacking, &s.TutoEnemyHand.atkPower};

@@ -26,7 +26,7 @@ HandRules VersusHandRules() {
 HandKind VSPlayerKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 0;
+    k.seat = Seat::Left;
     k.side = VersusLeftSide();
     k.links = {&s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower, &s.VSPlayerHand.JudgeCountP,
                &s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower};
@@ -39,7 +39,7 @@ HandKind VSPlayerKind() {
 HandKind VSEnemyKind() {
     SharedState& s = Shared();
     HandKind k;
-    k.seat = 1;
+    k.seat = Seat::Right;
     k.side = VersusRightSide();
     k.links = {&s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower, &s.VSEnemyHand.JudgeCountE,
                &s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower};

@@ -8,7 +8,7 @@
 namespace topple {
 
 ContinueManager::ContinueManager() {
-    RegisterHandler("ShowRewardedAd", [this] { ShowRewardedAd(); });
+    RegisterHandler("ShowRewardedAd", &ContinueManager::ShowRewardedAd);
 }
 
 void ContinueManager::Update() { Shared().ContinueManager.MovieIsReady = AdsManager::Get(engine()).RewardAdIsReady(); }

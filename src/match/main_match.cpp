@@ -61,19 +61,21 @@ bool ExtraStageOpens(int difficulty, int draw) {
 }
 
 Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
-    RegisterHandler("PushNextBtn", [this] { PushNextBtn(); });
-    RegisterHandler("PushHomeBtn", [this] { PushHomeBtn(); });
-    RegisterHandler("ContiNO", [this] { ContiNO(); });
-    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
+    RegisterHandler("PushNextBtn", &Main::PushNextBtn);
+    RegisterHandler("PushHomeBtn", &Main::PushHomeBtn);
+    RegisterHandler("ContiNO", &Main::ContiNO);
+    RegisterHandler("StartHanabi", &Main::StartHanabi);
+    RegisterHandler("GetPoint2", &Main::GetPoint2Handler);
+}
+
+void Main::GetPoint2Handler(std::optional<int> winner) {
     // The winner must be named: a call without one is a wiring fault, and
     // must not hand the bout to either side.
-    RegisterHandler("GetPoint2", [this](std::optional<int> winner) {
-        if (!winner || (*winner != 1 && *winner != 2)) {
-            ReportProgrammerError("Main.GetPoint2 needs the winner, 1 or 2; ignored");
-            return;
-        }
-        StartGetPoint2(*winner);
-    });
+    if (!winner || (*winner != 1 && *winner != 2)) {
+        ReportProgrammerError("Main.GetPoint2 needs the winner, 1 or 2; ignored");
+        return;
+    }
+    StartGetPoint2(*winner);
 }
 
 void Main::RoundStart() {
@@ -118,17 +120,17 @@ void Main::FightFrame(float frameTime) {
     m.timeScore = SaturatingAdd(m.timeScore, -(frameTime * timeDecline));  // may fall below 0
 }
 
-void Main::ActionTaken(int seat, HandAction) {
+void Main::ActionTaken(Seat seat, HandAction) {
     // Every press of the human costs technique score.
-    if (seat != 0) return;
+    if (seat != Seat::Left) return;
     MainState& m = Shared().Main;
     m.teqScore = SaturatingAdd(m.teqScore, -m.teqDecline);
 }
 
-void Main::RoundWon(int winnerSeat) {
+void Main::RoundWon(Seat winner) {
     // The human has won the round: its scores count, unless they have
     // fallen below zero.
-    if (winnerSeat != 0) return;
+    if (winner != Seat::Left) return;
     MainState& m = Shared().Main;
     if (m.timeScore >= 0) {
         m.stageTimeScore = SaturatingAdd(m.stageTimeScore, m.timeScore);

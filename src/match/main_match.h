@@ -54,15 +54,17 @@ public:
     // Starts the bout result with the winner (1: the human, 2: the
     // computer); also registered as the handler "GetPoint2".
     void StartGetPoint2(int winner);
+    // "GetPoint2" called by name: the winner is checked first.
+    void GetPoint2Handler(std::optional<int> winner);
 
-    void ActionTaken(int seat, HandAction action) override;
+    void ActionTaken(Seat seat, HandAction action) override;
     float BonusScore() const { return bonusScore; }
     int NewCoin() const { return newCoin; }
 
 private:
     void RoundStart() override;
     void FightFrame(float frameTime) override;
-    void RoundWon(int winnerSeat) override;
+    void RoundWon(Seat winner) override;
     void StartBoutResult(int winner) override { StartGetPoint2(winner); }
     void GiveUp() override;
 

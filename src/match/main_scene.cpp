@@ -104,13 +104,13 @@ void BuildMainScene(SceneKit& kit) {
         kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, kFightButtonY, 200, 200, 36, -48, false);
     avoidBtn.SetAnchor(UIAnchor::Bottom);
     atkBtn.SetAnchor(UIAnchor::Bottom);
-    ph.BindButton(atkBtn, "PushAtkBtn");
-    ph.BindButton(avoidBtn, "PushAvoidBtn");
+    ph.BindButtons(atkBtn, avoidBtn);
 
     GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 295, 570, 90, 90);
     pauseBtn.SetAnchor(UIAnchor::TopRight);
     kit.Click(pauseBtn);
-    main.BindButton(pauseBtn, "PushPauseBtn");
+    main.BindButton(pauseBtn, &MatchCore::PushPauseBtn);
+    SetAction(pauseBtn, ButtonAction::Pause);
     pauseBtn.SetActive(false);
 
     GameObject& countWrap = kit.Image("CountWrap", &canvas, "timer_bg", 0, 560, 170, 116);
@@ -167,9 +167,9 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& homeBtn = kit.Button("HomeBtnObj", &clearBtns, "btn_small", kit.T("Home"), 140, 0, 220, 90, 40);
     GameObject& clearHomeBtn =
         kit.Button("GameClearHomeBtn", &clearBtns, "btn_small", kit.T("Home"), 0, 0, 220, 90, 40);
-    main.BindButton(nextBtn, "PushNextBtn");
-    main.BindButton(homeBtn, "PushHomeBtn");
-    main.BindButton(clearHomeBtn, "PushHomeBtn");
+    main.BindButton(nextBtn, &Main::PushNextBtn);
+    main.BindButton(homeBtn, &Main::PushHomeBtn);
+    main.BindButton(clearHomeBtn, &Main::PushHomeBtn);
     clearHomeBtn.SetActive(false);
     clearBtns.SetActive(false);
 
@@ -180,8 +180,9 @@ void BuildMainScene(SceneKit& kit) {
     kit.Text("Title", &panel, kit.T("Paused"), 0, 290, 540, 90, 52);
     GameObject& restart = kit.Button("ReStartBtn", &panel, "btn_plain", kit.T("Resume"), 0, 40, 360, 110, 44);
     GameObject& preExit = kit.Button("PreExitBtn", &panel, "btn_plain", kit.T("Give up"), 0, -150, 360, 110, 44);
-    main.BindButton(restart, "PushReStartBtn");
-    main.BindButton(preExit, "PushPreExitBtn");
+    main.BindButton(restart, &MatchCore::PushReStartBtn);
+    SetAction(restart, ButtonAction::Resume);
+    main.BindButton(preExit, &MatchCore::PushPreExitBtn);
     modal.SetActive(false);
 
     GameObject& caution = kit.DimCover("CautionModalPanel", 11);
@@ -190,8 +191,9 @@ void BuildMainScene(SceneKit& kit) {
     kit.Text("Message", &small, kit.T("Your progress in this run will be lost."), 0, 40, 500, 90, 28);
     GameObject& exitBtn = kit.Button("ExitBtn", &small, "btn_small", kit.T("Yes"), -130, -100, 220, 90, 40);
     GameObject& cancelBtn = kit.Button("CancelBtn", &small, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
-    main.BindButton(exitBtn, "PushExitBtn");
-    main.BindButton(cancelBtn, "PushReStartBtn");
+    main.BindButton(exitBtn, &MatchCore::PushExitBtn);
+    main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
+    SetAction(cancelBtn, ButtonAction::Resume);
     caution.SetActive(false);
 
     // The continue offer, after a lost bout.
@@ -206,8 +208,8 @@ void BuildMainScene(SceneKit& kit) {
     GameObject& contiYes =
         kit.Button("ContinueBtn", &contiPanel, "btn_plain", kit.T("Continue"), 0, -100, 360, 110, 44);
     GameObject& contiNo = kit.Button("ContiNOBtn", &contiPanel, "btn_quiet", kit.T("No thanks"), 0, -240, 260, 90, 36);
-    continueManager.BindButton(contiYes, "ShowRewardedAd");
-    main.BindButton(contiNo, "ContiNO");
+    continueManager.BindButton(contiYes, &ContinueManager::ShowRewardedAd);
+    main.BindButton(contiNo, &Main::ContiNO);
     conti.SetActive(false);
 
     // Wiring.

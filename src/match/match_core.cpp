@@ -18,10 +18,10 @@ void Show(GameObject* o, bool on) {
 }  // namespace
 
 MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(counters), rules_(std::move(rules)) {
-    RegisterHandler("PushPauseBtn", [this] { PushPauseBtn(); });
-    RegisterHandler("PushReStartBtn", [this] { PushReStartBtn(); });
-    RegisterHandler("PushPreExitBtn", [this] { PushPreExitBtn(); });
-    RegisterHandler("PushExitBtn", [this] { PushExitBtn(); });
+    RegisterHandler("PushPauseBtn", &MatchCore::PushPauseBtn);
+    RegisterHandler("PushReStartBtn", &MatchCore::PushReStartBtn);
+    RegisterHandler("PushPreExitBtn", &MatchCore::PushPreExitBtn);
+    RegisterHandler("PushExitBtn", &MatchCore::PushExitBtn);
 }
 
 void MatchCore::Start() {
@@ -60,16 +60,16 @@ Seq MatchCore::RoundText() {
     ShowMarks(true);
     // The wins earlier in the bout.
     const int points[2] = {*counters_.player1Point, *counters_.player2Point};
-    for (int seat = 0; seat < 2; ++seat)
-        for (int k = 0; k < points[seat] && static_cast<size_t>(k) < winWrap.size(); ++k) {
+    for (Seat seat : {Seat::Left, Seat::Right})
+        for (int k = 0; k < points[SeatIndex(seat)] && static_cast<size_t>(k) < winWrap.size(); ++k) {
             GameObject* mark = WinMark(seat, k);
             if (mark && mark->image) mark->image->sprite = winIcon;
         }
 }
 
-GameObject* MatchCore::WinMark(int seat, int nth) const {
+GameObject* MatchCore::WinMark(Seat seat, int nth) const {
     if (nth < 0 || nth >= 2) return nullptr;
-    const size_t i = static_cast<size_t>(seat * 2 + nth);
+    const size_t i = static_cast<size_t>(SeatIndex(seat) * 2 + nth);
     return i < winWrap.size() ? winWrap[i] : nullptr;
 }
 
@@ -111,36 +111,37 @@ Seq MatchCore::TimeUp() {
         Show(countWrap, true);
         ShowMarks(true);
     }
-    // The busier fighter wins; a tie is drawn (0: seat 1 loses, 1: seat 0).
+    // The busier fighter wins; a tie is drawn (1: the left seat loses, 0:
+    // the right).
     int& left = *counters_.judgeCount[0];
     int& right = *counters_.judgeCount[1];
-    int loser;
+    Seat loser;
     if (left > right)
-        loser = 1;
+        loser = Seat::Right;
     else if (left < right)
-        loser = 0;
+        loser = Seat::Left;
     else
-        loser = engine().random.Range(0, 2) == 1 ? 0 : 1;
-    if (HandCore* hand = hands[static_cast<size_t>(loser)]) hand->StartLose(true);
+        loser = engine().random.Range(0, 2) == 1 ? Seat::Left : Seat::Right;
+    if (HandCore* hand = hands[static_cast<size_t>(SeatIndex(loser))]) hand->StartLose(true);
     if (rules_.judgementClearsCounts) {
         left = 0;
         right = 0;
     }
 }
 
-void MatchCore::ActionTaken(int, HandAction) {}
+void MatchCore::ActionTaken(Seat, HandAction) {}
 
-Seq MatchCore::Lose(int seat, bool timeUpKey) {
+Seq MatchCore::Lose(Seat seat, bool timeUpKey) {
     if (pauseBtn && pauseBtn->button) pauseBtn->button->interactable = false;
     bool& startFlag = *counters_.startFlag;
     if (!timeUpKey && !startFlag) co_return;  // the round was already decided
     startFlag = false;
-    const int winner = 1 - seat;
+    const Seat winner = OtherSeat(seat);
     RoundWon(winner);
-    int& points = winner == 0 ? *counters_.player1Point : *counters_.player2Point;
+    int& points = winner == Seat::Left ? *counters_.player1Point : *counters_.player2Point;
     points = SaturatingAdd(points, 1);
     if (!timeUpKey) co_await Wait(1.5f);  // the toppling plays
-    GameObject* banner = winnerText[static_cast<size_t>(winner)];
+    GameObject* banner = winnerText[static_cast<size_t>(SeatIndex(winner))];
     if (banner) {
         banner->SetActive(true);
         engine().tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
@@ -150,7 +151,7 @@ Seq MatchCore::Lose(int seat, bool timeUpKey) {
     co_await Wait(2.f);
     if (points >= rules_.winsForBout) {
         if (banner) banner->SetActive(false);
-        StartBoutResult(winner + 1);
+        StartBoutResult(winner == Seat::Left ? 1 : 2);
     } else {
         SceneFader::Get(engine()).TransScene(rules_.roundScene, 0.2f);
     }

@@ -83,8 +83,8 @@ public:
 
     // HandMatch.
     bool Fighting() const final { return *counters_.startFlag; }
-    void ActionTaken(int seat, HandAction action) override;
-    Seq Lose(int seat, bool timeUpKey) override;
+    void ActionTaken(Seat seat, HandAction action) override;
+    Seq Lose(Seat seat, bool timeUpKey) override;
 
     float TimeCount() const { return timeCount; }
 
@@ -97,14 +97,14 @@ protected:
     // Every frame of the fight, before the timer.
     virtual void FightFrame(float /*frameTime*/) {}
     // A round won by `winnerSeat`, before its point is counted.
-    virtual void RoundWon(int /*winnerSeat*/) {}
-    // The bout is won by `winner` (1: seat 0, 2: seat 1).
+    virtual void RoundWon(Seat /*winner*/) {}
+    // The bout is won by `winner` (1: the left seat, 2: the right).
     virtual void StartBoutResult(int winner) = 0;
     // Giving up from the pause panel, after the time scale is back to 1.
     virtual void GiveUp() = 0;
     // The mark of the `nth` round win (0 the first) of `seat`, or nullptr
-    // for a win that has none: winWrap[seat * 2 + nth] for the first two.
-    virtual GameObject* WinMark(int seat, int nth) const;
+    // for a win that has none: winWrap[seat index * 2 + nth] for the first two.
+    virtual GameObject* WinMark(Seat seat, int nth) const;
 
     // The bout is over or left: its counters back to 0.
     void ResetBout();

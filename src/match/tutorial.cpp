@@ -73,14 +73,14 @@ std::string BreakLines(const std::string& text, int maxChars) {
 }
 
 Tutorial::Tutorial() {
-    RegisterHandler("GameStart", [this] { GameStart(); });
-    RegisterHandler("BtnManager", [this] { BtnManager(); });
-    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
+    RegisterHandler("GameStart", &Tutorial::GameStart);
+    RegisterHandler("BtnManager", &Tutorial::BtnManager);
+    RegisterHandler("StartHanabi", &Tutorial::StartHanabi);
 }
 
 bool Tutorial::Fighting() const { return Shared().Tutorial.StartFlag; }
 
-Seq Tutorial::Lose(int, bool) { co_return; }
+Seq Tutorial::Lose(Seat, bool) { co_return; }
 
 void Tutorial::SetTexts(const std::string& title, const std::string& text) {
     if (TitleText && TitleText->text) TitleText->text->text = title;
@@ -99,22 +99,22 @@ void Tutorial::Start() {
     switch (step) {
     case 0:
         Show(TutoWrap, true);
-        Invoke("BtnManager", 2.f);
+        Invoke(&Tutorial::BtnManager, 2.f);
         break;
     case 1:
         Tint(AtkBtn, kGrey);
         Tint(DogBtn, kWhiteTint);
-        Invoke("BtnManager", 1.f);
+        Invoke(&Tutorial::BtnManager, 1.f);
         break;
     case 2:
-        Invoke("BtnManager", 1.f);
+        Invoke(&Tutorial::BtnManager, 1.f);
         break;
     default: {
         Show(AtkBtn, false);
         Show(DogBtn, false);
         Show(AtkTapIcon, false);
         Show(GameStartBtn, true);
-        Invoke("BtnManager", 0.5f);
+        Invoke(&Tutorial::BtnManager, 0.5f);
         StartHanabi();
         // Done as soon as the page opens, whether or not the player goes on.
         Engine& e = engine();

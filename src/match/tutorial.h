@@ -43,9 +43,9 @@ public:
 
     // HandMatch.
     bool Fighting() const override;
-    void ActionTaken(int, HandAction) override {}
+    void ActionTaken(Seat, HandAction) override {}
     // Nobody loses a round here: the opponent's fall passes the step.
-    Seq Lose(int seat, bool timeUpKey) override;
+    Seq Lose(Seat seat, bool timeUpKey) override;
 
     void Start() override;
 

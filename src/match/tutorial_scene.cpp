@@ -95,8 +95,7 @@ void BuildTutorialScene(SceneKit& kit) {
         kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), kButtonX, kFightButtonY, 200, 200, 36, -48);
     dogBtn.image->color = kGrey;
     for (GameObject* b : {&dogBtn, &atkBtn}) b->button->interactable = false;
-    ph.BindButton(atkBtn, "PushAtkBtn");
-    ph.BindButton(dogBtn, "PushAvoidBtn");
+    ph.BindButtons(atkBtn, dogBtn);
     auto hint = [&](const char* name, float x) -> GameObject& {
         GameObject& h = kit.Image(name, &gameBtns, "tap_hint", x, kHintY, 250, 76);
         // Sized for the longer "Tap again!" a press turns it into.
@@ -111,7 +110,7 @@ void BuildTutorialScene(SceneKit& kit) {
     // The end page's way on.
     GameObject& startBtn = kit.Button("GameStartBtn", &canvas, "btn_plain", kit.T("Start!"), 0, kFightButtonY, 360, 110, 48);
     startBtn.button->interactable = false;
-    tuto.BindButton(startBtn, "GameStart");
+    tuto.BindButton(startBtn, &Tutorial::GameStart);
     startBtn.SetActive(false);
 
     // Wiring.

@@ -38,14 +38,18 @@ MatchRules VersusRules() {
 }  // namespace
 
 VSMain::VSMain() : MatchCore(VersusCounters(), VersusRules()) {
-    RegisterHandler("StartHanabi", [this] { StartHanabi(); });
-    RegisterHandler("GetPoint3", [this](std::optional<int> winner) {
-        if (!winner || (*winner != 1 && *winner != 2)) {
-            ReportProgrammerError("VSMain.GetPoint3 needs the winner, 1 or 2; ignored");
-            return;
-        }
-        StartGetPoint3(*winner);
-    });
+    RegisterHandler("StartHanabi", &VSMain::StartHanabi);
+    RegisterHandler("GetPoint3", &VSMain::GetPoint3Handler);
+}
+
+void VSMain::GetPoint3Handler(std::optional<int> winner) {
+    // The winner must be named: a call without one is a wiring fault, and
+    // must not hand the bout to either side.
+    if (!winner || (*winner != 1 && *winner != 2)) {
+        ReportProgrammerError("VSMain.GetPoint3 needs the winner, 1 or 2; ignored");
+        return;
+    }
+    StartGetPoint3(*winner);
 }
 
 void VSMain::RoundStart() {
@@ -58,10 +62,10 @@ void VSMain::RoundStart() {
     }
 }
 
-GameObject* VSMain::WinMark(int seat, int nth) const {
+GameObject* VSMain::WinMark(Seat seat, int nth) const {
     // The third win has a mark of its own: 4 for player 1, 5 for player 2.
     if (nth == 2) {
-        const size_t i = static_cast<size_t>(4 + seat);
+        const size_t i = static_cast<size_t>(4 + SeatIndex(seat));
         return i < winWrap.size() ? winWrap[i] : nullptr;
     }
     return MatchCore::WinMark(seat, nth);

@@ -29,12 +29,14 @@ public:
     // Starts the bout result with the winner (1: player 1, 2: player 2);
     // also registered as the handler "GetPoint3".
     void StartGetPoint3(int winner);
+    // "GetPoint3" called by name: the winner is checked first.
+    void GetPoint3Handler(std::optional<int> winner);
 
 private:
     void RoundStart() override;
     void StartBoutResult(int winner) override { StartGetPoint3(winner); }
     void GiveUp() override;
-    GameObject* WinMark(int seat, int nth) const override;
+    GameObject* WinMark(Seat seat, int nth) const override;
 
     Seq GetPoint3(int winner);
     void StartHanabi();

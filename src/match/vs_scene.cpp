@@ -176,16 +176,15 @@ void BuildVersusScene(SceneKit& kit) {
     GameObject& p1Atk = b.FightButton("P1AtkBtn", gameBtns, "btn_attack", kit.T("Attack"), kButtonX, kButtonY, kFacingP1);
     GameObject& p2Avoid = b.FightButton("P2AvoidBtn", gameBtns, "btn_dodge", kit.T("Dodge"), -kButtonX, kButtonY, kFacingP2);
     GameObject& p2Atk = b.FightButton("P2AtkBtn", gameBtns, "btn_attack", kit.T("Attack"), -kButtonX, -kButtonY, kFacingP2);
-    ph.BindButton(p1Atk, "PushAtkBtn");
-    ph.BindButton(p1Avoid, "PushAvoidBtn");
-    eh.BindButton(p2Atk, "PushAtkBtn");
-    eh.BindButton(p2Avoid, "PushAvoidBtn");
+    ph.BindButtons(p1Atk, p1Avoid);
+    eh.BindButtons(p2Atk, p2Avoid);
 
     // The pause button, on the floor between the pedestals, within reach of both.
     GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 290, 0, 90, 90);
     Turn(pauseBtn, kFacingP1, 0.85f);
     pauseBtn.button.emplace();
-    main.BindButton(pauseBtn, "PushPauseBtn");
+    main.BindButton(pauseBtn, &MatchCore::PushPauseBtn);
+    SetAction(pauseBtn, ButtonAction::Pause);
     pauseBtn.SetActive(false);
 
     // The timer, in the middle of the sky, once for each player.
@@ -257,16 +256,18 @@ void BuildVersusScene(SceneKit& kit) {
         kit.Text("Title", &pause, kit.T("Paused"), 0, 146, 520, 70, 44);
         GameObject& restart = kit.Button("ReStartBtn" + suffix, &pause, "btn_small", kit.T("Resume"), -130, -40, 220, 90, 38);
         GameObject& preExit = kit.Button("PreExitBtn" + suffix, &pause, "btn_small", kit.T("Quit"), 130, -40, 220, 90, 38);
-        main.BindButton(restart, "PushReStartBtn");
-        main.BindButton(preExit, "PushPreExitBtn");
+        main.BindButton(restart, &MatchCore::PushReStartBtn);
+        SetAction(restart, ButtonAction::Resume);
+        main.BindButton(preExit, &MatchCore::PushPreExitBtn);
 
         GameObject& ask = panelHalf(caution, one ? "PanelP1" : "PanelP2", x, angle);
         kit.Text("Title", &ask, kit.T("Quit the match?"), 0, 146, 520, 70, 40);
         kit.Text("Message", &ask, kit.T("The round wins of this match will be lost."), 0, 40, 500, 90, 28);
         GameObject& exitBtn = kit.Button("ExitBtn" + suffix, &ask, "btn_small", kit.T("Yes"), -130, -100, 220, 90, 40);
         GameObject& cancelBtn = kit.Button("CancelBtn" + suffix, &ask, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
-        main.BindButton(exitBtn, "PushExitBtn");
-        main.BindButton(cancelBtn, "PushReStartBtn");
+        main.BindButton(exitBtn, &MatchCore::PushExitBtn);
+        main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
+        SetAction(cancelBtn, ButtonAction::Resume);
     }
     modal.SetActive(false);
     caution.SetActive(false);

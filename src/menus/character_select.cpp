@@ -48,15 +48,19 @@ void MoveTo(GameObject* o, const GameObject* icon) {
 }  // namespace
 
 PlayerSelect::PlayerSelect() {
-    RegisterHandler("PlayerBtn", [this](std::optional<int> n) {
-        if (ValidFighter(n, "PlayerBtn")) PlayerBtn(*n);
-    });
-    RegisterHandler("LockPlayerBtn", [this](std::optional<int> n) {
-        if (ValidFighter(n, "LockPlayerBtn")) LockPlayerBtn(*n);
-    });
-    RegisterHandler("ModalOKBtn", [this] { ModalOKBtn(); });
-    RegisterHandler("ModalNGBtn", [this] { ModalNGBtn(); });
-    RegisterHandler("BackBtn", [this] { BackBtn(); });
+    RegisterHandler("PlayerBtn", &PlayerSelect::PlayerBtnHandler);
+    RegisterHandler("LockPlayerBtn", &PlayerSelect::LockPlayerBtnHandler);
+    RegisterHandler("ModalOKBtn", &PlayerSelect::ModalOKBtn);
+    RegisterHandler("ModalNGBtn", &PlayerSelect::ModalNGBtn);
+    RegisterHandler("BackBtn", &PlayerSelect::BackBtn);
+}
+
+void PlayerSelect::PlayerBtnHandler(std::optional<int> n) {
+    if (ValidFighter(n, "PlayerBtn")) PlayerBtn(*n);
+}
+
+void PlayerSelect::LockPlayerBtnHandler(std::optional<int> n) {
+    if (ValidFighter(n, "LockPlayerBtn")) LockPlayerBtn(*n);
 }
 
 void PlayerSelect::Start() {

@@ -66,6 +66,9 @@ public:
     // Button handlers (registered under the same names).
     void PlayerBtn(int playerNum);
     void LockPlayerBtn(int playerNum);
+    // As buttons call them: a fighter outside 0 to 7 (or none) is refused.
+    void PlayerBtnHandler(std::optional<int> playerNum);
+    void LockPlayerBtnHandler(std::optional<int> playerNum);
     void ModalOKBtn();
     void ModalNGBtn();
     void BackBtn();

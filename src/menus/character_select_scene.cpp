@@ -60,7 +60,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     // Top bar: back, coins.
     GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
     back.button.emplace();
-    ps.BindButton(back, "BackBtn");
+    ps.BindButton(back, &PlayerSelect::BackBtn);
+    SetAction(back, ButtonAction::Back);
     GameObject& plate = kit.Image("CoinPlate", &canvas, "", 220, 570, 240, 76);
     plate.image->raw = true;
     plate.image->color = {0.06f, 0.07f, 0.16f, 0.7f};
@@ -104,7 +105,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         icon.button.emplace();
         icon.button->interactable = k == 0;  // the others once bought
         icon.AddBehaviour<IconAnimator>();
-        ps.BindButton(icon, "PlayerBtn", k);
+        ps.BindButton(icon, &PlayerSelect::PlayerBtnHandler, k);
         BuildPlayerImg(kit, n + "Img", &icon, -6, -40, 54, k);
         kit.Text(n + "Name", &icon, CharacterName(k), 0, -60, kTileW - 20, 40, 26);
         ps.playerIcon[k] = &icon;
@@ -115,7 +116,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         const auto [x, y] = tilePos(k);
         GameObject& lock = kit.Image("PlayerLockIcon" + std::to_string(k), &icons, "select_lock", x, y, kTileW, kTileH);
         lock.button.emplace();
-        ps.BindButton(lock, "LockPlayerBtn", k);
+        ps.BindButton(lock, &PlayerSelect::LockPlayerBtnHandler, k);
         GameObject& c = kit.Image("PriceCoin", &lock, "select_coin", -48, -28, 56, 56);
         c.localScale = {0.55f, 0.55f, 1};
         c.image->raycastTarget = false;
@@ -147,8 +148,9 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     ng.SetActive(false);
     GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("Unlock"), -128, -122, 220, 90, 36);
     GameObject& cancel = kit.Button("ModalNGBtn", &panel, "select_btn_grey", kit.T("Cancel"), 128, -122, 220, 90, 36);
-    ps.BindButton(ok, "ModalOKBtn");
-    ps.BindButton(cancel, "ModalNGBtn");
+    ps.BindButton(ok, &PlayerSelect::ModalOKBtn);
+    ps.BindButton(cancel, &PlayerSelect::ModalNGBtn);
+    SetAction(cancel, ButtonAction::Back);
     modal.SetActive(false);
 
     ps.redWrap = &red;

@@ -5,24 +5,30 @@
 
 namespace topple {
 
-void ControlsPanel::Awake() {
-    RegisterHandler("PushControlsBtn", [this] { PushControlsBtn(); });
-    RegisterHandler("PushBindBtn", [this](std::optional<int> a) { PushBindBtn(a.value_or(-1)); });
-    RegisterHandler("PushResetBtn", [this] { PushResetBtn(); });
-    RegisterHandler("PushCloseBtn", [this] { PushCloseBtn(); });
+ControlsPanel::ControlsPanel() {
+    RegisterHandler("PushControlsBtn", &ControlsPanel::PushControlsBtn);
+    RegisterHandler("PushBindBtn", &ControlsPanel::PushBindBtn, -1);
+    RegisterHandler("PushResetBtn", &ControlsPanel::PushResetBtn);
+    RegisterHandler("PushCloseBtn", &ControlsPanel::PushCloseBtn);
 }
 
 void ControlsPanel::Start() { Show(); }
 
-ControlsPanel* ControlsPanel::Capturing(Engine& engine) {
-    GameObject* title = engine.Find("Title");
-    ControlsPanel* panel = title ? title->GetBehaviour<ControlsPanel>() : nullptr;
-    if (!panel || panel->waiting_ < 0 || !panel->modal || !panel->modal->ActiveInHierarchy()) return nullptr;
-    return panel;
+ControlsPanel::~ControlsPanel() {
+    if (waiting_ >= 0 && engine().capture == this) engine().capture = nullptr;
+}
+
+void ControlsPanel::Wait(int row) {
+    waiting_ = row;
+    Engine& e = engine();
+    if (row >= 0)
+        e.capture = this;
+    else if (e.capture == this)
+        e.capture = nullptr;
 }
 
 void ControlsPanel::PushControlsBtn() {
-    waiting_ = -1;
+    Wait(-1);
     refused_ = false;
     if (modal) modal->SetActive(true);
     Show();
@@ -30,37 +36,37 @@ void ControlsPanel::PushControlsBtn() {
 
 void ControlsPanel::PushBindBtn(int action) {
     if (action < 0 || action >= kControlActions) return;
-    waiting_ = waiting_ == action ? -1 : action;  // a second press of the row lets it be
+    Wait(waiting_ == action ? -1 : action);  // a second press of the row lets it be
     refused_ = false;
     Show();
 }
 
 void ControlsPanel::PushResetBtn() {
-    waiting_ = -1;
+    Wait(-1);
     refused_ = false;
     Keep(DefaultControls());
 }
 
 void ControlsPanel::PushCloseBtn() {
-    waiting_ = -1;
+    Wait(-1);
     if (modal) modal->SetActive(false);
 }
 
 bool ControlsPanel::TakeKey(const std::string& key) {
     if (waiting_ < 0) return false;
     if (key == "Escape") {
-        waiting_ = -1;
+        Wait(-1);
         refused_ = false;
         Show();
         return true;
     }
-    Controls c = LoadControls(engine().store);
+    Controls c = CurrentControls(engine().store);
     if (!BindKey(c, static_cast<ControlAction>(waiting_), key)) {
         refused_ = true;
         Show();
         return true;
     }
-    waiting_ = -1;
+    Wait(-1);
     refused_ = false;
     Keep(c);
     return true;
@@ -68,13 +74,13 @@ bool ControlsPanel::TakeKey(const std::string& key) {
 
 bool ControlsPanel::TakePad(PadControl control) {
     if (waiting_ < 0) return false;
-    Controls c = LoadControls(engine().store);
+    Controls c = CurrentControls(engine().store);
     if (!BindPad(c, static_cast<ControlAction>(waiting_), control)) {
         refused_ = true;
         Show();
         return true;
     }
-    waiting_ = -1;
+    Wait(-1);
     refused_ = false;
     Keep(c);
     return true;
@@ -87,7 +93,7 @@ void ControlsPanel::Keep(const Controls& c) {
 }
 
 void ControlsPanel::Show() {
-    const Controls c = LoadControls(engine().store);
+    const Controls c = CurrentControls(engine().store);
     for (int i = 0; i < kControlActions; ++i) {
         const bool waits = i == waiting_;
         if (rows[i] && rows[i]->image) rows[i]->image->sprite = waits ? "controls_row_waiting" : "controls_row";

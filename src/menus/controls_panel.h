@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/behaviour.h"
+#include "platform/engine.h"
 #include "state/controls.h"
 
 namespace topple {
@@ -17,8 +18,11 @@ namespace topple {
 class Engine;
 class GameObject;
 
-class ControlsPanel final : public Behaviour {
+// While a row waits, the panel is the engine's capture: the next key or
+// pad control goes to it.
+class ControlsPanel final : public Behaviour, public InputCapture {
 public:
+    ~ControlsPanel() override;
     const char* ClassName() const override { return "ControlsPanel"; }
 
     // Scene references.
@@ -33,7 +37,7 @@ public:
     std::string idleText = "Choose an action to change it";
     std::array<std::string, 9> padNames{};  // by PadControl
 
-    void Awake() override;
+    ControlsPanel();
     void Start() override;
 
     void PushControlsBtn();
@@ -41,12 +45,10 @@ public:
     void PushResetBtn();
     void PushCloseBtn();
 
-    // The panel of the current screen when it waits for a key or control.
-    static ControlsPanel* Capturing(Engine& engine);
     // The key or pad control the panel waits for (Escape cancels); true:
     // the panel took it.
-    bool TakeKey(const std::string& key);
-    bool TakePad(PadControl control);
+    bool TakeKey(const std::string& key) override;
+    bool TakePad(PadControl control) override;
 
     // The row waiting, or -1.
     int waiting() const { return waiting_; }
@@ -54,6 +56,8 @@ public:
 private:
     void Show();
     void Keep(const Controls& c);
+    // A row starts or stops waiting (-1: none); the capture follows it.
+    void Wait(int row);
     int waiting_ = -1;
     bool refused_ = false;
 };

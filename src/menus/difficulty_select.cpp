@@ -9,15 +9,17 @@
 namespace topple {
 
 DifficultySelect::DifficultySelect() {
-    RegisterHandler("PushBtn", [this](std::optional<int> key) {
-        if (!key) {
-            ReportProgrammerError("DifficultySelect.PushBtn needs a key; ignored");
-            return;
-        }
-        PushBtn(*key);
-    });
-    RegisterHandler("CloseModal", [this] { CloseModal(); });
-    RegisterHandler("PushBackBtn", [this] { PushBackBtn(); });
+    RegisterHandler("PushBtn", &DifficultySelect::PushBtnHandler);
+    RegisterHandler("CloseModal", &DifficultySelect::CloseModal);
+    RegisterHandler("PushBackBtn", &DifficultySelect::PushBackBtn);
+}
+
+void DifficultySelect::PushBtnHandler(std::optional<int> key) {
+    if (!key) {
+        ReportProgrammerError("DifficultySelect.PushBtn needs a key; ignored");
+        return;
+    }
+    PushBtn(*key);
 }
 
 void DifficultySelect::Start() {

@@ -28,6 +28,8 @@ public:
 
     // Button handlers (registered under the same names).
     void PushBtn(int key);
+    // "PushBtn" as a button calls it: a call without a key is refused.
+    void PushBtnHandler(std::optional<int> key);
     void CloseModal();
     void PushBackBtn();
 

@@ -41,7 +41,8 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     bg.image->raycastTarget = false;
     GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
     back.button.emplace();
-    ds.BindButton(back, "PushBackBtn");
+    ds.BindButton(back, &DifficultySelect::PushBackBtn);
+    SetAction(back, ButtonAction::Back);
     kit.Text("TitleText", &canvas, kit.T("Select Difficulty"), 0, 462, 680, 80, 50);
 
     const char* names[5] = {"Easy", "Normal", "Hard", "Very Hard", "Extreme"};
@@ -51,13 +52,13 @@ void BuildDifficultySelectScene(SceneKit& kit) {
         GameObject& btn = kit.Image("DifficultyBtn" + std::to_string(d), &canvas, "select_diff" + std::to_string(d), 0,
                                     y, 520, 130);
         btn.button.emplace();
-        ds.BindButton(btn, "PushBtn", d);
+        ds.BindButton(btn, &DifficultySelect::PushBtnHandler, d);
         kit.Text("Label", &btn, kit.T(names[d - 1]), -56, 4, 300, 70, 42);
         if (d == 1) continue;
         btn.button->interactable = false;  // until the difficulty before is cleared
         GameObject& cover = kit.Image("LockBtnWrap" + std::to_string(d), &canvas, "select_diff_lock", 0, y, 520, 130);
         cover.button.emplace();
-        ds.BindButton(cover, "PushBtn", 12 + (d - 2));
+        ds.BindButton(cover, &DifficultySelect::PushBtnHandler, 12 + (d - 2));
         ds.LockBtn[d - 2] = &btn;
         ds.LockBtnWrap[d - 2] = &cover;
     }
@@ -68,7 +69,8 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     kit.Text("ModalTitle", &panel, kit.T("Locked"), 0, 146, 500, 64, 44);
     GameObject& text = kit.Text("ModalText", &panel, "", 0, 20, 500, 120, 36);
     GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("OK"), 0, -118, 220, 90, 40);
-    ds.BindButton(ok, "CloseModal");
+    ds.BindButton(ok, &DifficultySelect::CloseModal);
+    SetAction(ok, ButtonAction::Back);
     modal.SetActive(false);
 
     ds.Modal = &modal;

@@ -44,9 +44,9 @@ void SetText(GameObject* o, const std::string& text) {
 
 }  // namespace
 
-void GetCoinManager::Awake() {
-    RegisterHandler("ShowRewardedAd", [this] { ShowRewardedAd(); });
-    RegisterHandler("CoinAnim", [this] { StartCoinAnim(); });
+GetCoinManager::GetCoinManager() {
+    RegisterHandler("ShowRewardedAd", &GetCoinManager::ShowRewardedAd);
+    RegisterHandler("CoinAnim", &GetCoinManager::StartCoinAnim);
 }
 
 void GetCoinManager::Start() {

@@ -45,7 +45,7 @@ public:
     // The button's animation: it bobs while this is set.
     bool coinBtnAnim = false;
 
-    void Awake() override;
+    GetCoinManager();
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

@@ -35,7 +35,7 @@ bool TwoPlayer() { return Shared().PlayerSelect.fromScene != 0; }
 }  // namespace
 
 Hub::Hub() {
-    RegisterHandler("GoToMain", [this] { GoToMain(); });
+    RegisterHandler("GoToMain", &Hub::GoToMain);
 }
 
 int Hub::PinIndex(int stageCount, size_t positions) {
@@ -95,7 +95,7 @@ void Hub::Start() {
     // The hub is silent.
     if (e.Find("HomeBGM")) SetBgm(e, Bgm::Off, Bgm::Off, Bgm::Off);
 
-    Invoke("GoToMain", kDelay);
+    Invoke(&Hub::GoToMain, kDelay);
 }
 
 void Hub::GoToMain() { SceneFader::Get(engine()).TransScene(TwoPlayer() ? "VSMode" : "Main", kFadeInterval); }

@@ -24,19 +24,19 @@ std::string WithStage(std::string text, int stage) {
 
 }  // namespace
 
-void Title::Awake() {
-    RegisterHandler("PushStoryModeBtn", [this] { PushStoryModeBtn(); });
-    RegisterHandler("PushModalYesBtn", [this] { PushModalYesBtn(); });
-    RegisterHandler("PushModalNoBtn", [this] { PushModalNoBtn(); });
-    RegisterHandler("PushModalCloseBtn", [this](std::optional<int> key) { PushModalCloseBtn(key.value_or(0)); });
-    RegisterHandler("PushVSBtn", [this] { PushVSBtn(); });
-    RegisterHandler("PushReviewBtn", [this] { PushReviewBtn(); });
-    RegisterHandler("PushHowToBtn", [this] { PushHowToBtn(); });
-    RegisterHandler("PushSoundBtn", [this] { PushSoundBtn(); });
-    RegisterHandler("PushNewModeCloseBtn", [this] { PushNewModeCloseBtn(); });
-    if (engine().developer)
-        RegisterHandler("DebugBtn", [this](std::optional<int> key) { DebugBtn(key.value_or(-1)); });
+Title::Title() {
+    RegisterHandler("PushStoryModeBtn", &Title::PushStoryModeBtn);
+    RegisterHandler("PushModalYesBtn", &Title::PushModalYesBtn);
+    RegisterHandler("PushModalNoBtn", &Title::PushModalNoBtn);
+    RegisterHandler("PushModalCloseBtn", &Title::PushModalCloseBtn, 0);
+    RegisterHandler("PushVSBtn", &Title::PushVSBtn);
+    RegisterHandler("PushReviewBtn", &Title::PushReviewBtn);
+    RegisterHandler("PushHowToBtn", &Title::PushHowToBtn);
+    RegisterHandler("PushSoundBtn", &Title::PushSoundBtn);
+    RegisterHandler("PushNewModeCloseBtn", &Title::PushNewModeCloseBtn);
 }
+
+void Title::AddDeveloperAids() { RegisterHandler("DebugBtn", &Title::DebugBtn, -1); }
 
 void Title::Start() {
     Engine& e = engine();
@@ -156,6 +156,7 @@ void Title::PushSoundBtn() {
 void Title::PushNewModeCloseBtn() { Show(GetNewModePanel, false); }
 
 void Title::DebugBtn(int key) {
+    if (!engine().developer) return;  // a player's game has no developer aids
     SaveData::DebugAction(engine().store, key);
     // The screen shows what is stored now.
     ShowCoins();

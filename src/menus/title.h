@@ -44,7 +44,10 @@ public:
     // The player left for the store page; coins when the game comes back.
     bool ReviewRewardFlag = false;
 
-    void Awake() override;
+    Title();
+    // With --debug only: the handler of the developer buttons, so that a
+    // player's game has none to be called.
+    void AddDeveloperAids();
     void Start() override;
     void OnApplicationPause(bool paused) override;
 

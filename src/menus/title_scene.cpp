@@ -121,25 +121,26 @@ void BuildTitleScene(SceneKit& kit) {
     kit.Label(unlockVs, kit.T("Finish the tutorial to unlock 2 Players"), 28);
     unlockVs.SetActive(false);
 
-    title.BindButton(storyBtn, "PushStoryModeBtn");
-    title.BindButton(vsBtn, "PushVSBtn");
-    title.BindButton(howToBtn, "PushHowToBtn");
-    title.BindButton(soundBtn, "PushSoundBtn");
-    coins.BindButton(coinBtn, "ShowRewardedAd");
+    title.BindButton(storyBtn, &Title::PushStoryModeBtn);
+    title.BindButton(vsBtn, &Title::PushVSBtn);
+    title.BindButton(howToBtn, &Title::PushHowToBtn);
+    title.BindButton(soundBtn, &Title::PushSoundBtn);
+    coins.BindButton(coinBtn, &GetCoinManager::ShowRewardedAd);
 
     // Developer shortcuts, only in a game started with --debug.
     if (e.developer) {
+        title.AddDeveloperAids();
         GameObject& fill = kit.Button("DebugFillBtn", &canvas, "btn_small", "Dev: fill", -240, -590, 220, 90, 30);
         GameObject& reset = kit.Button("DebugResetBtn", &canvas, "btn_small", "Dev: reset", 240, -590, 220, 90, 30);
-        title.BindButton(fill, "DebugBtn", 1);
-        title.BindButton(reset, "DebugBtn", 0);
+        title.BindButton(fill, &Title::DebugBtn, 1);
+        title.BindButton(reset, &Title::DebugBtn, 0);
     }
 
     // Panels. Each cover dims the title and takes every touch outside its panel.
     auto closeButton = [&](GameObject& panel, float x, float y, int key) {
         GameObject& close = kit.Image("CloseBtn", &panel, "title_close", x, y, 76, 76);
         close.button.emplace();
-        title.BindButton(close, "PushModalCloseBtn", key);
+        title.BindButton(close, &Title::PushModalCloseBtn, key);
     };
 
     // The resume offer.
@@ -149,8 +150,8 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& question = kit.Text("Message", &small, "", 0, 40, 500, 90, 34);
     GameObject& yes = kit.Button("YesBtn", &small, "btn_small", kit.T("Yes"), -130, -100, 220, 90, 40);
     GameObject& no = kit.Button("NoBtn", &small, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
-    title.BindButton(yes, "PushModalYesBtn");
-    title.BindButton(no, "PushModalNoBtn");
+    title.BindButton(yes, &Title::PushModalYesBtn);
+    title.BindButton(no, &Title::PushModalNoBtn);
     closeButton(small, 246, 186, 0);
     modal.SetActive(false);
 
@@ -165,7 +166,7 @@ void BuildTitleScene(SceneKit& kit) {
     kit.Image("Coin", &reviewPanel, "title_coin", 0, -20, 56, 56);
     GameObject& reviewBtn =
         kit.Button("ReviewBtn", &reviewPanel, "btn_plain", kit.T("Write a review"), 0, -160, 360, 110, 38);
-    title.BindButton(reviewBtn, "PushReviewBtn");
+    title.BindButton(reviewBtn, &Title::PushReviewBtn);
     closeButton(reviewPanel, 266, 316, 1);
     review.SetActive(false);
 
@@ -190,12 +191,12 @@ void BuildTitleScene(SceneKit& kit) {
         kit.Text("Message", &newPanel, kit.T("A harder difficulty is now open.\nTry it in the story!"), 0, 36, 500, 110, 30);
     newText.text->lineSpacing = 1.3f;
     GameObject& ok = kit.Button("OkBtn", &newPanel, "btn_small", kit.T("OK"), 0, -100, 220, 90, 40);
-    title.BindButton(ok, "PushNewModeCloseBtn");
+    title.BindButton(ok, &Title::PushNewModeCloseBtn);
     newMode.SetActive(false);
 
     // The controls: one row per action (its key and pad control), Reset, close.
     ControlsPanel& controls = titleObj.AddBehaviour<ControlsPanel>();
-    controls.BindButton(controlsBtn, "PushControlsBtn");
+    controls.BindButton(controlsBtn, &ControlsPanel::PushControlsBtn);
     GameObject& controlsModal = kit.DimCover("ControlsModal", 14);
     GameObject& controlsPanel = kit.Image("Panel", &controlsModal, "controls_panel", 0, 20, 640, 1000);
     kit.Text("Title", &controlsPanel, kit.T("Controls"), 0, 434, 480, 90, 48);
@@ -208,7 +209,7 @@ void BuildTitleScene(SceneKit& kit) {
         GameObject& row = kit.Image("BindBtn" + std::to_string(i), &controlsPanel, "controls_row", 0, y, 580, 100);
         row.button.emplace();
         kit.Click(row);
-        controls.BindButton(row, "PushBindBtn", i);
+        controls.BindButton(row, &ControlsPanel::PushBindBtn, i);
         GameObject& name = kit.Text("Action", &row, kit.T(kActionNames[i]), -170, 0, 220, 80, 30);
         name.text->color = {0.16f, 0.12f, 0.2f, 1};
         GameObject& key = kit.Text("Key", &row, "", 30, 0, 130, 80, 30);
@@ -222,10 +223,11 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -318, 580, 90, 28);
     controlsHint.text->lineSpacing = 1.25f;
     GameObject& resetBtn = kit.Button("ResetBtn", &controlsPanel, "btn_small", kit.T("Reset"), 0, -430, 240, 90, 38);
-    controls.BindButton(resetBtn, "PushResetBtn");
+    controls.BindButton(resetBtn, &ControlsPanel::PushResetBtn);
     GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 296, 476, 76, 76);
     controlsClose.button.emplace();
-    controls.BindButton(controlsClose, "PushCloseBtn");
+    controls.BindButton(controlsClose, &ControlsPanel::PushCloseBtn);
+    SetAction(controlsClose, ButtonAction::Back);
     controlsModal.SetActive(false);
     controls.modal = &controlsModal;
     controls.hint = &controlsHint;
@@ -252,8 +254,8 @@ void BuildTitleScene(SceneKit& kit) {
     kit.Click(promoClose);
     promo.SetActive(false);
     MyAppAd& myAppAd = titleObj.AddBehaviour<MyAppAd>();
-    myAppAd.BindButton(picture, "PushMyAppAd");
-    myAppAd.BindButton(promoClose, "PushCloseBtn");
+    myAppAd.BindButton(picture, &MyAppAd::PushMyAppAd);
+    myAppAd.BindButton(promoClose, &MyAppAd::PushCloseBtn);
     myAppAd.ModalPanel = &promo;
     myAppAd.RawImg = &picture;
     myAppAd.Frame = &frame;
@@ -265,7 +267,7 @@ void BuildTitleScene(SceneKit& kit) {
         icon.image.emplace();
         icon.image->raw = true;
         icon.button.emplace();
-        myAppAd.BindButton(icon, "PushMyAppIconAd", i);
+        myAppAd.BindButton(icon, &MyAppAd::PushMyAppIconAd, i);
         icon.SetActive(false);
         myAppAd.IconRawImg[i] = &icon;
     }

@@ -188,7 +188,9 @@ const char* FullScreenAdStateName(FullScreenAdState state) {
     return "?";
 }
 
-void FullScreenAdManager::Awake() { RegisterHandler(loadMethod_, [this] { Load(); }); }
+FullScreenAdManager::FullScreenAdManager(std::string loadMethod) : loadMethod_(std::move(loadMethod)) {
+    RegisterHandler(loadMethod_, &FullScreenAdManager::Load);
+}
 
 void FullScreenAdManager::Log(const std::string& line) { engine().debugLog.Write(line); }
 
@@ -218,7 +220,7 @@ void FullScreenAdManager::LoadFailed() {
     // game without ads for hours once the network is back after a long
     // failure, and its power of two would overflow.
     const int exponent = std::min(retryAttempt, kMaxRetryExponent);
-    Invoke(loadMethod_, static_cast<float>(std::ldexp(1.0, exponent)));
+    Invoke(&FullScreenAdManager::Load, static_cast<float>(std::ldexp(1.0, exponent)));
 }
 
 void FullScreenAdManager::Reload() { Load(); }

@@ -132,8 +132,7 @@ public:
 
 protected:
     // `loadMethod` is the method the retry calls by name.
-    explicit FullScreenAdManager(std::string loadMethod) : loadMethod_(std::move(loadMethod)) {}
-    void Awake() override;
+    explicit FullScreenAdManager(std::string loadMethod);
 
     virtual const std::string& Unit() const = 0;
     virtual void SdkLoad() = 0;

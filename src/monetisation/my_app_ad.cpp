@@ -23,11 +23,11 @@ const char* PromotionStateName(PromotionState state) {
     return "";
 }
 
-void MyAppAd::Awake() {
-    RegisterHandler("PushMyAppAd", [this] { PushMyAppAd(); });
-    RegisterHandler("PushCloseBtn", [this] { PushCloseBtn(); });
-    RegisterHandler("PushMyAppIconAd", [this](std::optional<int> key) { PushMyAppIconAd(key.value_or(-1)); });
-    RegisterHandler("ShowMyAppIcon", [this] { StartSequence("ShowMyAppIcon", ShowMyAppIcon()); });
+MyAppAd::MyAppAd() {
+    RegisterHandler("PushMyAppAd", &MyAppAd::PushMyAppAd);
+    RegisterHandler("PushCloseBtn", &MyAppAd::PushCloseBtn);
+    RegisterHandler("PushMyAppIconAd", &MyAppAd::PushMyAppIconAd, -1);
+    RegisterHandler("ShowMyAppIcon", &MyAppAd::StartShowMyAppIcon);
 }
 
 void MyAppAd::Start() {

@@ -50,11 +50,13 @@ public:
     // Why the last visit's promotion ended without a panel ("" if it did not).
     const std::string& lastFailure() const { return lastFailure_; }
 
-    void Awake() override;
+    MyAppAd();
     void Start() override;
 
     Seq OpenMyAppAd();
     Seq ShowMyAppIcon();
+    // Starts ShowMyAppIcon (the handler "ShowMyAppIcon").
+    void StartShowMyAppIcon() { StartSequence("ShowMyAppIcon", ShowMyAppIcon()); }
     void PushMyAppAd();
     void PushCloseBtn();
     void PushMyAppIconAd(int key);

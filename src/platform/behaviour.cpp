@@ -60,7 +60,20 @@ size_t Behaviour::RunningSequences(const std::string& name) const {
     }));
 }
 
-void Behaviour::Invoke(const std::string& method, float delay) {
+void Behaviour::AddHandler(const std::string& name, std::string key, Handler h) {
+    handlers_[name] = std::move(h);
+    names_[std::move(key)] = name;
+}
+
+std::string Behaviour::NameOf(const std::string& key) const {
+    auto it = names_.find(key);
+    if (it != names_.end()) return it->second;
+    ReportProgrammerError(std::string(ClassName()) + ": a handler named by its member was never registered");
+    return {};
+}
+
+void Behaviour::InvokeNamed(const std::string& method, float delay) {
+    if (method.empty()) return;  // reported by NameOf
     if (!HasHandler(method)) {
         ReportProgrammerError(std::string(ClassName()) + " has no method " + method + " to call later");
         return;
@@ -80,7 +93,8 @@ bool Behaviour::CallHandler(const std::string& method, std::optional<int> arg) {
     return true;
 }
 
-void Behaviour::BindButton(GameObject& buttonObject, const std::string& method, std::optional<int> arg) {
+void Behaviour::BindNamed(GameObject& buttonObject, const std::string& method, std::optional<int> arg) {
+    if (method.empty()) return;  // reported by NameOf
     if (!buttonObject.button) buttonObject.button.emplace();
     buttonObject.button->onClick.push_back({this, method, arg});
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/object.h"
@@ -47,28 +48,70 @@ public:
     size_t RunningSequences() const;
     size_t RunningSequences(const std::string& name) const;
 
-    // Call one of this behaviour's own registered methods after `delay`
-    // scaled seconds. The method must be registered by then.
-    void Invoke(const std::string& method, float delay);
-
-    // Handlers callable by name: button handlers and delayed calls.
-    using Handler = std::function<void(std::optional<int>)>;
-    void RegisterHandler(const std::string& method, Handler h) { handlers_[method] = std::move(h); }
-    void RegisterHandler(const std::string& method, std::function<void()> h) {
-        handlers_[method] = [h = std::move(h)](std::optional<int>) { h(); };
+    // Handlers: a behaviour registers each once, with its name (what a
+    // button's listener, a recording and the headless protocol keep) and
+    // its member. Buttons and delayed calls then name the member, so the
+    // compiler checks them; the name is found from the member, and a member
+    // never registered is a programmer error where it is used.
+    template <class T>
+    void RegisterHandler(const std::string& name, void (T::*m)()) {
+        T* self = static_cast<T*>(this);
+        AddHandler(name, MemberKey(m), [self, m](std::optional<int>) { (self->*m)(); });
     }
-    bool HasHandler(const std::string& method) const { return handlers_.count(method) != 0; }
-    // Calls a registered handler; calling one that is not registered is a
-    // programmer error (reported, false).
-    bool CallHandler(const std::string& method, std::optional<int> arg);
+    // A handler that takes the button's int argument (nullopt without one).
+    template <class T>
+    void RegisterHandler(const std::string& name, void (T::*m)(std::optional<int>)) {
+        T* self = static_cast<T*>(this);
+        AddHandler(name, MemberKey(m), [self, m](std::optional<int> a) { (self->*m)(a); });
+    }
+    // The same, with `withoutArgument` for a call that has none.
+    template <class T>
+    void RegisterHandler(const std::string& name, void (T::*m)(int), int withoutArgument) {
+        T* self = static_cast<T*>(this);
+        AddHandler(name, MemberKey(m), [self, m, withoutArgument](std::optional<int> a) {
+            (self->*m)(a.value_or(withoutArgument));
+        });
+    }
+    // Binds a button on `buttonObject` to one of this behaviour's handlers.
+    template <class M>
+    void BindButton(GameObject& buttonObject, M member, std::optional<int> arg = std::nullopt) {
+        BindNamed(buttonObject, NameOf(MemberKey(member)), arg);
+    }
+    // Calls one of this behaviour's handlers after `delay` scaled seconds.
+    template <class M>
+    void Invoke(M member, float delay) {
+        InvokeNamed(NameOf(MemberKey(member)), delay);
+    }
 
-    // Bind a button on `buttonObject` to one of this behaviour's handlers.
-    void BindButton(GameObject& buttonObject, const std::string& method,
-                    std::optional<int> arg = std::nullopt);
+    using Handler = std::function<void(std::optional<int>)>;
+    bool HasHandler(const std::string& method) const { return handlers_.count(method) != 0; }
+    // Calls a registered handler by its name (a button's listener); calling
+    // one that is not registered is a programmer error (reported, false).
+    bool CallHandler(const std::string& method, std::optional<int> arg);
+    // The name `member` is registered under, empty for none.
+    template <class M>
+    std::string HandlerNameOf(M member) const {
+        auto it = names_.find(MemberKey(member));
+        return it == names_.end() ? std::string() : it->second;
+    }
 
 private:
     friend class GameObject;
     friend class Engine;
+    // A member's identity: its type and its bytes (members of one type are
+    // the same member exactly when their representations are equal).
+    template <class M>
+    static std::string MemberKey(M member) {
+        std::string key = typeid(M).name();
+        key.append(reinterpret_cast<const char*>(&member), sizeof member);
+        return key;
+    }
+    void AddHandler(const std::string& name, std::string key, Handler h);
+    // The registered name of a member; a programmer error (and an empty
+    // name, which nothing answers) when it was never registered.
+    std::string NameOf(const std::string& key) const;
+    void BindNamed(GameObject& buttonObject, const std::string& method, std::optional<int> arg);
+    void InvokeNamed(const std::string& method, float delay);
     struct Running {
         std::string name;
         Seq seq;
@@ -93,6 +136,7 @@ private:
     std::vector<std::unique_ptr<Running>> sequences_;
     std::vector<Delayed> delayed_;
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, std::string> names_;  // member key -> handler name
 };
 
 template <class T, class... Args>

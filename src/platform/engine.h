@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/pad_input.h"
 #include "platform/audio/audio_model.h"
 #include "platform/behaviour.h"
 #include "platform/debug_log.h"
@@ -63,6 +64,15 @@ public:
     // A button pressed from outside, just before its handlers run.
     virtual void Pressed(Engine&, GameObject&) {}
     virtual void Paused(Engine&, bool /*paused*/) {}
+};
+
+// See Engine::capture.
+class InputCapture {
+public:
+    virtual ~InputCapture() = default;
+    // True when the key or control was taken.
+    virtual bool TakeKey(const std::string& key) = 0;
+    virtual bool TakePad(PadControl control) = 0;
 };
 
 struct EngineOptions {
@@ -143,6 +153,12 @@ public:
     void ReplayPause(bool paused);
     // The topmost active button under a canvas point, or nullptr.
     GameObject* ButtonAt(float canvasX, float canvasY) const;
+    // Shown UI objects back to front: canvases by order, each depth first.
+    std::vector<GameObject*> UiInDrawOrder() const;
+    // A screen that takes the next key or pad control for itself (the
+    // controls panel waiting for one), or nullptr: keys and pads ask it
+    // first. Set and cleared by that screen; not owned.
+    InputCapture* capture = nullptr;
 
     // The screen. system.screenWidth/Height and system.safeArea are the
     // game's screen in pixels; the front end keeps them up to date.
@@ -196,8 +212,6 @@ private:
     void Unlink(GameObject* o);
     void DestroyTree(GameObject* o);
     void Collect(GameObject* o, std::vector<GameObject*>& out) const;
-    // Shown UI objects back to front: canvases by order, each depth first.
-    std::vector<GameObject*> UiInDrawOrder() const;
 
     std::map<std::string, SceneBuilder> scenes_;
     std::string sceneName_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/actions.h"
 #include "platform/math.h"
 #include "platform/picture.h"
 #include "platform/render/draw_list.h"
@@ -54,6 +55,9 @@ struct ButtonListener {
 struct UIButton {
     bool interactable = true;
     std::vector<ButtonListener> onClick;
+    // What keys and pads know it as (platform/actions.h), and whose it is.
+    ButtonAction action = ButtonAction::None;
+    Seat seat = Seat::Left;
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.8f};
 };
 

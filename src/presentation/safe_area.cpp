@@ -4,7 +4,7 @@
 
 namespace topple {
 
-SafeArea::SafeArea() { RegisterHandler("ApplySafeArea", [this] { ApplySafeArea(); }); }
+SafeArea::SafeArea() { RegisterHandler("ApplySafeArea", &SafeArea::ApplySafeArea); }
 
 void SafeArea::Awake() {
     rectTransform = &gameObject();
@@ -30,14 +30,14 @@ void SafeArea::ApplySafeArea() {
     AnchorsFor(GetSafeArea(), s.screenWidth, s.screenHeight, rectTransform->anchorMin, rectTransform->anchorMax);
 }
 
-BtnSe::BtnSe(std::string clip) : btn(std::move(clip)) { RegisterHandler("ButtonSe", [this] { ButtonSe(); }); }
+BtnSe::BtnSe(std::string clip) : btn(std::move(clip)) { RegisterHandler("ButtonSe", &BtnSe::ButtonSe); }
 
 void BtnSe::Awake() {
     GameObject& o = gameObject();
     if (!o.button) return;
     for (const ButtonListener& l : o.button->onClick)
         if (l.target == this) return;
-    BindButton(o, "ButtonSe");
+    BindButton(o, &BtnSe::ButtonSe);
 }
 
 void BtnSe::ButtonSe() {

@@ -27,8 +27,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 }
 
 bool SharePad(ControlAction a, ControlAction b) {
-    const int sa = SeatOfAction(a), sb = SeatOfAction(b);
-    return sa == 0 || sb == 0 || sa == sb;
+    const std::optional<Seat> sa = SeatOfAction(a), sb = SeatOfAction(b);
+    return !sa || !sb || sa == sb;
 }
 
 }  // namespace
@@ -40,16 +40,19 @@ Controls DefaultControls() {
     return c;
 }
 
-int SeatOfAction(ControlAction a) {
+std::optional<Seat> SeatOfAction(ControlAction a) {
     switch (a) {
         case ControlAction::P1Attack:
-        case ControlAction::P1Dodge: return 1;
+        case ControlAction::P1Dodge: return Seat::Left;
         case ControlAction::P2Attack:
-        case ControlAction::P2Dodge: return 2;
-        case ControlAction::Pause: return 0;
+        case ControlAction::P2Dodge: return Seat::Right;
+        case ControlAction::Pause: return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
 }
+
+ControlAction AttackOf(Seat seat) { return seat == Seat::Left ? ControlAction::P1Attack : ControlAction::P2Attack; }
+ControlAction DodgeOf(Seat seat) { return seat == Seat::Left ? ControlAction::P1Dodge : ControlAction::P2Dodge; }
 
 bool BindableKey(const std::string& key) {
     if (key.empty() || key.size() > 24 || key == "Escape") return false;
@@ -104,6 +107,21 @@ std::optional<Controls> ParseControls(const std::string& text) {
 Controls LoadControls(const Store& store) {
     if (!store.HasKey(kControlsKey)) return DefaultControls();
     return ParseControls(store.GetString(kControlsKey, "")).value_or(DefaultControls());
+}
+
+const Controls& CurrentControls(const Store& store) {
+    // The last text parsed and what it gave: the text is parsed again only
+    // when the store holds another (the panel saved, a test or the
+    // developer aids wrote it).
+    static std::optional<std::string> read;
+    static Controls current = DefaultControls();
+    std::optional<std::string> now;
+    if (store.HasKey(kControlsKey)) now = store.GetString(kControlsKey, "");
+    if (now != read) {
+        current = now ? ParseControls(*now).value_or(DefaultControls()) : DefaultControls();
+        read = now;
+    }
+    return current;
 }
 
 void StoreControls(Store& store, const Controls& c) { store.SetString(kControlsKey, FormatControls(c)); }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/actions.h"
 #include "platform/app/pad_input.h"
 
 namespace topple {
@@ -44,8 +45,16 @@ std::optional<Controls> ParseControls(const std::string& text);
 Controls LoadControls(const Store& store);
 void StoreControls(Store& store, const Controls& c);
 
-// The seat an action's pad control is read from: 1, 2, or 0 (either pad).
-int SeatOfAction(ControlAction a);
+// The bindings in force: what the store holds (or the defaults), read
+// again only when the stored text changes.
+const Controls& CurrentControls(const Store& store);
+
+// The seat an action's pad control is read from; none for Pause (either
+// pad's).
+std::optional<Seat> SeatOfAction(ControlAction a);
+// A seat's Attack and Dodge.
+ControlAction AttackOf(Seat seat);
+ControlAction DodgeOf(Seat seat);
 
 // Whether a key name can be bound (Escape stays "back", and the stored
 // text keeps its separators to itself).

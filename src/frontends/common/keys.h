@@ -1,28 +1,21 @@
 // The keyboard: each key does exactly what an on-screen button does, with
-// the same guards, by pressing the shown button bound to its handler.
+// the same guards, by pressing the shown button with the key's action.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace topple {
 
 class Engine;
 
 // Presses the button a key stands for in the current screen, as the stored
-// bindings say (state/controls.h); false when the key means nothing here.
-// While the controls panel waits for a key, the key goes to it instead.
+// bindings say (state/controls.h): the shown button with that action (for
+// a player's Attack and Dodge, of that seat). Escape resumes a paused
+// fight, else pauses one, else goes back. False when the key means nothing
+// here. While a screen captures keys (Engine::capture), the key goes to it.
 bool PressKey(Engine& engine, const std::string& key);
 
-// Presses the first shown button bound to one of `handlers` ("Class.Method",
-// or "*.Method" for any class), tried in order; false when none is shown.
-bool PressHandler(Engine& engine, const std::vector<const char*>& handlers);
-
-// What a seat's fighter (1 or 2) is pressed with, in every fight that has it.
-const std::vector<const char*>& AttackHandlers(int seat);
-const std::vector<const char*>& DodgeHandlers(int seat);
-
-// Whether a shown button is bound to `handler` (as for PressHandler).
-bool HandlerShown(const Engine& engine, const char* handler);
+// Resumes a paused fight, else pauses one; false when neither is shown.
+bool PressPauseOrResume(Engine& engine);
 
 }  // namespace topple

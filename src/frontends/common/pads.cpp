@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "frontends/common/keys.h"
+#include "platform/actions.h"
 #include "platform/behaviour.h"
-#include "menus/controls_panel.h"
 #include "platform/engine.h"
 #include "state/controls.h"
 
@@ -13,16 +13,9 @@ namespace topple {
 
 namespace {
 
-const std::vector<const char*> kResume = {"Main.PushReStartBtn", "VSMain.PushReStartBtn"};
-const std::vector<const char*> kPause = {"Main.PushPauseBtn", "VSMain.PushPauseBtn"};
-// East outside a fight: what Escape does on menus.
-const std::vector<const char*> kBack = {"PlayerSelect.ModalNGBtn", "DifficultySelect.CloseModal",
-                                        "ControlsPanel.PushCloseBtn", "*.PushBackBtn", "*.BackBtn"};
-
 bool IsFightButton(const GameObject& o) {
-    for (const ButtonListener& l : o.button->onClick)
-        if (l.method == "PushAtkBtn" || l.method == "PushAvoidBtn" || l.method == "PushPauseBtn") return true;
-    return false;
+    const ButtonAction a = o.button->action;
+    return a == ButtonAction::Attack || a == ButtonAction::Dodge || a == ButtonAction::Pause;
 }
 
 struct Spot {
@@ -62,43 +55,43 @@ bool GamePads::Handle(Engine& engine, const PadEvent& e) {
     return false;
 }
 
-int GamePads::SeatOf(int pad) const {
+std::optional<Seat> GamePads::SeatOf(int pad) const {
     auto it = seats_.find(pad);
-    return it == seats_.end() ? 0 : it->second;
+    return it == seats_.end() ? std::nullopt : it->second;
 }
 
 bool GamePads::Connect(Engine& engine, int pad) {
     if (seats_.count(pad)) return false;
-    int seat = 0;
-    for (int s = 1; s <= kSeats && seat == 0; ++s) {
+    std::optional<Seat> seat;
+    for (Seat s : {Seat::Left, Seat::Right}) {
         bool taken = false;
         for (const auto& [p, at] : seats_) taken |= at == s;
-        if (!taken) seat = s;
+        if (!taken) {
+            seat = s;
+            break;
+        }
     }
     seats_[pad] = seat;
-    if (seat != 0 && seat == pauseOwed_) pauseOwed_ = 0;  // back before the match could be paused
-    if (seat != 0) RefreshFocus(engine);  // a menu shows the new pad where it stands
-    return seat != 0;
+    if (seat && seat == pauseOwed_) pauseOwed_.reset();  // back before the match could be paused
+    if (seat) RefreshFocus(engine);  // a menu shows the new pad where it stands
+    return seat.has_value();
 }
 
-bool GamePads::SeatPlaysHere(const Engine& engine, int seat) const {
-    for (const char* h : AttackHandlers(seat))
-        if (HandlerShown(engine, h)) return true;
-    return false;
+bool GamePads::SeatPlaysHere(const Engine& engine, Seat seat) const {
+    return ButtonWithAction(engine, ButtonAction::Attack, seat) != nullptr;
 }
 
 bool GamePads::PauseFor(Engine& engine) {
-    for (const char* h : kResume)
-        if (HandlerShown(engine, h)) return true;  // already paused
-    return PressHandler(engine, kPause);
+    if (ButtonWithAction(engine, ButtonAction::Resume)) return true;  // already paused
+    return PressAction(engine, ButtonAction::Pause);
 }
 
 bool GamePads::Disconnect(Engine& engine, int pad) {
     auto it = seats_.find(pad);
     if (it == seats_.end()) return false;
-    const int seat = it->second;
+    const std::optional<Seat> seat = it->second;
     seats_.erase(it);
-    if (seat == 0 || !SeatPlaysHere(engine, seat)) return false;
+    if (!seat || !SeatPlaysHere(engine, *seat)) return false;
     if (PauseFor(engine)) {
         RefreshFocus(engine);  // the panel shows the other pads where they stand
         return true;
@@ -110,13 +103,13 @@ bool GamePads::Disconnect(Engine& engine, int pad) {
 }
 
 void GamePads::BeforeStep(Engine& engine) {
-    if (pauseOwed_ == 0) return;
+    if (!pauseOwed_) return;
     if (engine.sceneName() != owedScene_) {  // the match was left
-        pauseOwed_ = 0;
+        pauseOwed_.reset();
         return;
     }
     if (!PauseFor(engine)) return;
-    pauseOwed_ = 0;
+    pauseOwed_.reset();
     RefreshFocus(engine);
 }
 
@@ -206,44 +199,41 @@ bool GamePads::MoveFocus(Engine& engine, float dx, float dy) {
 }
 
 bool GamePads::Press(Engine& engine, int pad, PadControl control) {
-    const int seat = SeatOf(pad);
-    if (seat == 0) return false;
-    // The controls panel waiting for a pad control takes the next one.
-    if (ControlsPanel* panel = ControlsPanel::Capturing(engine)) {
-        const bool taken = panel->TakePad(control);
+    const std::optional<Seat> seat = SeatOf(pad);
+    if (!seat) return false;
+    // A screen waiting for a pad control takes the next one.
+    if (engine.capture) {
+        const bool taken = engine.capture->TakePad(control);
         RefreshFocus(engine);
         return taken;
     }
-    const Controls c = LoadControls(engine.store);
+    const Controls& c = CurrentControls(engine.store);
     auto bound = [&](ControlAction a) { return c.Pad(a) == control; };
     auto boundAnywhere = [&] {
         for (PadControl p : c.pads)
             if (p == control) return true;
         return false;
     };
-    const ControlAction attack = seat == 1 ? ControlAction::P1Attack : ControlAction::P2Attack;
-    const ControlAction dodge = seat == 1 ? ControlAction::P1Dodge : ControlAction::P2Dodge;
     // A trigger not bound to anything keeps its fight meaning.
-    const bool attacks = bound(attack) || (control == PadControl::RightTrigger && !boundAnywhere());
-    const bool dodges = bound(dodge) || (control == PadControl::LeftTrigger && !boundAnywhere());
+    const bool attacks = bound(AttackOf(*seat)) || (control == PadControl::RightTrigger && !boundAnywhere());
+    const bool dodges = bound(DodgeOf(*seat)) || (control == PadControl::LeftTrigger && !boundAnywhere());
     GameObject* focused = Focused(engine);
     bool changed = false;
     if (control == PadControl::South && focused) {
         // On menus and panels south presses the ring's button.
         changed = engine.PressButton(*focused);
-    } else if (control == PadControl::East && PressHandler(engine, kResume)) {
+    } else if (control == PadControl::East && PressAction(engine, ButtonAction::Resume)) {
         changed = true;
     } else if (attacks && (control != PadControl::South || Focusable(engine).empty()) &&
-               PressHandler(engine, AttackHandlers(seat))) {
+               PressAction(engine, ButtonAction::Attack, *seat)) {
         changed = true;
-    } else if (dodges && PressHandler(engine, DodgeHandlers(seat))) {
+    } else if (dodges && PressAction(engine, ButtonAction::Dodge, *seat)) {
         changed = true;
-    } else if ((bound(ControlAction::Pause) || control == PadControl::Start) &&
-               (PressHandler(engine, kResume) || PressHandler(engine, kPause))) {
+    } else if ((bound(ControlAction::Pause) || control == PadControl::Start) && PressPauseOrResume(engine)) {
         changed = true;
     } else {
         switch (control) {
-            case PadControl::East: changed = PressHandler(engine, kBack); break;
+            case PadControl::East: changed = PressAction(engine, ButtonAction::Back); break;
             case PadControl::Up: MoveFocus(engine, 0, 1); break;
             case PadControl::Down: MoveFocus(engine, 0, -1); break;
             case PadControl::Left: MoveFocus(engine, -1, 0); break;

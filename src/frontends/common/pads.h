@@ -1,5 +1,6 @@
-// Gamepads for two: the first pad to connect takes seat 1 (the story's
-// fighter, player 1 of the two-player match), the second seat 2 (player 2).
+// Gamepads for two: the first pad to connect takes the left seat (the
+// story's fighter, player 1 of the two-player match), the second the right
+// (player 2).
 // A pad that drops frees its seat, and the next pad to connect takes it; a
 // third pad waits with no seat. Every press is the press of a shown button,
 // as a key's is (keys.h), so it obeys the button's guards and is recorded.
@@ -14,8 +15,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "platform/actions.h"
 #include "platform/app/pad_input.h"
 
 namespace topple {
@@ -25,7 +28,6 @@ class GameObject;
 
 class GamePads {
 public:
-    static constexpr int kSeats = 2;
     // Name of the focus ring, a child of the focused button.
     static constexpr const char* kFocusName = "PadFocus";
 
@@ -37,13 +39,14 @@ public:
     // Called between steps: a pause still owed to a dropped pad.
     void BeforeStep(Engine& engine);
 
-    // The seat of a connected pad, 0 for none.
-    int SeatOf(int pad) const;
+    // The seat of a connected pad; none for a pad that waits, or is not
+    // connected.
+    std::optional<Seat> SeatOf(int pad) const;
     // The button the focus ring marks, or nullptr.
     GameObject* Focused(const Engine& engine) const;
 
 private:
-    bool SeatPlaysHere(const Engine& engine, int seat) const;
+    bool SeatPlaysHere(const Engine& engine, Seat seat) const;
     bool PauseFor(Engine& engine);
     // Moves the ring to `o` (nullptr: takes it away).
     void Focus(Engine& engine, GameObject* o);
@@ -51,8 +54,8 @@ private:
     void RefreshFocus(Engine& engine);
     bool MoveFocus(Engine& engine, float dx, float dy);
 
-    std::map<int, int> seats_;  // pad -> seat (1 or 2; 0 while waiting)
-    int pauseOwed_ = 0;         // the seat whose pad dropped before its match could be paused
+    std::map<int, std::optional<Seat>> seats_;  // pad -> its seat (none while it waits)
+    std::optional<Seat> pauseOwed_;             // whose pad dropped before its match could be paused
     std::string owedScene_;
     uint64_t focusId_ = 0;      // the focused button's object id
 };

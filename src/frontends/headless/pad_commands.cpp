@@ -12,6 +12,9 @@ namespace topple {
 namespace {
 using json = nlohmann::ordered_json;
 
+// A pad's seat as the protocol numbers it: 1 (left), 2 (right), 0 (none).
+int SeatNumber(std::optional<Seat> seat) { return seat ? SeatIndex(*seat) + 1 : 0; }
+
 bool ControlNamed(const std::string& name, PadControl& c) {
     static const struct {
         const char* name;
@@ -54,7 +57,7 @@ void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads) {
         }
         pads.Handle(e, ev);
         const GameObject* focus = pads.Focused(e);
-        json j = {{"ok", true}, {"seat", pads.SeatOf(id)}, {"focus", focus ? json(focus->name()) : json(nullptr)}};
+        json j = {{"ok", true}, {"seat", SeatNumber(pads.SeatOf(id))}, {"focus", focus ? json(focus->name()) : json(nullptr)}};
         return j.dump();
     });
 }
