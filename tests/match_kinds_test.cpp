@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "combat/scripted_input.h"
+#include "frontends/common/keys.h"
+#include "frontends/common/pads.h"
 #include "match/match_core.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "presentation/scene_kit.h"
 #include "programmer_errors.h"
 #include "state/shared_state.h"
 
@@ -97,6 +100,17 @@ void BuildDrill(Engine& e) {
     }
     hands[0]->opponent = hands[1];
     hands[1]->opponent = hands[0];
+    // Each fighter's Attack and Dodge, as the game's own scenes make them.
+    static const SceneTexts texts = {{"Attack", "攻撃"}, {"Dodge", "回避"}};
+    SceneKit kit(e, texts);
+    GameObject& canvas = e.CreateUIObject("Canvas");
+    for (int seat = 0; seat < 2; ++seat) {
+        const std::string p = seat == 0 ? "P" : "E";
+        const float x = seat == 0 ? -200.f : 200.f;
+        GameObject& attack = kit.Button(p + "AtkBtn", &canvas, "btn_attack", kit.T("Attack"), x, -400, 180, 180, 36);
+        GameObject& dodge = kit.Button(p + "AvoidBtn", &canvas, "btn_dodge", kit.T("Dodge"), x, -180, 180, 180, 36);
+        hands[seat]->BindButtons(attack, dodge);
+    }
     for (int i = 0; i < 6; ++i) {
         GameObject& mark = e.CreateUIObject("Mark" + std::to_string(i));
         mark.image.emplace();
@@ -217,6 +231,41 @@ TEST(MatchKinds, AHandMissingItsRigSaysWhichPartAndStaysStill) {
     w.Frames(30);
     EXPECT_EQ(drill.count2, 0) << "the broken hand takes no presses";
     EXPECT_FALSE(w.Hand(1).enabled);
+}
+
+// A new hand kind, built as the game's scenes build theirs (its buttons
+// bound with BindButtons), answers its seat's keys and pad with no edit
+// anywhere else.
+TEST(MatchKinds, ANewHandKindAnswersItsSeatsKeysAndPad) {
+    struct Case {
+        int seat;
+        HandAction action;
+        std::string key;
+        PadControl control;
+    } cases[] = {
+        {0, HandAction::Attack, "Z", PadControl::South},
+        {0, HandAction::Dodge, "X", PadControl::East},
+        {1, HandAction::Attack, "K", PadControl::South},
+        {1, HandAction::Dodge, "L", PadControl::East},
+    };
+    for (const Case& c : cases) {
+        for (bool byPad : {false, true}) {
+            SCOPED_TRACE(c.key + (byPad ? " by pad" : " by key"));
+            DrillWorld w;
+            w.UntilFighting();
+            GamePads pads;
+            pads.Connect(*w.engine, 10);  // the left seat's
+            pads.Connect(*w.engine, 11);  // the right seat's
+            int& count = c.seat == 0 ? drill.count1 : drill.count2;
+            int& other = c.seat == 0 ? drill.count2 : drill.count1;
+            const bool pressed = byPad ? pads.Press(*w.engine, c.seat == 0 ? 10 : 11, c.control)
+                                       : PressKey(*w.engine, c.key);
+            EXPECT_TRUE(pressed);
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(other, 0) << "the other seat's fighter is left alone";
+            EXPECT_TRUE(w.Hand(c.seat).doing());
+        }
+    }
 }
 
 }  // namespace

@@ -257,7 +257,8 @@ void BuildVersusScene(SceneKit& kit) {
         GameObject& restart = kit.Button("ReStartBtn" + suffix, &pause, "btn_small", kit.T("Resume"), -130, -40, 220, 90, 38);
         GameObject& preExit = kit.Button("PreExitBtn" + suffix, &pause, "btn_small", kit.T("Quit"), 130, -40, 220, 90, 38);
         main.BindButton(restart, &MatchCore::PushReStartBtn);
-        SetAction(restart, ButtonAction::Resume);
+        // Each player's own copy: that player's pad resumes with it.
+        SetAction(restart, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
         main.BindButton(preExit, &MatchCore::PushPreExitBtn);
 
         GameObject& ask = panelHalf(caution, one ? "PanelP1" : "PanelP2", x, angle);
@@ -267,7 +268,7 @@ void BuildVersusScene(SceneKit& kit) {
         GameObject& cancelBtn = kit.Button("CancelBtn" + suffix, &ask, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
         main.BindButton(exitBtn, &MatchCore::PushExitBtn);
         main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
-        SetAction(cancelBtn, ButtonAction::Resume);
+        SetAction(cancelBtn, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
     }
     modal.SetActive(false);
     caution.SetActive(false);

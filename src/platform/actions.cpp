@@ -8,16 +8,19 @@ namespace topple {
 GameObject* ButtonWithAction(const Engine& engine, ButtonAction action, Seat seat) {
     if (action == ButtonAction::None) return nullptr;
     const bool seated = action == ButtonAction::Attack || action == ButtonAction::Dodge;
-    const std::vector<GameObject*> ui = engine.UiInDrawOrder();
-    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
-        GameObject* o = *it;
+    GameObject* anySeat = nullptr;
+    for (GameObject* o : engine.AllObjects()) {
         if (!o->button || o->destroyed || !o->button->interactable || o->button->action != action) continue;
-        if (seated && o->button->seat != seat) continue;
-        // What a finger at its centre would press: the topmost button there.
+        const bool ours = o->button->seat == seat;
+        if ((seated && !ours) || (!ours && anySeat) || !o->ActiveInHierarchy()) continue;
+        // What a finger at its centre would press: not covered by a panel
+        // or another button.
         const Affine m = o->WorldMatrix();
-        if (engine.ButtonAt(m.tx, m.ty) == o) return o;
+        if (engine.ButtonAt(m.tx, m.ty) != o) continue;
+        if (ours) return o;
+        anySeat = o;
     }
-    return nullptr;
+    return anySeat;
 }
 
 void SetAction(GameObject& button, ButtonAction action, Seat seat) {

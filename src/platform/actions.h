@@ -33,9 +33,11 @@ enum class ButtonAction {
 // Gives a button its action (and, for Attack and Dodge, its seat).
 void SetAction(GameObject& button, ButtonAction action, Seat seat = Seat::Left);
 
-// The shown, interactable button with `action` (for Attack and Dodge, of
-// `seat`) that a finger at its centre would press; of several, the topmost.
-// nullptr when there is none.
+// The shown, interactable button with `action` that a finger at its centre
+// would press (not covered by a panel or another button): for Attack and
+// Dodge, `seat`'s; for the others, `seat`'s if it has one of its own (the
+// two-player pause panel has one for each player), else any. Of several,
+// the first the scene made. nullptr when there is none.
 GameObject* ButtonWithAction(const Engine& engine, ButtonAction action, Seat seat = Seat::Left);
 // Presses it as a finger would; false when there is none.
 bool PressAction(Engine& engine, ButtonAction action, Seat seat = Seat::Left);

@@ -16,8 +16,8 @@ bool BoundAnywhere(const Controls& c, const std::string& key) {
 
 }  // namespace
 
-bool PressPauseOrResume(Engine& engine) {
-    return PressAction(engine, ButtonAction::Resume) || PressAction(engine, ButtonAction::Pause);
+bool PressPauseOrResume(Engine& engine, Seat seat) {
+    return PressAction(engine, ButtonAction::Resume, seat) || PressAction(engine, ButtonAction::Pause, seat);
 }
 
 bool PressKey(Engine& engine, const std::string& key) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/actions.h"
+
 namespace topple {
 
 class Engine;
@@ -15,7 +17,8 @@ class Engine;
 // here. While a screen captures keys (Engine::capture), the key goes to it.
 bool PressKey(Engine& engine, const std::string& key);
 
-// Resumes a paused fight, else pauses one; false when neither is shown.
-bool PressPauseOrResume(Engine& engine);
+// Resumes a paused fight, else pauses one, with `seat`'s own button where
+// there is one; false when neither is shown.
+bool PressPauseOrResume(Engine& engine, Seat seat = Seat::Left);
 
 }  // namespace topple

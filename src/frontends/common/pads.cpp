@@ -222,18 +222,18 @@ bool GamePads::Press(Engine& engine, int pad, PadControl control) {
     if (control == PadControl::South && focused) {
         // On menus and panels south presses the ring's button.
         changed = engine.PressButton(*focused);
-    } else if (control == PadControl::East && PressAction(engine, ButtonAction::Resume)) {
+    } else if (control == PadControl::East && PressAction(engine, ButtonAction::Resume, *seat)) {
         changed = true;
     } else if (attacks && (control != PadControl::South || Focusable(engine).empty()) &&
                PressAction(engine, ButtonAction::Attack, *seat)) {
         changed = true;
     } else if (dodges && PressAction(engine, ButtonAction::Dodge, *seat)) {
         changed = true;
-    } else if ((bound(ControlAction::Pause) || control == PadControl::Start) && PressPauseOrResume(engine)) {
+    } else if ((bound(ControlAction::Pause) || control == PadControl::Start) && PressPauseOrResume(engine, *seat)) {
         changed = true;
     } else {
         switch (control) {
-            case PadControl::East: changed = PressAction(engine, ButtonAction::Back); break;
+            case PadControl::East: changed = PressAction(engine, ButtonAction::Back, *seat); break;
             case PadControl::Up: MoveFocus(engine, 0, 1); break;
             case PadControl::Down: MoveFocus(engine, 0, -1); break;
             case PadControl::Left: MoveFocus(engine, -1, 0); break;

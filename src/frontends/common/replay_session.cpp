@@ -254,12 +254,10 @@ void SessionRecorder::Pressed(Engine& engine, GameObject& o) {
     ReplayEvent e;
     e.frame = engine.time.frameCount;
     e.kind = ReplayKind::Press;
-    if (!o.button->onClick.empty()) {
-        const ButtonListener& l = o.button->onClick.front();
-        e.handler = std::string(l.target ? l.target->ClassName() : "None") + "." + l.method;
-        e.arg = l.arg;
-    } else {
-        e.handler = "None.None";
+    const auto& on = o.button->onClick;
+    e.handler = HandlerName(on.empty() ? nullptr : &on.front());
+    if (!on.empty()) {
+        e.arg = on.front().arg;
     }
     e.object = o.name();
     Add(std::move(e));
@@ -331,10 +329,7 @@ void SessionReplay::Apply(const ReplayEvent& e) {
             for (GameObject* o : engine_.AllObjects()) {
                 if (o->destroyed || !o->button || !o->ActiveInHierarchy() || o->name() != e.object) continue;
                 const auto& on = o->button->onClick;
-                const std::string handler =
-                    on.empty() ? "None.None"
-                               : std::string(on.front().target ? on.front().target->ClassName() : "None") + "." +
-                                     on.front().method;
+                const std::string handler = HandlerName(on.empty() ? nullptr : &on.front());
                 if (handler == e.handler && (on.empty() ? !e.arg : on.front().arg == e.arg)) {
                     found = o;
                     break;

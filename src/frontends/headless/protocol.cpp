@@ -91,9 +91,7 @@ bool JsonFloatValue(const json& v, float& out) {
 
 constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;  // one day of play per command
 
-std::string Handler(const ButtonListener& l) {
-    return std::string(l.target ? l.target->ClassName() : "?") + "." + l.method;
-}
+std::string Handler(const ButtonListener& l) { return HandlerName(&l); }
 
 json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c.g), JsonFloat(c.b), JsonFloat(c.a)}); }
 
