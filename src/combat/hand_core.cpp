@@ -50,6 +50,11 @@ HandSide TurnedQuarter(HandSide s) {
 HandCore::HandCore(HandKind kind, HandInput* input) : kind_(std::move(kind)), input_(input) {
     RegisterHandler("PushAtkBtn", &HandCore::PushAtkBtn);
     RegisterHandler("PushAvoidBtn", &HandCore::PushAvoidBtn);
+    RegisterSequence("Attack", &HandCore::Attack);
+    RegisterSequence("Avoid", &HandCore::Avoid);
+    RegisterSequence("HandsColliderNormal", &HandCore::HandsColliderNormal);
+    RegisterSequence("CounterTextOn", &HandCore::CounterTextOn);
+    RegisterSequence("PlayerFall", &HandCore::PlayerFall);
 }
 
 void HandCore::BindButtons(GameObject& attack, GameObject& dodge) {
@@ -133,7 +138,7 @@ void HandCore::PushAtkBtn() {
     const HandRules& r = kind_.rules;
     if (r.guardedPresses && (doing_ || damaging_ || !Live())) return;
     doing_ = true;
-    StartSequence("Attack", Attack());
+    StartSequence(&HandCore::Attack);
     if (r.countAttacks) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
     RotateBody(kind_.side.leanSign * t_.atkBody, r.leanTime, r.leanEasing);
@@ -147,7 +152,7 @@ void HandCore::PushAvoidBtn() {
     doing_ = true;
     if (r.countDodges) *kind_.links.judgeCount = SaturatingAdd(*kind_.links.judgeCount, 1);
     Play(kara);
-    StartSequence("Avoid", Avoid());
+    StartSequence(&HandCore::Avoid);
     Pressed(HandAction::Dodge);
     if (match) match->ActionTaken(kind_.seat, HandAction::Dodge);
 }
@@ -183,7 +188,7 @@ Seq HandCore::Avoid() {
 void HandCore::OnTriggerEnter(GameObject&) {
     // Any contact is a hit on this hand; a contact during a recoil starts a
     // second, independent recoil.
-    StartSequence("HandsColliderNormal", HandsColliderNormal());
+    StartSequence(&HandCore::HandsColliderNormal);
     damaging_ = true;
 }
 
@@ -192,7 +197,7 @@ Seq HandCore::HandsColliderNormal() {
     const float push = -kind_.side.leanSign;  // away from the opponent
     if (counter_ && *kind_.links.opponentAttacking) {
         RotateBody(push * t_.weakCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
-        StartSequence("CounterTextOn", CounterTextOn());
+        StartSequence(&HandCore::CounterTextOn);
     } else {
         RotateBody(push * t_.normalCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
     }
@@ -296,7 +301,7 @@ void HandCore::StartLose(bool timeUpKey) {
 
 void HandCore::StartFall(int dir) {
     toppled_ = true;
-    StartSequence("PlayerFall", PlayerFall(dir));
+    StartSequence(&HandCore::PlayerFall, dir);
 }
 
 Seq HandCore::PlayerFall(int dir) {

@@ -33,6 +33,9 @@ FighterParams TutoEnemyHand::Params() {
 TutoEnemyHand::TutoEnemyHand() : HandCore(TutoEnemyKind(), nullptr) {
     RegisterHandler("ArmUp", &TutoEnemyHand::ArmUp);
     RegisterHandler("ArmDown", &TutoEnemyHand::ArmDown);
+    RegisterSequence("ArmUpCol", &TutoEnemyHand::ArmUpCol);
+    RegisterSequence("ArmDownCol", &TutoEnemyHand::ArmDownCol);
+    RegisterSequence("NextStep", &TutoEnemyHand::NextStep);
 }
 
 void TutoEnemyHand::SceneStart() {
@@ -41,8 +44,8 @@ void TutoEnemyHand::SceneStart() {
     if (step == 2) Invoke(&TutoEnemyHand::ArmUp, 0.7f);
 }
 
-void TutoEnemyHand::ArmUp() { StartSequence("ArmUpCol", ArmUpCol()); }
-void TutoEnemyHand::ArmDown() { StartSequence("ArmDownCol", ArmDownCol()); }
+void TutoEnemyHand::ArmUp() { StartSequence(&TutoEnemyHand::ArmUpCol); }
+void TutoEnemyHand::ArmDown() { StartSequence(&TutoEnemyHand::ArmDownCol); }
 
 Seq TutoEnemyHand::ArmUpCol() {
     SetBox(false);
@@ -67,7 +70,7 @@ void TutoEnemyHand::OnTopple(int dir) {
     if (hint) hint->SetActive(false);
 }
 
-void TutoEnemyHand::Fell(int) { StartSequence("NextStep", NextStep()); }
+void TutoEnemyHand::Fell(int) { StartSequence(&TutoEnemyHand::NextStep); }
 
 Seq TutoEnemyHand::NextStep() {
     co_await Wait(1.5f);

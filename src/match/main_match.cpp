@@ -66,6 +66,8 @@ Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
     RegisterHandler("ContiNO", &Main::ContiNO);
     RegisterHandler("StartHanabi", &Main::StartHanabi);
     RegisterHandler("GetPoint2", &Main::GetPoint2Handler);
+    RegisterSequence("GetPoint2", &Main::GetPoint2);
+    RegisterSequence("ContiNOCol", &Main::ContiNOCol);
 }
 
 void Main::GetPoint2Handler(std::optional<int> winner) {
@@ -170,7 +172,7 @@ void Main::PushHomeBtn() {
     SceneFader::Get(engine()).TransScene("Title", 0.2f);
 }
 
-void Main::StartGetPoint2(int winner) { StartSequence("GetPoint2", GetPoint2(winner)); }
+void Main::StartGetPoint2(int winner) { StartSequence(&Main::GetPoint2, winner); }
 
 Main::BoutOutcome Main::DecideWonBout() {
     Engine& e = engine();
@@ -311,7 +313,7 @@ Seq Main::GameOver() {
     SceneFader::Get(engine()).TransScene("Title", 0.2f);
 }
 
-void Main::ContiNO() { StartSequence("ContiNOCol", ContiNOCol()); }
+void Main::ContiNO() { StartSequence(&Main::ContiNOCol); }
 
 Seq Main::ContiNOCol() {
     Show(ContiModal, false);

@@ -22,6 +22,8 @@ MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(count
     RegisterHandler("PushReStartBtn", &MatchCore::PushReStartBtn);
     RegisterHandler("PushPreExitBtn", &MatchCore::PushPreExitBtn);
     RegisterHandler("PushExitBtn", &MatchCore::PushExitBtn);
+    RegisterSequence("RoundText", &MatchCore::RoundText);
+    RegisterSequence("TimeUp", &MatchCore::TimeUp);
 }
 
 void MatchCore::Start() {
@@ -34,7 +36,7 @@ void MatchCore::Start() {
         for (int* count : counters_.judgeCount)
             if (count) *count = 0;
     *counters_.startFlag = false;
-    StartSequence("RoundText", RoundText());
+    StartSequence(&MatchCore::RoundText);
     RoundStart();
 }
 
@@ -89,7 +91,7 @@ void MatchCore::Update() {
     }
     if (timeCount <= 0.5f) {
         *counters_.startFlag = false;
-        StartSequence("TimeUp", TimeUp());
+        StartSequence(&MatchCore::TimeUp);
     }
 }
 

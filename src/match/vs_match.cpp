@@ -40,6 +40,7 @@ MatchRules VersusRules() {
 VSMain::VSMain() : MatchCore(VersusCounters(), VersusRules()) {
     RegisterHandler("StartHanabi", &VSMain::StartHanabi);
     RegisterHandler("GetPoint3", &VSMain::GetPoint3Handler);
+    RegisterSequence("GetPoint3", &VSMain::GetPoint3);
 }
 
 void VSMain::GetPoint3Handler(std::optional<int> winner) {
@@ -71,7 +72,7 @@ GameObject* VSMain::WinMark(Seat seat, int nth) const {
     return MatchCore::WinMark(seat, nth);
 }
 
-void VSMain::StartGetPoint3(int winner) { StartSequence("GetPoint3", GetPoint3(winner)); }
+void VSMain::StartGetPoint3(int winner) { StartSequence(&VSMain::GetPoint3, winner); }
 
 Seq VSMain::GetPoint3(int winner) {
     Engine& e = engine();

@@ -53,6 +53,7 @@ PlayerSelect::PlayerSelect() {
     RegisterHandler("ModalOKBtn", &PlayerSelect::ModalOKBtn);
     RegisterHandler("ModalNGBtn", &PlayerSelect::ModalNGBtn);
     RegisterHandler("BackBtn", &PlayerSelect::BackBtn);
+    RegisterSequence("SelectP", &PlayerSelect::SelectP);
 }
 
 void PlayerSelect::PlayerBtnHandler(std::optional<int> n) {
@@ -136,7 +137,7 @@ void PlayerSelect::Highlight(int n) {
 void PlayerSelect::PlayerBtn(int playerNum) {
     if (busy_) return;
     Highlight(playerNum);
-    if (playerNum == proSelectedPlayer) StartSequence("SelectP", SelectP());
+    if (playerNum == proSelectedPlayer) StartSequence(&PlayerSelect::SelectP);
     proSelectedPlayer = playerNum;
     PlayerInfo();
 }

@@ -47,6 +47,7 @@ void SetText(GameObject* o, const std::string& text) {
 GetCoinManager::GetCoinManager() {
     RegisterHandler("ShowRewardedAd", &GetCoinManager::ShowRewardedAd);
     RegisterHandler("CoinAnim", &GetCoinManager::StartCoinAnim);
+    RegisterSequence("CoinAnim", &GetCoinManager::CoinAnim);
 }
 
 void GetCoinManager::Start() {
@@ -117,8 +118,8 @@ void GetCoinManager::ShowRewardedAd() {
 }
 
 void GetCoinManager::StartCoinAnim() {
-    StopSequences("CoinAnim");
-    StartSequence("CoinAnim", CoinAnim());
+    StopSequences(&GetCoinManager::CoinAnim);
+    StartSequence(&GetCoinManager::CoinAnim);
 }
 
 Seq GetCoinManager::CoinAnim() {

@@ -28,6 +28,8 @@ MyAppAd::MyAppAd() {
     RegisterHandler("PushCloseBtn", &MyAppAd::PushCloseBtn);
     RegisterHandler("PushMyAppIconAd", &MyAppAd::PushMyAppIconAd, -1);
     RegisterHandler("ShowMyAppIcon", &MyAppAd::StartShowMyAppIcon);
+    RegisterSequence("OpenMyAppAd", &MyAppAd::OpenMyAppAd);
+    RegisterSequence("ShowMyAppIcon", &MyAppAd::ShowMyAppIcon);
 }
 
 void MyAppAd::Start() {
@@ -36,7 +38,7 @@ void MyAppAd::Start() {
         if (icon) icon->SetActive(false);
     // Not before the tutorial is done, and not again in this run of the game
     // once the player has closed or used the panel.
-    if (SaveData::TutorialDone(engine().store) && !Shared().MyAppAd.OpenedAdFlag) StartSequence("OpenMyAppAd", OpenMyAppAd());
+    if (SaveData::TutorialDone(engine().store) && !Shared().MyAppAd.OpenedAdFlag) StartSequence(&MyAppAd::OpenMyAppAd);
 }
 
 std::string MyAppAd::ServerUrl(const std::string& path) const {

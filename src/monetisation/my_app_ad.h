@@ -56,7 +56,7 @@ public:
     Seq OpenMyAppAd();
     Seq ShowMyAppIcon();
     // Starts ShowMyAppIcon (the handler "ShowMyAppIcon").
-    void StartShowMyAppIcon() { StartSequence("ShowMyAppIcon", ShowMyAppIcon()); }
+    void StartShowMyAppIcon() { StartSequence(&MyAppAd::ShowMyAppIcon); }
     void PushMyAppAd();
     void PushCloseBtn();
     void PushMyAppIconAd(int key);

@@ -40,6 +40,21 @@ public:
     // Start a sequence; its first step has already run when this returns.
     // `name` is the method name, used to stop it and for inspection.
     void StartSequence(const std::string& name, Seq seq);
+    // A sequence of this behaviour's own, named once with its member; it is
+    // then started and stopped by the member.
+    template <class T, class... P>
+    void RegisterSequence(const std::string& name, Seq (T::*m)(P...)) {
+        names_[MemberKey(m)] = name;
+    }
+    template <class T, class... P, class... A>
+    void StartSequence(Seq (T::*m)(P...), A&&... args) {
+        T* self = static_cast<T*>(this);
+        StartSequence(NameOf(MemberKey(m)), (self->*m)(std::forward<A>(args)...));
+    }
+    template <class T, class... P>
+    void StopSequences(Seq (T::*m)(P...)) {
+        StopSequences(NameOf(MemberKey(m)));
+    }
     // Stops every running sequence of that name, with its children. Safe
     // from inside a sequence: a sequence that stops itself (or one of the
     // same name) runs on to its next wait and never resumes. A sequence in

@@ -29,7 +29,7 @@ void SceneFader::SetOpacity(float a) {
 }
 
 void SceneFader::TransScene(const std::string& scene, float interval) {
-    StartSequence("TransScene", Fade(scene, interval));
+    StartSequence(&SceneFader::Fade, scene, interval);
 }
 
 Seq SceneFader::Fade(std::string scene, float interval) {

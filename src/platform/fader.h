@@ -12,6 +12,7 @@ namespace topple {
 class SceneFader final : public Behaviour {
 public:
     const char* ClassName() const override { return "SceneFader"; }
+    SceneFader() { RegisterSequence("TransScene", &SceneFader::Fade); }
     // The one fader of the engine, made on first use.
     static SceneFader& Get(Engine& engine);
 

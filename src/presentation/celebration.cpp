@@ -74,7 +74,7 @@ void DestroyObj::Update() {
 
 // --- The rain ---------------------------------------------------------------------
 
-ConfettiManager::ConfettiManager() : Kami(KamiTemplate()) {}
+ConfettiManager::ConfettiManager() : Kami(KamiTemplate()) { RegisterSequence("Confetti", &ConfettiManager::Confetti); }
 
 Seq ConfettiManager::Confetti() {
     Engine& e = engine();

@@ -82,7 +82,7 @@ public:
     GameObject* canvas = nullptr;   // the pieces' parent
 
     // Starts the rain (the `Confetti` sequence); twice runs two rains.
-    void StartConfetti() { StartSequence("Confetti", Confetti()); }
+    void StartConfetti() { StartSequence(&ConfettiManager::Confetti); }
 
     static constexpr int kPieces = 200;
     static constexpr float kInterval = 0.03f;
