@@ -122,10 +122,16 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
     fetch(request).then(function (response) {
         clearTimeout(connect);
         if (done) return;
-        var scheme = "";
-        try { scheme = new URL(response.url).protocol; } catch (e) {}
-        if (!/^https?:$/.test(scheme)) {
-            fail(4, 'the answer came from an address that is not http or https');
+        // The browser follows redirects and shows only the final address:
+        // it is held to the first address's rule (https, or http to this
+        // machine); a hop from an https page to plain http is already
+        // blocked by the browser as mixed content.
+        var final = null;
+        try { final = new URL(response.url); } catch (e) {}
+        var loopback = final && (final.hostname === 'localhost' || final.hostname === '[::1]' ||
+                                 /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(final.hostname));
+        if (!final || !(final.protocol === 'https:' || (final.protocol === 'http:' && loopback))) {
+            fail(4, 'the answer came from an address that is neither https nor http to this machine');
             return;
         }
         var reader = response.body ? response.body.getReader() : null;
