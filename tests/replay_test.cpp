@@ -241,16 +241,24 @@ TEST(Replay, StopsAtTheFirstFrameWhereTheGamePartsFromItsRecording) {
     }
 }
 
-TEST(Replay, PlayerInputIsHeldWhileAReplayPlays) {
-    const std::string path = TempFile("topple-replay-held.txt");
-    json state, ads;
+// A recorded fight's replay, begun; the fight's end state in `state`.
+std::unique_ptr<ReplayGame> BegunReplay(const char* file, json& state) {
+    const std::string path = TempFile(file);
+    json ads;
     const std::string text = RecordFight(path, state, ads);
     std::remove(path.c_str());
     auto replay = std::make_shared<Replay>();
     std::string error;
-    ASSERT_TRUE(ParseReplay(text, *replay, error)) << error;
-    ReplayGame g(replay);
-    g.game.replay->Begin();
+    EXPECT_TRUE(ParseReplay(text, *replay, error)) << error;
+    auto g = std::make_unique<ReplayGame>(replay);
+    g->game.replay->Begin();
+    return g;
+}
+
+TEST(Replay, PlayerInputIsHeldWhileAReplayPlays) {
+    json state;
+    const std::unique_ptr<ReplayGame> played = BegunReplay("topple-replay-held.txt", state);
+    ReplayGame& g = *played;
     // Part way: the player's own press and pause are not taken.
     for (int i = 0; i < 150; ++i) g.game.engine->Step();
     GameObject* atk = g.game.engine->Find("AtkBtn");
@@ -295,15 +303,9 @@ TEST(Replay, TheLastFramesBeforeTheEndAreChecked) {
 // The player may take the game back before a replay's end: from there on
 // it is the player's, input included.
 TEST(Replay, ThePlayerCanEndAReplayAtOnce) {
-    const std::string path = TempFile("topple-replay-give.txt");
-    json state, ads;
-    const std::string text = RecordFight(path, state, ads);
-    std::remove(path.c_str());
-    auto replay = std::make_shared<Replay>();
-    std::string error;
-    ASSERT_TRUE(ParseReplay(text, *replay, error)) << error;
-    ReplayGame g(replay);
-    g.game.replay->Begin();
+    json state;
+    const std::unique_ptr<ReplayGame> played = BegunReplay("topple-replay-give.txt", state);
+    ReplayGame& g = *played;
     for (int i = 0; i < 150; ++i) g.game.engine->Step();
     ASSERT_TRUE(g.game.engine->outsideInputHeld());
     g.game.replay->GiveToPlayer();

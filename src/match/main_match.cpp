@@ -71,13 +71,7 @@ Main::Main() : MatchCore(StoryCounters(), StoryRules()) {
 }
 
 void Main::GetPoint2Handler(std::optional<int> winner) {
-    // The winner must be named: a call without one is a wiring fault, and
-    // must not hand the bout to either side.
-    if (!winner || (*winner != 1 && *winner != 2)) {
-        ReportProgrammerError("Main.GetPoint2 needs the winner, 1 or 2; ignored");
-        return;
-    }
-    StartGetPoint2(*winner);
+    if (NamesWinner(winner, "Main.GetPoint2")) StartGetPoint2(*winner);
 }
 
 void Main::RoundStart() {

@@ -188,6 +188,12 @@ void MatchCore::PushExitBtn() {
     GiveUp();
 }
 
+bool MatchCore::NamesWinner(std::optional<int> winner, const char* handler) {
+    if (winner && (*winner == 1 || *winner == 2)) return true;
+    ReportProgrammerError(std::string(handler) + " needs the winner, 1 or 2; ignored");
+    return false;
+}
+
 void MatchCore::ResetBout() {
     *counters_.player1Point = 0;
     *counters_.player2Point = 0;

@@ -108,6 +108,10 @@ protected:
 
     // The bout is over or left: its counters back to 0.
     void ResetBout();
+    // A bout result called by name must name its winner, 1 or 2: a call
+    // without one is a wiring fault (reported), and must not hand the bout
+    // to either side.
+    static bool NamesWinner(std::optional<int> winner, const char* handler);
     const MatchCounters& counters() const { return counters_; }
 
     float timeCount = 30;  // seconds left in the round

@@ -44,13 +44,7 @@ VSMain::VSMain() : MatchCore(VersusCounters(), VersusRules()) {
 }
 
 void VSMain::GetPoint3Handler(std::optional<int> winner) {
-    // The winner must be named: a call without one is a wiring fault, and
-    // must not hand the bout to either side.
-    if (!winner || (*winner != 1 && *winner != 2)) {
-        ReportProgrammerError("VSMain.GetPoint3 needs the winner, 1 or 2; ignored");
-        return;
-    }
-    StartGetPoint3(*winner);
+    if (NamesWinner(winner, "VSMain.GetPoint3")) StartGetPoint3(*winner);
 }
 
 void VSMain::RoundStart() {
