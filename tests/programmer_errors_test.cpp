@@ -67,7 +67,7 @@ TEST(ProgrammerErrors, EachKindIsReportedOnceAndTheGameCarriesOn) {
          [](World& w) {
              GameObject& b = w.engine.CreateUIObject("Other");
              w.t->BindButton(b, &Target::NeverRegistered);
-             EXPECT_TRUE(b.button->onClick.empty());
+             EXPECT_FALSE(b.button && !b.button->onClick.empty()) << "nothing is bound";
          },
          nullptr},
         {"an easing, looked up once for every tween it drives", "unknown easing \"easeSideways\", using easeOutExpo",
