@@ -128,8 +128,11 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
         // blocked by the browser as mixed content.
         var final = null;
         try { final = new URL(response.url); } catch (e) {}
+        var quad = final ? final.hostname.split('.') : [];
         var loopback = final && (final.hostname === 'localhost' || final.hostname === '[::1]' ||
-                                 /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(final.hostname));
+                                 (quad.length === 4 && quad[0] === '127' && quad.every(function (n) {
+                                     return n.length > 0 && n.length <= 3 && String(+n) === n && +n <= 255;
+                                 })));
         if (!final || !(final.protocol === 'https:' || (final.protocol === 'http:' && loopback))) {
             fail(4, 'the answer came from an address that is neither https nor http to this machine');
             return;
