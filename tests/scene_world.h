@@ -132,39 +132,45 @@ struct GameWorld : SceneWorld {
     explicit GameWorld(WorldOptions o = {}) : SceneWorld({StartGame}, false, std::move(o)) {}
 };
 
-// The story match "Main", with the title and the hub it leads to.
-struct FightWorld : SceneWorld {
-    explicit FightWorld(WorldOptions o = {})
-        : SceneWorld({RegisterMainScene, RegisterTitleScene, RegisterHubScene}, true, std::move(o)) {}
-    void Load() { SceneWorld::Load("Main"); }
+// A match scene and its two hands; the match's controller is the behaviour
+// `MatchT` of the object `controller`.
+template <class PlayerT, class EnemyT, class MatchT>
+class MatchWorld : public SceneWorld {
+public:
+    MatchWorld(const char* scene, const char* controller, const std::vector<Register>& scenes, WorldOptions o)
+        : SceneWorld(scenes, true, std::move(o)), scene_(scene), controller_(controller) {}
+    void Load() { SceneWorld::Load(scene_); }
     // Loads the scene and runs the intro; the fight is live afterwards.
     void LoadAndFight() {
         Load();
         Frames(kIntroFrames);
     }
-    // The computer makes no decisions (its decision is never due).
-    void Passive() { E().computer.attackSpan = 1e9f; }
-    PlayerHand& P() const { return Of<PlayerHand>("Phand"); }
-    EnemyHand& E() const { return Of<EnemyHand>("Ehand"); }
-    Main& M() const { return Of<Main>("Main"); }
+    PlayerT& P() const { return Of<PlayerT>("Phand"); }
+    EnemyT& E() const { return Of<EnemyT>("Ehand"); }
+    MatchT& M() const { return Of<MatchT>(controller_); }
     GameObject& PBody() const { return Obj("PBody"); }
     GameObject& EBody() const { return Obj("EBody"); }
+
+private:
+    const char* scene_;
+    const char* controller_;
+};
+
+// The story match "Main", with the title and the hub it leads to.
+struct FightWorld : MatchWorld<PlayerHand, EnemyHand, Main> {
+    explicit FightWorld(WorldOptions o = {})
+        : MatchWorld("Main", "Main", {RegisterMainScene, RegisterTitleScene, RegisterHubScene}, std::move(o)) {}
+    // The computer makes no decisions (its decision is never due).
+    void Passive() { E().computer.attackSpan = 1e9f; }
     MainState& S() const { return Shared().Main; }
 };
 
 // The two-player match "VSMode", with the title and the character select it
 // leads to.
-struct VersusWorld : SceneWorld {
+struct VersusWorld : MatchWorld<VSPlayerHand, VSEnemyHand, VSMain> {
     explicit VersusWorld(WorldOptions o = {})
-        : SceneWorld({RegisterVersusScene, RegisterTitleScene, RegisterCharacterSelectScene}, true, std::move(o)) {}
-    void Load() { SceneWorld::Load("VSMode"); }
-    void LoadAndFight() {
-        Load();
-        Frames(kIntroFrames);
-    }
-    VSPlayerHand& P() const { return Of<VSPlayerHand>("Phand"); }
-    VSEnemyHand& E() const { return Of<VSEnemyHand>("Ehand"); }
-    VSMain& M() const { return Of<VSMain>("VSMain"); }
+        : MatchWorld("VSMode", "VSMain", {RegisterVersusScene, RegisterTitleScene, RegisterCharacterSelectScene},
+                     std::move(o)) {}
     // Whether the round win icon `i` is marked.
     bool Marked(int i) const { return Obj("WinWrap" + std::to_string(i)).image->sprite == "win_icon"; }
     VSMainState& S() const { return Shared().VSMain; }
