@@ -12,7 +12,7 @@
 #include "balance/balance.h"
 #include "combat/characters.h"
 #include "combat/computer_opponent.h"
-#include "fight_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -137,7 +137,7 @@ TEST(ComputerRuleOnTheHumanSeat, DeclinesAnAttackThatCouldToppleItForward) {
         {"tilted back itself", 15, 0, true},
     };
     for (const Case& c : cases) {
-        FightWorld w(3);
+        FightWorld w({.seed = 3});
         w.LoadAndFight();
         w.Passive();
         ComputerInput rule;

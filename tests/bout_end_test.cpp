@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "monetisation/ads_manager.h"
 #include "state/save_data.h"
 
@@ -43,7 +43,7 @@ struct Played {
 
 // Plays the deciding round of `c`'s bout and the screens after it.
 Played Play(const Ending& c, uint64_t seed) {
-    FightWorld w(seed);
+    FightWorld w({.seed = seed});
     Store& store = w.engine->store;
     auto* memory = dynamic_cast<MemoryStoreBackend*>(&store.backend());
     Shared().EnemyHand.Difficulty = c.difficulty;

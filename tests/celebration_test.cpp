@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "presentation/celebration.h"
 
 namespace topple::testing {

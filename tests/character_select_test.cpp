@@ -10,7 +10,7 @@
 
 #include "frontends/common/keys.h"
 #include "programmer_errors.h"
-#include "select_world.h"
+#include "scene_world.h"
 #include "state/save_data.h"
 
 namespace topple::testing {
@@ -31,7 +31,7 @@ bool SamePlace(const GameObject& a, const GameObject& b) {
 TEST(CharacterSelectStart, ANewPlayerHas2000CoinsAndOnlySho) {
     SelectWorld w;
     Shared().PlayerSelect.selectedPlayer = 5;
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     EXPECT_EQ(Shared().PlayerSelect.selectedPlayer, 0);
     EXPECT_EQ(w.Text("CoinText"), "2000");
     EXPECT_EQ(w.PS().coin, 2000);
@@ -61,7 +61,7 @@ TEST(CharacterSelectStart, AFighterIsOwnedOnlyWhenItsKeyHoldsOne) {
         for (int k = 1; k <= 7; ++k)
             if (c.stored != -1) w.StoreInt(SaveData::UnlockKey(k), c.stored);
         w.StoreInt("COIN", 777);
-        w.Load("PlayerSelect");
+        w.Open("PlayerSelect");
         EXPECT_EQ(w.Text("CoinText"), "777");
         for (int k = 1; k <= 7; ++k) {
             EXPECT_EQ(w.Interactable("PlayerIcon" + std::to_string(k)), c.owned) << c.stored << " " << k;
@@ -75,7 +75,7 @@ TEST(CharacterSelectStart, AFighterIsOwnedOnlyWhenItsKeyHoldsOne) {
 TEST(CharacterSelectPick, OneTapHighlightsAnotherMovesTheHighlightASecondConfirms) {
     SelectWorld w;
     w.StoreInt("UNLOCK2", 1);
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     auto selecting = [&](int k) {
         return w.Obj("PlayerIcon" + std::to_string(k)).GetBehaviour<IconAnimator>()->GetBool("SelectingAnim");
     };
@@ -119,7 +119,7 @@ TEST(CharacterSelectPick, OneTapHighlightsAnotherMovesTheHighlightASecondConfirm
 TEST(CharacterSelectPick, TapsDuringTheConfirmationAreIgnored) {
     SelectWorld w;
     w.StoreInt("UNLOCK1", 1);
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     w.Tile(1);
     w.Tile(1);
     w.Frames(10);
@@ -134,7 +134,7 @@ TEST(CharacterSelectPick, TapsDuringTheConfirmationAreIgnored) {
 
 TEST(CharacterSelectPick, AFighterOutsideTheRosterIsAWiringFault) {
     SelectWorld w;
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     for (const char* handler : {"PlayerBtn", "LockPlayerBtn"})
         for (std::optional<int> arg : {std::optional<int>{}, std::optional<int>{8}, std::optional<int>{-1}}) {
             ExpectProgrammerError expect("needs a fighter");
@@ -147,7 +147,7 @@ TEST(CharacterSelectPick, AFighterOutsideTheRosterIsAWiringFault) {
 
 TEST(CharacterSelectBuy, TheFirstTapOnALockedFighterShowsItTheSecondOffersIt) {
     SelectWorld w;
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     ASSERT_TRUE(w.Lock(4));
     EXPECT_FALSE(w.Shown("ModalPanel"));
     EXPECT_TRUE(w.Shown("PlayerData"));
@@ -178,7 +178,7 @@ TEST(CharacterSelectBuy, AtThePriceItIsBoughtAndSavedOneCoinShortNothingChanges)
         SelectWorld w;
         Shared().PlayerSelect.fromScene = 1;  // fighter 7 is offered
         w.StoreInt("COIN", c.coins);
-        w.Load("PlayerSelect");
+        w.Open("PlayerSelect");
         const std::string lock = "PlayerLockIcon" + std::to_string(c.fighter);
         const std::string icon = "PlayerIcon" + std::to_string(c.fighter);
         w.Press(lock);
@@ -217,14 +217,14 @@ TEST(CharacterSelectBuy, ABoughtFighterIsStillOwnedAfterARestart) {
     {
         SelectWorld w;
         w.StoreInt("COIN", 2500);
-        w.Load("PlayerSelect");
+        w.Open("PlayerSelect");
         w.Lock(3);
         w.Lock(3);
         w.Press("ModalOKBtn");
         saved = w.disk->saved;
     }
-    SelectWorld restarted("en", saved);
-    restarted.Load("PlayerSelect");
+    SelectWorld restarted({.stored = saved});
+    restarted.Open("PlayerSelect");
     EXPECT_TRUE(restarted.Interactable("PlayerIcon3"));
     EXPECT_FALSE(restarted.Shown("PlayerLockIcon3"));
     EXPECT_EQ(restarted.Text("CoinText"), "0");
@@ -234,7 +234,7 @@ TEST(CharacterSelectBuy, ABoughtFighterIsStillOwnedAfterARestart) {
 TEST(CharacterSelectBuy, AnOwnedFighterIsNotChargedTwice) {
     SelectWorld w;
     w.StoreInt("COIN", 6000);
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     w.Lock(2);
     w.Lock(2);
     w.Press("ModalOKBtn");
@@ -253,7 +253,7 @@ TEST(CharacterSelectTwoPlayers, Player1PicksTheSceneReloadsForPlayer2ThenTheHub)
     Shared().PlayerSelect.fromScene = 1;
     w.StoreInt("UNLOCK5", 1);
     w.StoreInt("UNLOCK2", 1);
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     EXPECT_EQ(w.Text("TitleText"), "Player 1 Select");
     EXPECT_TRUE(w.Shown("PlayerIcon7"));
     EXPECT_TRUE(w.Shown("PlayerLockIcon7"));
@@ -309,10 +309,11 @@ TEST(CharacterSelectBack, BackGoesToTheTitleAndTheNextTwoPlayerVisitAsksForPlaye
         bool player2Turn;
     } cases[] = {{0, false}, {1, false}, {1, true}};
     for (const Case& c : cases) {
-        SelectWorld w;
+        // An empty title on the way: the select itself forgets player 1's pick.
+        SelectWorld w({.standIns = {"Title"}});
         Shared().PlayerSelect.fromScene = c.fromScene;
         Shared().PlayerSelect.p1SelectedFlag = c.player2Turn;
-        w.Load("PlayerSelect");
+        w.Open("PlayerSelect");
         ASSERT_TRUE(w.Press("BackBtn"));
         EXPECT_FALSE(Shared().PlayerSelect.p1SelectedFlag);
         w.Press("BackBtn");  // a second tap starts no second fade
@@ -320,7 +321,7 @@ TEST(CharacterSelectBack, BackGoesToTheTitleAndTheNextTwoPlayerVisitAsksForPlaye
         EXPECT_EQ(t.scene, "Title") << c.fromScene << c.player2Turn;
         EXPECT_FLOAT_EQ(t.interval(), 0.3f);
         if (c.fromScene == 1) {
-            w.Load("PlayerSelect");
+            w.Open("PlayerSelect");
             EXPECT_EQ(w.Text("TitleText"), "Player 1 Select");
         }
     }
@@ -329,7 +330,7 @@ TEST(CharacterSelectBack, BackGoesToTheTitleAndTheNextTwoPlayerVisitAsksForPlaye
 // Escape closes the purchase dialog before it goes back.
 TEST(CharacterSelectBack, EscapeClosesTheDialogFirst) {
     SelectWorld w;
-    w.Load("PlayerSelect");
+    w.Open("PlayerSelect");
     w.Lock(1);
     w.Lock(1);
     ASSERT_TRUE(PressKey(*w.engine, "Escape"));
@@ -343,7 +344,7 @@ TEST(CharacterSelectBack, EscapeClosesTheDialogFirst) {
 
 TEST(CharacterSelectTexts, TheSceneAsksForEveryTextOfItsTableAndShowsJapanese) {
     for (const char* language : {"en", "ja"}) {
-        SelectWorld w(language);
+        SelectWorld w({.language = language});
         std::vector<std::string> asked, missing;
         w.engine->RegisterScene("PlayerSelect", [&](Engine& e) {
             SceneKit kit(e, CharacterSelectTexts());
@@ -351,16 +352,16 @@ TEST(CharacterSelectTexts, TheSceneAsksForEveryTextOfItsTableAndShowsJapanese) {
             asked = kit.AskedTexts();
             missing = kit.MissingTexts();
         });
-        w.Load("PlayerSelect");
+        w.Open("PlayerSelect");
         EXPECT_EQ(missing, std::vector<std::string>{});
         std::set<std::string> table;
         for (const auto& [en, ja] : CharacterSelectTexts()) table.insert(en);
         EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), table);
     }
-    SelectWorld ja("ja");
+    SelectWorld ja({.language = "ja"});
     Shared().PlayerSelect.fromScene = 1;
     Shared().PlayerSelect.p1SelectedFlag = true;
-    ja.Load("PlayerSelect");
+    ja.Open("PlayerSelect");
     EXPECT_EQ(ja.Text("TitleText"), "プレイヤー2 選択");
     EXPECT_EQ(ja.Text("NGText"), "コインが足りません");
     ja.Lock(1);

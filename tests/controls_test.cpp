@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/common/keys.h"
 #include "frontends/common/pads.h"
 #include "menus/controls_panel.h"

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/common/game.h"
-#include "versus_world.h"
 #include "match/fight_hash.h"
 #include "frontends/headless/protocol.h"
 #include "platform/hash.h"
@@ -47,7 +46,7 @@ struct Played {
 };
 
 Played PlayBout(const Bout& b) {
-    FightWorld w(b.seed);
+    FightWorld w({.seed = b.seed});
     Shared().EnemyHand.Difficulty = b.difficulty;
     Shared().Main.stageCount = b.stage;
     Shared().PlayerSelect.selectedPlayer = b.character;
@@ -137,7 +136,7 @@ struct Presser {
 };
 
 Played PlayVersusBout(const VersusBout& b) {
-    VersusWorld w(b.seed);
+    VersusWorld w({.seed = b.seed});
     Shared().PlayerSelect.selectedP1Num = b.character1;
     Shared().PlayerSelect.selectedP2Num = b.character2;
     w.Load();

@@ -9,7 +9,7 @@
 
 #include "frontends/common/keys.h"
 #include "programmer_errors.h"
-#include "select_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -26,7 +26,7 @@ TEST(DifficultySelectLocks, EachClearedDifficultyOpensTheNextOne) {
     for (const Case& c : cases) {
         SelectWorld w;
         if (c.stored != -1) w.StoreInt("CLEAREDDIF", c.stored);
-        w.Load("DifficultySelect");
+        w.Open("DifficultySelect");
         EXPECT_TRUE(w.Interactable(Btn(1)));
         for (int d = 2; d <= 5; ++d) {
             EXPECT_EQ(w.Interactable(Btn(d)), d <= c.open) << "stored " << c.stored << ", difficulty " << d;
@@ -48,8 +48,8 @@ TEST(DifficultySelectLocks, ALockedDifficultyShowsItsNoticeAndNothingElse) {
         {5, "Release after completing\nVery Hard mode.", "VERY HARDクリア後に解放"},
     };
     for (const char* language : {"en", "ja"}) {
-        SelectWorld w(language);
-        w.Load("DifficultySelect");
+        SelectWorld w({.language = language});
+        w.Open("DifficultySelect");
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(c.difficulty));
             ASSERT_TRUE(w.Press(Cover(c.difficulty)));
@@ -70,7 +70,7 @@ TEST(DifficultySelectLocks, ALockedDifficultyShowsItsNoticeAndNothingElse) {
 
 TEST(DifficultySelectLocks, OtherKeysDoNothing) {
     SelectWorld w;
-    w.Load("DifficultySelect");
+    w.Open("DifficultySelect");
     for (int key : {0, 6, 7, 11, 16, -1, 100}) w.DS().PushBtn(key);
     w.Frames(60);
     EXPECT_EQ(w.engine->sceneName(), "DifficultySelect");
@@ -94,7 +94,7 @@ TEST(DifficultySelectChoice, EasyLeadsThroughTheTutorialUntilItIsDoneTheOthersTo
         SelectWorld w;
         w.StoreInt("CLEAREDDIF", 4);
         if (c.tutorial != -1) w.StoreInt("TUTORIAL", c.tutorial);
-        w.Load("DifficultySelect");
+        w.Open("DifficultySelect");
         ASSERT_TRUE(w.Press(Btn(c.difficulty)));
         EXPECT_EQ(Shared().EnemyHand.Difficulty, c.difficulty);
         w.Press(Btn(5));  // a later tap changes nothing
@@ -108,7 +108,7 @@ TEST(DifficultySelectChoice, EasyLeadsThroughTheTutorialUntilItIsDoneTheOthersTo
 
 TEST(DifficultySelectChoice, BackLeadsToTheCharacterSelect) {
     SelectWorld w;
-    w.Load("DifficultySelect");
+    w.Open("DifficultySelect");
     ASSERT_TRUE(w.Press("BackBtn"));
     w.Press("BackBtn");
     const Transition t = RunUntilLoad(w);
@@ -119,7 +119,7 @@ TEST(DifficultySelectChoice, BackLeadsToTheCharacterSelect) {
 
 TEST(DifficultySelectChoice, EscapeClosesTheNoticeFirst) {
     SelectWorld w;
-    w.Load("DifficultySelect");
+    w.Open("DifficultySelect");
     w.Press(Cover(3));
     ASSERT_TRUE(PressKey(*w.engine, "Escape"));
     EXPECT_FALSE(w.Shown("Modal"));
@@ -130,7 +130,7 @@ TEST(DifficultySelectChoice, EscapeClosesTheNoticeFirst) {
 
 TEST(DifficultySelectTexts, TheSceneAsksForEveryTextOfItsTable) {
     for (const char* language : {"en", "ja"}) {
-        SelectWorld w(language);
+        SelectWorld w({.language = language});
         std::vector<std::string> asked, missing;
         w.engine->RegisterScene("DifficultySelect", [&](Engine& e) {
             SceneKit kit(e, DifficultySelectTexts());
@@ -138,7 +138,7 @@ TEST(DifficultySelectTexts, TheSceneAsksForEveryTextOfItsTable) {
             asked = kit.AskedTexts();
             missing = kit.MissingTexts();
         });
-        w.Load("DifficultySelect");
+        w.Open("DifficultySelect");
         EXPECT_EQ(missing, std::vector<std::string>{});
         std::set<std::string> table;
         for (const auto& [en, ja] : DifficultySelectTexts()) table.insert(en);

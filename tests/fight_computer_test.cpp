@@ -6,7 +6,7 @@
 
 #include "combat/characters.h"
 #include "combat/computer_opponent.h"
-#include "fight_world.h"
+#include "scene_world.h"
 #include "platform/random.h"
 
 namespace topple::testing {
@@ -120,7 +120,7 @@ TEST(ComputerDifficulty, ScalesLimitsPowerAndPushOncePerRound) {
 }
 
 TEST(ComputerPlay, CountsOnlyItsActionsAndStopsWhenTheRoundIsDecided) {
-    FightWorld w(11);
+    FightWorld w({.seed = 11});
     w.LoadAndFight();
     w.Obj("Enemy").localPosition.x = 5;  // out of reach: nothing else happens
     int attacks = 0, dodges = 0;

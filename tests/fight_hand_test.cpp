@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
-#include "versus_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -300,7 +299,7 @@ template <class World>
 void BothPastTheirLimits(const char* kind, float (*seat1Back)(const FighterParams&), void (*apart)(World&)) {
     for (const CrossingCase& c : kCrossings) {
         SCOPED_TRACE(std::string(kind) + ": " + c.name);
-        World w(c.seed);
+        World w({.seed = c.seed});
         w.LoadAndFight();
         apart(w);
         HandCore* hands[2] = {&w.P(), &w.E()};
@@ -475,7 +474,9 @@ TEST(HandCharacters, EvilShoIsPushedLessAndStandsMore) {
 // --- Across rounds ------------------------------------------------------------
 
 TEST(HandRounds, ASwingLeftActiveByAnAbandonedMatchDoesNotCarryOver) {
-    FightWorld w;
+    // An empty title between the two matches: the swing is cleared by the
+    // new match's own start, not by a screen on the way.
+    FightWorld w({.standIns = {"Title"}});
     w.LoadAndFight();
     w.Passive();
     w.Frames(30);  // the pause button is shown

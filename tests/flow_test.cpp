@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game_world.h"
+#include "scene_world.h"
 #include "platform/fader.h"
+#include "state/music.h"
 
 namespace topple::testing {
 namespace {
@@ -30,7 +31,7 @@ const char* const kLongLived[] = {"PreLoad", "HomeBGM", "BattleBGM1", "BattleBGM
 
 TEST(StartUp, OpensTheTitleOnceWithoutAFadeAndCountsTheTimeAwayOnce) {
     const int64_t now = At(2026, 3, 10, 12, 0, 0);
-    GameWorld w("en", now, {{"LASTTIME", std::string("3/10/2026 11:55:00 AM")}});
+    GameWorld w({.now = now, .stored = {{"LASTTIME", std::string("3/10/2026 11:55:00 AM")}}});
     EXPECT_EQ(w.engine->sceneName(), "PreLoad");
     w.Frames(1);  // the start-up scene starts, counts the time away and asks for the title
     EXPECT_EQ(w.engine->sceneName(), "PreLoad");
@@ -57,7 +58,7 @@ TEST(StartUp, OpensTheTitleOnceWithoutAFadeAndCountsTheTimeAwayOnce) {
 
 TEST(StartUp, ASceneLoadedBeforeTheFirstFrameIsKept) {
     const int64_t now = At(2026, 3, 10, 12, 0, 0);
-    GameWorld w("en", now, {{"LASTTIME", std::string("3/10/2026 11:59:00 AM")}});
+    GameWorld w({.now = now, .stored = {{"LASTTIME", std::string("3/10/2026 11:59:00 AM")}}});
     w.engine->LoadSceneNow("Hub");
     w.Frames(3);
     EXPECT_EQ(w.engine->sceneName(), "Hub");
@@ -65,7 +66,7 @@ TEST(StartUp, ASceneLoadedBeforeTheFirstFrameIsKept) {
 }
 
 TEST(StartUp, TheSecondStartUpObjectRecordsNoPause) {
-    GameWorld w("en", At(2026, 3, 10, 12, 0, 0));
+    GameWorld w({.now = At(2026, 3, 10, 12, 0, 0)});
     w.Frames(2);
     w.engine->LoadSceneNow("PreLoad");
     w.Frames(1);
@@ -82,10 +83,10 @@ TEST(LongLived, TheFaderMusicCameraStartUpAndAdsSurviveEveryLoadOnce) {
     ASSERT_EQ(w.engine->sceneName(), "Title");
     // Title > Hub > Main (a round) > Title > the start-up scene again > Hub.
     w.engine->LoadScene("Hub");
-    ASSERT_TRUE(w.FramesUntilScene("Main", 200));
+    ASSERT_TRUE(w.UntilScene("Main", 200));
     w.Frames(10);
     SceneFader::Get(*w.engine).TransScene("Title", 0.2f);
-    ASSERT_TRUE(w.FramesUntilScene("Title", 60));
+    ASSERT_TRUE(w.UntilScene("Title", 60));
     w.engine->LoadSceneNow("PreLoad");
     w.Frames(2);
     w.engine->LoadSceneNow("Hub");

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/headless/protocol.h"
 #include "platform/engine.h"
 #include "state/shared_state.h"
@@ -269,7 +269,7 @@ TEST(Headless, SaveAndQuitAnswerWhetherTheStoreWasWritten) {
 // Play-testing a fight: the computer can be held, and a hand tells whether
 // it is mid-action, so a test's press is never refused by chance.
 TEST(Headless, TheComputerCanBeHeldAndAHandReportsItsAction) {
-    testing::FightWorld w(5);
+    testing::FightWorld w({.seed = 5});
     HeadlessSession session(*w.engine);
     auto ask = [&](const std::string& line) {
         bool quit = false;

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/headless/protocol.h"
 #include "state/shared_state.h"
 
@@ -158,7 +158,7 @@ TEST(HeadlessValues, ExtremeSharedValuesPlayThroughARound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FightWorld w(3);
+        FightWorld w({.seed = 3});
         HeadlessSession s(*w.engine);
         for (const std::string& line : c.beforeLoad) ASSERT_EQ(Ask(s, line)["ok"], true) << line;
         ASSERT_EQ(Ask(s, "load Main")["ok"], true);

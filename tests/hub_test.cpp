@@ -5,7 +5,7 @@
 #include <string>
 
 #include "combat/characters.h"
-#include "game_world.h"
+#include "scene_world.h"
 #include "menus/hub.h"
 #include "menus/hub_scene.h"
 #include "platform/fader.h"
@@ -16,7 +16,7 @@ namespace topple::testing {
 namespace {
 
 struct HubWorld : GameWorld {
-    explicit HubWorld(const std::string& language = "en") : GameWorld(language) { Frames(2); }  // to the title
+    explicit HubWorld(const std::string& language = "en") : GameWorld({.language = language}) { Frames(2); }  // to the title
     Hub& Open() {
         engine->LoadSceneNow("Hub");
         Frames(1);  // the hub starts

@@ -9,7 +9,7 @@
 
 #include "frontends/common/keys.h"
 #include "frontends/common/pads.h"
-#include "game_world.h"
+#include "scene_world.h"
 #include "platform/actions.h"
 #include "state/controls.h"
 

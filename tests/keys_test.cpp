@@ -2,7 +2,7 @@
 // guards as a finger on the screen.
 #include <gtest/gtest.h>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/common/keys.h"
 
 namespace topple {

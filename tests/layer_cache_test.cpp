@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
-#include "game_world.h"
+#include "scene_world.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
 #include "platform/picture.h"
@@ -137,7 +136,7 @@ const Frames& GameFrames() {
         }
         Frames f;
         {
-            FightWorld w(1, "en");
+            FightWorld w({.language = "en"});
             w.LoadAndFight();
             w.E().PushAtkBtn();  // something moving
             for (int i = 0; i < 6; ++i) {
@@ -146,7 +145,7 @@ const Frames& GameFrames() {
             }
         }
         {
-            FightWorld w(1, "ja");
+            FightWorld w({.language = "ja"});
             w.LoadAndFight();
             f.japanese = w.engine->BuildDrawList();
         }

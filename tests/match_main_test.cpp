@@ -7,24 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "platform/fader.h"
 #include "programmer_errors.h"
 
 namespace topple::testing {
 namespace {
-
-const std::string& TextOf(FightWorld& w, const std::string& name) { return w.Obj(name).text->text; }
-
-// Steps until the scene has been loaded afresh (the fader's reload).
-bool StepUntilReload(FightWorld& w, int maxFrames) {
-    const uint64_t loads = w.engine->sceneLoads();
-    for (int f = 0; f < maxFrames; ++f) {
-        w.Frames(1);
-        if (w.engine->sceneLoads() != loads) return true;
-    }
-    return false;
-}
 
 // --- The round intro --------------------------------------------------------
 
@@ -35,7 +23,7 @@ TEST(MatchIntro, FightBeginsTwoSecondsInAndTheTimerShowsHalfASecondLater) {
     EXPECT_FALSE(w.Obj("RoundText").activeSelf());
     w.Frames(1);  // 0.5 s after the scene's first frame
     EXPECT_TRUE(w.Obj("RoundText").activeSelf());
-    EXPECT_EQ(TextOf(w, "RoundText"), "Round1");
+    EXPECT_EQ(w.Text("RoundText"), "Round1");
     w.Frames(60);
     EXPECT_FALSE(w.Obj("RoundText").activeSelf());
     EXPECT_TRUE(w.Obj("FightText").activeSelf());
@@ -126,10 +114,10 @@ TEST(MatchTimer, CountsDownInWholeSecondsAndTimesUpAtHalfASecond) {
     w.LoadAndFight();
     w.Passive();
     w.Frames(1);
-    EXPECT_EQ(TextOf(w, "CountText"), "30");
+    EXPECT_EQ(w.Text("CountText"), "30");
     EXPECT_NEAR(w.S().timeScore, 1000 - 20.f / 60, 1e-3);
     w.Frames(60);
-    EXPECT_EQ(TextOf(w, "CountText"), "29");
+    EXPECT_EQ(w.Text("CountText"), "29");
     int live = 61;
     while (w.S().startFlag && live < 2000) {
         w.Frames(1);
@@ -139,11 +127,11 @@ TEST(MatchTimer, CountsDownInWholeSecondsAndTimesUpAtHalfASecond) {
     EXPECT_NEAR(live, 1770, 1);
     EXPECT_LE(w.M().TimeCount(), 0.5f);
     EXPECT_GT(w.M().TimeCount(), 0.5f - 1.f / 60);
-    const std::string last = TextOf(w, "CountText");
+    const std::string last = w.Text("CountText");
     EXPECT_TRUE(last == "0" || last == "1") << last;
     EXPECT_TRUE(w.Obj("TimeUpText").activeSelf()) << "the banner shows at once";
     w.Frames(60);
-    EXPECT_EQ(TextOf(w, "CountText"), last) << "the timer stopped";
+    EXPECT_EQ(w.Text("CountText"), last) << "the timer stopped";
     EXPECT_NEAR(w.S().timeScore, 1000 - 20.f * live / 60, 0.05f) << "and the time score with it";
 }
 
@@ -155,7 +143,7 @@ TEST(MatchTimer, TheExtraStageNeverTimesOut) {
     w.Passive();
     w.Frames(60 * 60);
     EXPECT_TRUE(w.S().startFlag);
-    EXPECT_EQ(TextOf(w, "CountText"), "\u221e");
+    EXPECT_EQ(w.Text("CountText"), "\u221e");
     EXPECT_FLOAT_EQ(w.M().TimeCount(), 30);
     EXPECT_NEAR(w.S().timeScore, 1000 - 20 * 60, 0.5f) << "the time score keeps falling, below zero";
     EXPECT_EQ(w.Obj("Background").sprite->sprite, "stage_bg_extra");
@@ -171,7 +159,7 @@ struct Judged {
 };
 
 Judged JudgeAt(uint64_t seed, int countP, int countE) {
-    FightWorld w(seed);
+    FightWorld w({.seed = seed});
     w.LoadAndFight();
     w.Passive();
     while (w.S().startFlag) w.Frames(1);
@@ -331,7 +319,7 @@ TEST(MatchPause, GivingUpEndsTheRunAndForgetsTheStoredOne) {
     EXPECT_EQ(w.S().roundCount, 0);
     for (const char* key : {"STAGECOUNT", "STAGESCORE", "SELECTPLAYER"}) EXPECT_FALSE(w.engine->store.HasKey(key));
     EXPECT_TRUE(w.engine->store.HasKey("COIN"));
-    ASSERT_TRUE(StepUntilReload(w, 30)) << "0.3 s of fade, then the load";
+    ASSERT_TRUE(w.UntilLoad(30)) << "0.3 s of fade, then the load";
     EXPECT_EQ(w.engine->sceneName(), "Title");
 }
 
@@ -353,7 +341,7 @@ TEST(MatchResultButtons, NextGoesToTheHubAndHomeToTheTitle) {
         w.ads->calls.clear();
         ASSERT_TRUE(w.Press(c.button));
         EXPECT_EQ(w.ads->calls, c.requests) << c.button;
-        ASSERT_TRUE(StepUntilReload(w, 30));
+        ASSERT_TRUE(w.UntilLoad(30));
         EXPECT_EQ(w.engine->sceneName(), c.scene);
     }
 }
@@ -374,24 +362,24 @@ TEST(MatchRounds, ALostRoundReloadsWithWinsKeptAndTheThirdShowsBothFirstIcons) {
     w.Frames(1);
     EXPECT_TRUE(w.Obj("P2WinnerText").activeSelf());
     EXPECT_EQ(w.Obj("WinWrap2").image->sprite, "win_icon");
-    ASSERT_TRUE(StepUntilReload(w, 150));
+    ASSERT_TRUE(w.UntilLoad(150));
     EXPECT_EQ(w.engine->sceneName(), "Main");
     EXPECT_FALSE(w.S().startFlag);
 
     // Round 2: the computer topples.
     w.Frames(kIntroFrames);
-    EXPECT_EQ(TextOf(w, "RoundText"), "Round2");
+    EXPECT_EQ(w.Text("RoundText"), "Round2");
     EXPECT_EQ(w.S().roundCount, 2);
     w.Passive();
     w.EBody().SetLocalAngle(300);
     w.Frames(1);
     EXPECT_EQ(w.S().player1Point, 1);
     EXPECT_GT(w.S().score, 0) << "the round's scores count";
-    ASSERT_TRUE(StepUntilReload(w, 250));
+    ASSERT_TRUE(w.UntilLoad(250));
 
     // Round 3 starts with one win each.
     w.Frames(kIntroFrames + 30);
-    EXPECT_EQ(TextOf(w, "RoundText"), "Round3");
+    EXPECT_EQ(w.Text("RoundText"), "Round3");
     EXPECT_EQ(w.Obj("WinWrap0").image->sprite, "win_icon");
     EXPECT_EQ(w.Obj("WinWrap1").image->sprite, "win_icon_empty");
     EXPECT_EQ(w.Obj("WinWrap2").image->sprite, "win_icon");
@@ -422,7 +410,7 @@ TEST(MatchRounds, TheSecondRoundWinStartsTheBoutResult) {
         EXPECT_FALSE(w.Obj("P2WinnerText").activeSelf());
         EXPECT_EQ(w.M().RunningSequences("GetPoint2"), 1u);
         EXPECT_TRUE(w.Obj("GameOverText").activeSelf()) << "lost with no video ready";
-        ASSERT_TRUE(StepUntilReload(w, 150));
+        ASSERT_TRUE(w.UntilLoad(150));
         EXPECT_EQ(w.engine->sceneName(), "Title");
         EXPECT_EQ(w.S().player2Point, 0) << "the bout's counters are reset";
         EXPECT_EQ(w.S().roundCount, 0);
@@ -463,7 +451,7 @@ TEST(MatchTexts, EveryFixedTextIsInTheTableInBothLanguages) {
         japanese.insert(ja);
     }
     for (const char* language : {"en", "ja"}) {
-        FightWorld w(1, language);
+        FightWorld w({.language = language});
         w.Load();
         const std::set<std::string>& table = std::string(language) == "ja" ? japanese : english;
         // Texts the code writes as the fight goes on.
@@ -478,9 +466,9 @@ TEST(MatchTexts, EveryFixedTextIsInTheTableInBothLanguages) {
         }
         EXPECT_GE(fixed, 20);
     }
-    FightWorld ja(1, "ja");
+    FightWorld ja({.language = "ja"});
     ja.Load();
-    EXPECT_EQ(TextOf(ja, "FightText"), "ファイト！");
+    EXPECT_EQ(ja.Text("FightText"), "ファイト！");
     EXPECT_EQ(ja.Obj("AtkBtn").FindChild("AtkBtnLabel")->text->text, "攻撃");
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "monetisation/ads_manager.h"
 
 namespace topple::testing {
@@ -16,7 +16,7 @@ namespace {
 struct Bout {
     FightWorld w;
 
-    explicit Bout(int stage, int difficulty = 3, uint64_t seed = 1) : w(seed) {
+    explicit Bout(int stage, int difficulty = 3, uint64_t seed = 1) : w({.seed = seed}) {
         w.S().stageCount = stage;
         Shared().EnemyHand.Difficulty = difficulty;
     }
@@ -410,7 +410,7 @@ TEST(BoutLost, ARewardAfterTheOfferWasDeclinedIsNoContinue) {
 // --- Texts ------------------------------------------------------------------------
 
 TEST(BoutResultTexts, TheResultScreenSpeaksJapanese) {
-    FightWorld w(1, "ja");
+    FightWorld w({.language = "ja"});
     w.S().stageCount = 7;
     Shared().EnemyHand.Difficulty = 5;
     w.S().player1Point = 1;

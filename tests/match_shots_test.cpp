@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
 #include "platform/render/screenshot.h"
@@ -27,7 +27,7 @@ TEST(MatchShots, IntroFightCounterPauseAndResult) {
     };
     for (const char* language : {"en", "ja"}) {
         const std::string lang = language;
-        FightWorld w(1, language);
+        FightWorld w({.language = language});
         w.Load();
         w.Frames(60);
         shot(w, lang + "_intro");
@@ -58,7 +58,7 @@ TEST(MatchShots, IntroFightCounterPauseAndResult) {
     for (const char* language : {"en", "ja"}) {
         const std::string lang = language;
         for (int stage : {3, 7}) {
-            FightWorld w(1, language);
+            FightWorld w({.language = language});
             w.S().stageCount = stage;
             w.S().player1Point = 1;
             w.S().roundCount = 1;
@@ -68,7 +68,7 @@ TEST(MatchShots, IntroFightCounterPauseAndResult) {
             w.Frames(60 * 7);
             shot(w, lang + (stage == 7 ? "_game_clear" : "_stage_clear"));
         }
-        FightWorld w(1, language);
+        FightWorld w({.language = language});
         w.engine->ads.LoadRewarded(w.engine->settings.rewardedAdUnitId);
         w.ads->Script(AdEvent{AdEventKind::Loaded, w.engine->settings.rewardedAdUnitId});
         w.S().player2Point = 1;

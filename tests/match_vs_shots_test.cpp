@@ -10,7 +10,7 @@
 #include "platform/render/font.h"
 #include "platform/render/screenshot.h"
 #include "presentation/art/art.h"
-#include "versus_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST(VersusShots, IntroFightCounterPauseAndResult) {
     for (const char* language : {"en", "ja"}) {
         const std::string lang = language;
         {
-            VersusWorld w(1, language);
+            VersusWorld w({.language = language});
             Shared().PlayerSelect.selectedP1Num = 3;
             Shared().PlayerSelect.selectedP2Num = 6;
             w.S().roundCount = 1;
@@ -37,7 +37,7 @@ TEST(VersusShots, IntroFightCounterPauseAndResult) {
             w.Load();
             w.Frames(60);
             shot(w, lang + "_intro");
-            w.Frames(kVersusIntroFrames - 60 + 30);
+            w.Frames(kIntroFrames - 60 + 30);
             shot(w, lang + "_fight");
             // A counter on player 2: open after its dodge while player 1's
             // swing is active.
@@ -61,7 +61,7 @@ TEST(VersusShots, IntroFightCounterPauseAndResult) {
             shot(w, lang + "_round_won");
         }
         {
-            VersusWorld w(1, language);
+            VersusWorld w({.language = language});
             Shared().PlayerSelect.selectedP1Num = 1;
             Shared().PlayerSelect.selectedP2Num = 7;
             w.S().roundCount = 4;

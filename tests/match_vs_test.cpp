@@ -13,7 +13,7 @@
 #include "platform/math.h"
 #include "presentation/celebration.h"
 #include "programmer_errors.h"
-#include "versus_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -63,7 +63,7 @@ TEST(VersusHands, APressIsIgnoredAndUncountedUnlessTheHandIsIdleInALiveFight) {
         const char* when;
         std::function<void(VersusWorld&)> reach;
     } cases[] = {
-        {"in the intro", [](VersusWorld& w) { w.Load(); w.Frames(kVersusIntroFrames - 2); }},
+        {"in the intro", [](VersusWorld& w) { w.Load(); w.Frames(kIntroFrames - 2); }},
         {"busy", [](VersusWorld& w) {
              w.LoadAndFight();
              w.Press("P1AvoidBtn");
@@ -277,7 +277,9 @@ TEST(VersusRounds, CountsFromARoundEndedByAFallDecideTheNextTimedOutRound) {
 TEST(VersusRounds, ANewBoutsFirstTimedOutRoundIsJudgedOnlyOnItsOwnPresses) {
     // The last round of a bout: player 1 dodges five times, then player 2
     // falls and player 1 takes the bout; a fall leaves the counts as they are.
-    VersusWorld w;
+    // An empty character select between the bouts: the new bout clears the
+    // counts itself.
+    VersusWorld w({.standIns = {"PlayerSelect"}});
     w.S().roundCount = 2;
     w.S().player1Point = 2;
     w.LoadAndFight();
@@ -313,7 +315,7 @@ TEST(VersusRounds, EarlierWinsAreMarkedAtTheStartAndTheThirdWinsMarkBeforeTheRes
         w.Frames(31);
         EXPECT_EQ(w.Obj("RoundTextP1Label").text->text, "Round5");
         EXPECT_EQ(w.Obj("RoundTextP2Label").text->text, "Round5") << "the copy for player 2 reads the same";
-        w.Frames(kVersusIntroFrames - 31 + 30);
+        w.Frames(kIntroFrames - 31 + 30);
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(w.Marked(i)) << i;
         EXPECT_FALSE(w.Marked(4));
         EXPECT_FALSE(w.Marked(5));
@@ -378,7 +380,8 @@ TEST(VersusRounds, GetPoint3NeedsItsWinner) {
 // --- Pause and leaving ----------------------------------------------------------
 
 TEST(VersusPause, EitherPlayerLeavesFromThePausePanelAndANewBoutStartsAfresh) {
-    VersusWorld w;
+    // An empty title between the bouts: the new bout starts afresh on its own.
+    VersusWorld w({.standIns = {"Title"}});
     w.S().roundCount = 3;
     w.S().player1Point = 1;
     w.S().player2Point = 2;
@@ -405,7 +408,7 @@ TEST(VersusPause, EitherPlayerLeavesFromThePausePanelAndANewBoutStartsAfresh) {
     EXPECT_EQ(w.engine->sceneName(), "Title");
 
     w.Load();
-    w.Frames(kVersusIntroFrames + 30);
+    w.Frames(kIntroFrames + 30);
     EXPECT_EQ(w.Obj("RoundText").text->text, "Round1");
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(w.Marked(i)) << i;
 }
@@ -420,7 +423,7 @@ TEST(VersusPause, NoPauseOutsideTheFightAndTheBackgroundThenChangesNothing) {
         VersusWorld w;
         w.Load();
         if (c.fall) {
-            w.Frames(kVersusIntroFrames);
+            w.Frames(kIntroFrames);
             w.Obj("EBody").SetLocalAngle(300);
         }
         w.Frames(c.frames);
@@ -435,7 +438,7 @@ TEST(VersusPause, NoPauseOutsideTheFightAndTheBackgroundThenChangesNothing) {
 
 TEST(VersusScene, EveryTextIsInTheTableAndEveryCopyShowsItsSource) {
     for (const char* language : {"en", "ja"}) {
-        VersusWorld w(1, language);
+        VersusWorld w({.language = language});
         SceneKit kit(*w.engine, VersusSceneTexts());
         BuildVersusScene(kit);
         EXPECT_TRUE(kit.MissingTexts().empty()) << language << ": " << kit.MissingTexts().front();

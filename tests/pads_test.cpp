@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/common/pads.h"
-#include "game_world.h"
 #include "platform/fader.h"
-#include "versus_world.h"
 
 namespace topple::testing {
 namespace {
@@ -128,7 +126,7 @@ TEST(PadFight, APadDroppedBeforeTheFightPausesItAsItBeginsUnlessItReturns) {
         t.w.Frames(10);
         EXPECT_FALSE(t.pads.Disconnect(*t.w.engine, 20)) << "no pause during the round's intro";
         if (returns) t.pads.Connect(*t.w.engine, 21);
-        for (int f = 0; f < kVersusIntroFrames + 60; ++f) {
+        for (int f = 0; f < kIntroFrames + 60; ++f) {
             t.pads.BeforeStep(*t.w.engine);
             t.w.Frames(1);
         }
@@ -157,10 +155,10 @@ TEST(PadFight, PadPressesGoThroughTheEnginesPressPath) {
 // --- Menus ---------------------------------------------------------------------
 
 struct Menu {
-    GameWorld g{"en", 0, {{"TUTORIAL", 1}}};
+    GameWorld g{{.stored = {{"TUTORIAL", 1}}}};
     GamePads pads;
     Menu() {
-        EXPECT_TRUE(g.FramesUntilScene("Title", 600));
+        EXPECT_TRUE(g.UntilScene("Title", 600));
         g.Frames(60);
         pads.Connect(*g.engine, 0);
     }
@@ -169,10 +167,7 @@ struct Menu {
         return f ? f->name() : "";
     }
     void Press(PadControl c) { pads.Press(*g.engine, 0, c); }
-    bool Leads(const std::string& scene) {
-        for (int f = 0; f < 300 && g.engine->sceneName() != scene; ++f) g.Frames(1);
-        return g.engine->sceneName() == scene;
-    }
+    bool Leads(const std::string& scene) { return g.UntilScene(scene, 300); }
 };
 
 TEST(PadMenus, TheFocusRingMovesToTheNearestButtonThatWay) {

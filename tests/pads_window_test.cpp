@@ -13,7 +13,7 @@
 #include "platform/app/virtual_pad.h"
 #include "presentation/art/art.h"
 #include "dummy_drivers.h"
-#include "versus_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fight_world.h"
+#include "scene_world.h"
 #include "frontends/common/options.h"
 #include "frontends/headless/protocol.h"
 #include "platform/assets.h"
@@ -118,7 +118,7 @@ TEST(Localisation, LocalizeImgShowsTheJapanesePictureAtItsNaturalSize) {
 TEST(Localisation, TheMatchsTextsAreEnglishWithTheirJapaneseFromTheFirstFrame) {
     for (const char* language : {"ja", "en"}) {
         SCOPED_TRACE(language);
-        testing::FightWorld w(1, language);
+        testing::FightWorld w({.language = language});
         w.Load();  // built and woken, no frame yet
         const bool ja = std::string(language) == "ja";
         for (const auto& [object, english, japanese] :

@@ -11,7 +11,7 @@
 #include "platform/render/font.h"
 #include "platform/render/screenshot.h"
 #include "presentation/art/art.h"
-#include "tutorial_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -29,7 +29,7 @@ TEST(TutorialShots, EveryStepAndTheEndPage) {
                 << error;
         };
         {
-            TutoWorld w(language);
+            TutoWorld w({.language = language});
             w.Load(0);
             w.Frames(150);  // the buttons are on
             shot(w, "step0_attack");
@@ -38,13 +38,13 @@ TEST(TutorialShots, EveryStepAndTheEndPage) {
             shot(w, "step0_tap_again");
         }
         {
-            TutoWorld w(language);
+            TutoWorld w({.language = language});
             w.Load(1);
             w.Frames(75);
             shot(w, "step1_dodge");
         }
         {
-            TutoWorld w(language);
+            TutoWorld w({.language = language});
             w.Load(2);
             w.Frames(75);
             w.Press("AtkBtn");
@@ -53,7 +53,7 @@ TEST(TutorialShots, EveryStepAndTheEndPage) {
             shot(w, "step2_counter");
         }
         {
-            TutoWorld w(language);
+            TutoWorld w({.language = language});
             w.Load(3);
             w.Frames(150);
             shot(w, "end_page");

@@ -7,7 +7,7 @@
 
 #include "frontends/headless/protocol.h"
 #include "state/save_data.h"
-#include "tutorial_world.h"
+#include "scene_world.h"
 
 namespace topple::testing {
 namespace {
@@ -80,7 +80,7 @@ TEST(Tutorial, TwoOrdinaryHitsFellTheOpponentAtTheFirstStep) {
     w.Press("AtkBtn");
     EXPECT_FALSE(w.P().doing()) << "no presses after the fall";
     EXPECT_EQ(Shared().Tutorial.TutoCount, 0) << "not before the fall has played";
-    ASSERT_TRUE(w.UntilNextLoad(4 * 60));
+    ASSERT_TRUE(w.UntilLoad(4 * 60));
     EXPECT_EQ(Shared().Tutorial.TutoCount, 1);
     EXPECT_EQ(w.engine->sceneName(), "Tutorial");
 }
@@ -99,7 +99,7 @@ TEST(Tutorial, TheDodgeStepIsWonByDodgingAsTheOpponentLeansOverByItself) {
     EXPECT_GT(w.E().BodyAngle(), 25.f) << "fell forward, to the left";
     EXPECT_LT(w.E().BodyAngle(), 180.f);
     EXPECT_FALSE(w.P().toppled());
-    ASSERT_TRUE(w.UntilNextLoad(4 * 60));
+    ASSERT_TRUE(w.UntilLoad(4 * 60));
     EXPECT_EQ(Shared().Tutorial.TutoCount, 2);
 }
 
@@ -114,7 +114,7 @@ TEST(Tutorial, OneCounterHitFellsTheOpponentAtTheCounterStepAndItsBannerShows) {
     EXPECT_TRUE(w.E().counterText->activeSelf());
     ASSERT_TRUE(w.Until([&] { return w.E().toppled(); }, 30)) << "one counter hit is enough";
     EXPECT_FALSE(w.Shown("AtkTapIcon"));
-    ASSERT_TRUE(w.UntilNextLoad(4 * 60));
+    ASSERT_TRUE(w.UntilLoad(4 * 60));
     EXPECT_EQ(Shared().Tutorial.TutoCount, 3);
 }
 
@@ -159,9 +159,9 @@ TEST(Tutorial, TheLearnerNeverTopplesHoweverOftenItIsHit) {
 TEST(Tutorial, TheEndPageStoresAndSavesTheTutorialAsSoonAsItOpens) {
     TutoWorld w;
     w.Load(3);
-    EXPECT_EQ(w.store->saved.count(SaveData::kTutorial), 1u);
-    EXPECT_EQ(std::get<int>(w.store->saved.at(SaveData::kTutorial)), 1);
-    EXPECT_EQ(w.store->saves, 1);
+    EXPECT_EQ(w.disk->saved.count(SaveData::kTutorial), 1u);
+    EXPECT_EQ(std::get<int>(w.disk->saved.at(SaveData::kTutorial)), 1);
+    EXPECT_EQ(w.disk->saves, 1);
     for (const char* hidden : {"AtkBtn", "DogBtn", "AtkTapIcon", "DogTapIcon"}) EXPECT_FALSE(w.Shown(hidden)) << hidden;
     EXPECT_TRUE(w.Shown("GameStartBtn"));
     EXPECT_TRUE(w.T().RunningSequences("StartHanabi") == 1);
@@ -173,7 +173,7 @@ TEST(Tutorial, TheEndPageStoresAndSavesTheTutorialAsSoonAsItOpens) {
     w.Frames(60);
     EXPECT_EQ(w.engine->sceneName(), "Hub");
     EXPECT_EQ(w.engine->sceneLoads(), loads + 1);
-    EXPECT_EQ(w.store->saves, 1);
+    EXPECT_EQ(w.disk->saves, 1);
 }
 
 TEST(Tutorial, TheStepCounterIsNeverLoweredAndALaterVisitShowsTheEndPage) {
@@ -182,7 +182,7 @@ TEST(Tutorial, TheStepCounterIsNeverLoweredAndALaterVisitShowsTheEndPage) {
     // Even a fall on the end page does not count past it.
     w.Obj("EBody").SetLocalAngle(300);
     ASSERT_TRUE(w.Until([&] { return w.E().toppled(); }, 5));
-    ASSERT_TRUE(w.UntilNextLoad(4 * 60));
+    ASSERT_TRUE(w.UntilLoad(4 * 60));
     w.Frames(1);
     EXPECT_EQ(Shared().Tutorial.TutoCount, 3);
     // Coming back later in the same run.
@@ -211,7 +211,7 @@ TEST(Tutorial, TextsAreJapaneseOnAJapaneseSystemAndEnglishOtherwise) {
     for (const char* language : {"en", "fr", "ja", "ja-JP"}) {
         const bool ja = std::string(language).rfind("ja", 0) == 0;
         for (int step = 0; step < 4; ++step) {
-            TutoWorld w(language);
+            TutoWorld w({.language = language});
             SceneKit kit(*w.engine, TutorialSceneTexts());
             Shared().Tutorial.TutoCount = step;
             BuildTutorialScene(kit);
