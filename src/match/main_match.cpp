@@ -8,9 +8,10 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "presentation/celebration.h"
+#include "presentation/save_notice.h"
 #include "state/music.h"
 #include "state/save_data.h"
-#include "presentation/celebration.h"
 #include "state/shared_state.h"
 
 namespace topple {
