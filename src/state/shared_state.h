@@ -8,7 +8,9 @@
 // members and the struct's ForEachValue, from which SharedVars() below makes
 // the rows "Owner.member" that the fight's checksum, the headless `state`
 // and `set` commands and a recording's header go through; so no value can
-// be in a struct and missing from them.
+// be in a struct and missing from them. (A member written into a struct by
+// hand, outside its list, would be: tests/shared_state_test.cpp counts each
+// struct's values against its rows.)
 #pragma once
 
 #include <string>
