@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/preload.h"
 #include "platform/system.h"
-#include "state/preload.h"
 
 namespace {
 

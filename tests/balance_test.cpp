@@ -147,9 +147,9 @@ TEST(ComputerRuleOnTheHumanSeat, DeclinesAnAttackThatCouldToppleItForward) {
         for (int f = 0; f < 600; ++f) {
             w.PBody().SetLocalAngle(c.human);
             w.EBody().SetLocalAngle(c.computer);
-            const int counted = Shared().PlayerHand.JudgeCountP;
+            const int counted = Shared().PlayerHand.judgeCount;
             w.Frames(1);
-            if (Shared().PlayerHand.JudgeCountP > counted && !wasDoing) {
+            if (Shared().PlayerHand.judgeCount > counted && !wasDoing) {
                 // A dodge switches the hit box off at once; an attack does not.
                 if (w.Obj("Phand").trigger->enabled)
                     ++attacks;

@@ -111,13 +111,13 @@ TEST(Controls, KeysAndPadsPressWhatTheyAreBoundTo) {
     StoreControls(w.engine->store, c);
     EXPECT_FALSE(PressKey(*w.engine, "Z")) << "the old key means nothing now";
     EXPECT_TRUE(PressKey(*w.engine, "Q"));
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 1);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 1);
     w.Frames(40);
     GamePads pads;
     pads.Connect(*w.engine, 7);
     EXPECT_FALSE(pads.Press(*w.engine, 7, PadControl::South)) << "south no longer attacks";
     EXPECT_TRUE(pads.Press(*w.engine, 7, PadControl::Up));
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 2);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 2);
     w.Frames(40);
     EXPECT_TRUE(PressKey(*w.engine, "P")) << "the Pause key pauses";
     EXPECT_TRUE(w.Obj("ModalPanel").ActiveInHierarchy());

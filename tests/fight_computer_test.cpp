@@ -131,14 +131,14 @@ TEST(ComputerPlay, CountsOnlyItsActionsAndStopsWhenTheRoundIsDecided) {
     }
     EXPECT_GT(attacks, 3);
     EXPECT_GT(dodges, 3);
-    EXPECT_EQ(Shared().EnemyHand.JudgeCountE, attacks + dodges);
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0);
+    EXPECT_EQ(Shared().EnemyHand.judgeCount, attacks + dodges);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 0);
 
     w.P().StartLose(true);  // the round is decided
     w.Frames(60);
-    const int count = Shared().EnemyHand.JudgeCountE;
+    const int count = Shared().EnemyHand.judgeCount;
     w.Frames(60);
-    EXPECT_EQ(Shared().EnemyHand.JudgeCountE, count);
+    EXPECT_EQ(Shared().EnemyHand.judgeCount, count);
 }
 
 // --- Characters -------------------------------------------------------------

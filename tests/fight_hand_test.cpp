@@ -114,11 +114,11 @@ TEST(HandPresses, OnlyAnIdleHandInALiveFightTakesAPress) {
             w.Passive();
             c.before(w);
             w.engine->audio.TakePlayed();
-            const int count = Shared().PlayerHand.JudgeCountP;
+            const int count = Shared().PlayerHand.judgeCount;
             const float teq = w.S().teqScore;
             w.Press(button);
             const std::string where = std::string(c.name) + ", " + button;
-            EXPECT_EQ(Shared().PlayerHand.JudgeCountP, count + (c.accepted ? 1 : 0)) << where;
+            EXPECT_EQ(Shared().PlayerHand.judgeCount, count + (c.accepted ? 1 : 0)) << where;
             EXPECT_FLOAT_EQ(w.S().teqScore, teq - (c.accepted ? w.S().teqDecline : 0)) << where;
             EXPECT_EQ(Played(w, "kara"), c.accepted ? 1 : 0) << where;
         }

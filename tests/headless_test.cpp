@@ -282,7 +282,7 @@ TEST(Headless, TheComputerCanBeHeldAndAHandReportsItsAction) {
     ask("frames 121");
     ASSERT_TRUE(w.S().startFlag);
     ask("frames 600");
-    EXPECT_EQ(Shared().EnemyHand.JudgeCountE, 0) << "a held computer never acts";
+    EXPECT_EQ(Shared().EnemyHand.judgeCount, 0) << "a held computer never acts";
     EXPECT_EQ(ask("object Ehand")["object"]["hand"]["doing"], false);
     ASSERT_EQ(ask("tap AtkBtn")["ok"], true);
     json hand = ask("object Phand")["object"]["hand"];
@@ -295,7 +295,7 @@ TEST(Headless, TheComputerCanBeHeldAndAHandReportsItsAction) {
     EXPECT_EQ(ask("object Phand")["object"]["hand"]["doing"], false) << "an attack takes about 0.6 s";
     EXPECT_EQ(ask("computer on")["computer"], "on");
     ask("frames 600");
-    EXPECT_GT(Shared().EnemyHand.JudgeCountE + w.S().player1Point + w.S().player2Point, 0);
+    EXPECT_GT(Shared().EnemyHand.judgeCount + w.S().player1Point + w.S().player2Point, 0);
 }
 
 // The real binary: stdout carries nothing but answers; bad command lines

@@ -16,15 +16,15 @@ TEST(Keys, FightKeysActLikeTheirButtons) {
     w.Load();
     w.Passive();
     EXPECT_TRUE(PressKey(*w.engine, "Z")) << "the Attack button is shown";
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0) << "before the fight a press changes nothing";
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 0) << "before the fight a press changes nothing";
     w.Frames(kIntroFrames);
     EXPECT_TRUE(PressKey(*w.engine, "Space"));
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 1);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 1);
     EXPECT_TRUE(PressKey(*w.engine, "X"));
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 1) << "Dodge during the attack is ignored, as on screen";
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 1) << "Dodge during the attack is ignored, as on screen";
     w.Frames(40);
     EXPECT_TRUE(PressKey(*w.engine, "X"));
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 2);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 2);
     EXPECT_FALSE(PressKey(*w.engine, "K")) << "no second player in the story";
     EXPECT_FALSE(PressKey(*w.engine, "Q"));
 }

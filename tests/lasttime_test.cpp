@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "app/preload.h"
 #include "platform/engine.h"
 #include "platform/system.h"
-#include "state/preload.h"
 #include "state/shared_state.h"
 
 namespace topple {

@@ -56,8 +56,8 @@ TEST(MatchIntro, SceneStartSetsScoresByDifficultyAndAsksForTheBanner) {
         Shared().EnemyHand.Difficulty = c.difficulty;
         w.S().timeScore = -5;
         w.S().stageTimeScore = 77;
-        Shared().PlayerHand.JudgeCountP = 4;
-        Shared().EnemyHand.JudgeCountE = 6;
+        Shared().PlayerHand.judgeCount = 4;
+        Shared().EnemyHand.judgeCount = 6;
         w.Load();
         w.Frames(1);
         EXPECT_FLOAT_EQ(w.S().timeScore, c.start) << c.difficulty;
@@ -65,8 +65,8 @@ TEST(MatchIntro, SceneStartSetsScoresByDifficultyAndAsksForTheBanner) {
         EXPECT_FLOAT_EQ(w.M().BonusScore(), c.bonus) << c.difficulty;
         EXPECT_EQ(w.S().roundCount, 1);
         EXPECT_FLOAT_EQ(w.S().stageTimeScore, 0) << "first round of the bout";
-        EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0);
-        EXPECT_EQ(Shared().EnemyHand.JudgeCountE, 0);
+        EXPECT_EQ(Shared().PlayerHand.judgeCount, 0);
+        EXPECT_EQ(Shared().EnemyHand.judgeCount, 0);
         EXPECT_EQ(w.ads->calls, std::vector<std::string>{"ShowBanner " + w.engine->settings.bannerAdUnitId});
     }
 }
@@ -165,8 +165,8 @@ Judged JudgeAt(uint64_t seed, int countP, int countE) {
     while (w.S().startFlag) w.Frames(1);
     w.Frames(60 * 3);  // the banners; the judgement comes at 3.5 s
     EXPECT_TRUE(w.Obj("JudgeText").activeSelf());
-    Shared().PlayerHand.JudgeCountP = countP;
-    Shared().EnemyHand.JudgeCountE = countE;
+    Shared().PlayerHand.judgeCount = countP;
+    Shared().EnemyHand.judgeCount = countE;
     Random copy = w.engine->random;
     const int draw = copy.Range(0, 2);
     w.Frames(29);
@@ -210,8 +210,8 @@ TEST(MatchTimeUp, ABodyPushedPastItsLimitAfterTimeUpDoesNotFallAndTheJudgementDe
     EXPECT_FALSE(w.E().toppled()) << "no fall once the fight has stopped";
     EXPECT_EQ(w.Obj("Enemy").Position().y, computerAt.y);
     EXPECT_EQ(w.S().player1Point, 0);
-    Shared().PlayerHand.JudgeCountP = 0;
-    Shared().EnemyHand.JudgeCountE = 3;  // the computer was busier: the human loses
+    Shared().PlayerHand.judgeCount = 0;
+    Shared().EnemyHand.judgeCount = 3;  // the computer was busier: the human loses
     w.Frames(150);
     EXPECT_EQ(w.S().player1Point, 0);
     EXPECT_EQ(w.S().player2Point, 1);
@@ -261,7 +261,7 @@ TEST(MatchPause, PauseStopsTimeAndResumeGoesOnFromThere) {
         EXPECT_FLOAT_EQ(w.M().TimeCount(), left);
         EXPECT_FLOAT_EQ(w.S().timeScore, time);
         w.Press("AtkBtn");
-        EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0) << "no fighting while paused";
+        EXPECT_EQ(Shared().PlayerHand.judgeCount, 0) << "no fighting while paused";
         ASSERT_TRUE(w.Press("ReStartBtn"));
         EXPECT_EQ(w.engine->time.timeScale, 1.f);
         EXPECT_TRUE(w.S().startFlag);

@@ -18,8 +18,8 @@
 namespace topple::testing {
 namespace {
 
-int& CountP() { return Shared().VSPlayerHand.JudgeCountP; }
-int& CountE() { return Shared().VSEnemyHand.JudgeCountE; }
+int& CountP() { return Shared().VSPlayerHand.judgeCount; }
+int& CountE() { return Shared().VSEnemyHand.judgeCount; }
 
 int Played(VersusWorld& w, const std::string& clip) {
     const std::vector<std::string> played = w.engine->audio.TakePlayed();

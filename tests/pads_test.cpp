@@ -13,8 +13,8 @@
 namespace topple::testing {
 namespace {
 
-int& CountP() { return Shared().VSPlayerHand.JudgeCountP; }
-int& CountE() { return Shared().VSEnemyHand.JudgeCountE; }
+int& CountP() { return Shared().VSPlayerHand.judgeCount; }
+int& CountE() { return Shared().VSEnemyHand.judgeCount; }
 
 PadEvent Connected(int pad) { return {PadEvent::Kind::Connected, pad, PadControl::South}; }
 PadEvent Dropped(int pad) { return {PadEvent::Kind::Disconnected, pad, PadControl::South}; }
@@ -88,9 +88,9 @@ TEST(PadFight, TheStoryFighterIsTheFirstPadsAlone) {
     w.LoadAndFight();
     w.Passive();
     EXPECT_FALSE(pads.Press(*w.engine, 2, PadControl::South)) << "the second pad has no fighter in the story";
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 0);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 0);
     EXPECT_TRUE(pads.Press(*w.engine, 1, PadControl::South)) << "nothing to focus on in a live fight";
-    EXPECT_EQ(Shared().PlayerHand.JudgeCountP, 1);
+    EXPECT_EQ(Shared().PlayerHand.judgeCount, 1);
     EXPECT_EQ(pads.Focused(*w.engine), nullptr);
     w.Frames(30);  // the pause button shows
     EXPECT_TRUE(pads.Press(*w.engine, 2, PadControl::Start)) << "either pad pauses";

@@ -56,8 +56,8 @@ struct PadLoop {
     }
 };
 
-int& CountP() { return Shared().VSPlayerHand.JudgeCountP; }
-int& CountE() { return Shared().VSEnemyHand.JudgeCountE; }
+int& CountP() { return Shared().VSPlayerHand.judgeCount; }
+int& CountE() { return Shared().VSEnemyHand.judgeCount; }
 
 TEST(PadWindow, TwoVirtualPadsPlayATwoPlayerBout) {
     struct Taps final : EngineTap {

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/preload.h"
 #include "match/main_scene.h"
 #include "menus/hub_scene.h"
 #include "menus/character_select_scene.h"
@@ -9,7 +10,6 @@
 #include "match/vs_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
-#include "state/preload.h"
 
 namespace topple {
 

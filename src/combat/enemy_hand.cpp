@@ -10,8 +10,7 @@ HandKind EnemyKind() {
     HandKind k;
     k.seat = Seat::Right;
     k.side = StoryRightSide();
-    k.links = {&s.EnemyHand.attacking, &s.EnemyHand.atkPower, &s.EnemyHand.JudgeCountE, &s.PlayerHand.attacking,
-               &s.PlayerHand.atkPower};
+    k.links = HandLinks::Between(s.EnemyHand, s.PlayerHand);
     k.rules.guardedPresses = false;  // the decision step checks first
     k.rules.boxBeforeBalance = true;
     k.character = [] { return StoryOpponent(Shared().Main.stageCount, Shared().PlayerSelect.selectedPlayer); };

@@ -5,8 +5,13 @@
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/math.h"
+#include "state/shared_state.h"
 
 namespace topple {
+
+HandLinks HandLinks::Between(HandState& own, const HandState& opponent) {
+    return {&own.attacking, &own.atkPower, &own.judgeCount, &opponent.attacking, &opponent.atkPower};
+}
 
 HandSide StoryLeftSide() {
     HandSide s;

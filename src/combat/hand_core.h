@@ -60,6 +60,8 @@
 
 namespace topple {
 
+struct HandState;
+
 // Scene angles of the upper arm, the forearm and the hand.
 struct ArmPose {
     float zyouwan, zenwan, hand;
@@ -111,6 +113,9 @@ struct HandLinks {
     int* judgeCount = nullptr;
     const bool* opponentAttacking = nullptr;
     const float* opponentAtkPower = nullptr;
+
+    // A hand kind's own class-wide values and its opponent's.
+    static HandLinks Between(HandState& own, const HandState& opponent);
 };
 
 struct HandRules {

@@ -10,8 +10,7 @@ HandKind PlayerKind() {
     HandKind k;
     k.seat = Seat::Left;
     k.side = StoryLeftSide();
-    k.links = {&s.PlayerHand.attacking, &s.PlayerHand.atkPower, &s.PlayerHand.JudgeCountP, &s.EnemyHand.attacking,
-               &s.EnemyHand.atkPower};
+    k.links = HandLinks::Between(s.PlayerHand, s.EnemyHand);
     k.character = [] { return Shared().PlayerSelect.selectedPlayer; };
     k.tuning = [](int character) { return HumanFighterParams(character); };
     return k;

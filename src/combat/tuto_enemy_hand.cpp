@@ -12,8 +12,7 @@ HandKind TutoEnemyKind() {
     HandKind k;
     k.seat = Seat::Right;
     k.side = StoryRightSide();
-    k.links = {&s.TutoEnemyHand.attacking, &s.TutoEnemyHand.atkPower, &s.TutoEnemyHand.JudgeCountE,
-               &s.TutoPlayerHand.attacking, &s.TutoPlayerHand.atkPower};
+    k.links = HandLinks::Between(s.TutoEnemyHand, s.TutoPlayerHand);
     k.rules.guardedPresses = false;  // the script presses when it means to
     k.rules.countAttacks = false;
     k.rules.leanTime = 0.3f;

@@ -12,8 +12,7 @@ HandKind TutoPlayerKind() {
     HandKind k;
     k.seat = Seat::Left;
     k.side = StoryLeftSide();
-    k.links = {&s.TutoPlayerHand.attacking, &s.TutoPlayerHand.atkPower, &s.TutoPlayerHand.JudgeCountP,
-               &s.TutoEnemyHand.attacking, &s.TutoEnemyHand.atkPower};
+    k.links = HandLinks::Between(s.TutoPlayerHand, s.TutoEnemyHand);
     k.rules.countAttacks = false;
     k.rules.countDodges = false;
     k.rules.leanTime = 0.3f;

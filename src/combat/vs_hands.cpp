@@ -28,8 +28,7 @@ HandKind VSPlayerKind() {
     HandKind k;
     k.seat = Seat::Left;
     k.side = VersusLeftSide();
-    k.links = {&s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower, &s.VSPlayerHand.JudgeCountP,
-               &s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower};
+    k.links = HandLinks::Between(s.VSPlayerHand, s.VSEnemyHand);
     k.rules = VersusHandRules();
     k.character = [] { return Shared().PlayerSelect.selectedP1Num; };
     k.tuning = HumanTable;
@@ -41,8 +40,7 @@ HandKind VSEnemyKind() {
     HandKind k;
     k.seat = Seat::Right;
     k.side = VersusRightSide();
-    k.links = {&s.VSEnemyHand.attacking, &s.VSEnemyHand.atkPower, &s.VSEnemyHand.JudgeCountE,
-               &s.VSPlayerHand.attacking, &s.VSPlayerHand.atkPower};
+    k.links = HandLinks::Between(s.VSEnemyHand, s.VSPlayerHand);
     k.rules = VersusHandRules();
     k.character = [] { return Shared().PlayerSelect.selectedP2Num; };
     k.tuning = HumanTable;

@@ -8,9 +8,10 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "presentation/celebration.h"
+#include "presentation/save_notice.h"
 #include "state/music.h"
 #include "state/save_data.h"
-#include "presentation/celebration.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -40,7 +41,7 @@ MatchCounters StoryCounters() {
     c.roundCount = &s.Main.roundCount;
     c.player1Point = &s.Main.player1Point;
     c.player2Point = &s.Main.player2Point;
-    c.judgeCount = {&s.PlayerHand.JudgeCountP, &s.EnemyHand.JudgeCountE};
+    c.judgeCount = {&s.PlayerHand.judgeCount, &s.EnemyHand.judgeCount};
     return c;
 }
 
@@ -84,8 +85,8 @@ void Main::RoundStart() {
         m.stageTeqScore = 0;
     }
     if (m.stageCount == 8 && m.roundCount == 1) m.score = 0;  // the extra stage is scored on its own
-    Shared().PlayerHand.JudgeCountP = 0;
-    Shared().EnemyHand.JudgeCountE = 0;
+    Shared().PlayerHand.judgeCount = 0;
+    Shared().EnemyHand.judgeCount = 0;
     AdsManager::Get(engine()).ShowBanner();
     Music();
 }

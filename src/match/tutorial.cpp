@@ -2,6 +2,7 @@
 
 #include "platform/fader.h"
 #include "presentation/celebration.h"
+#include "presentation/save_notice.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 

@@ -21,7 +21,7 @@ MatchCounters VersusCounters() {
     c.roundCount = &s.VSMain.roundCount;
     c.player1Point = &s.VSMain.player1Point;
     c.player2Point = &s.VSMain.player2Point;
-    c.judgeCount = {&s.VSPlayerHand.JudgeCountP, &s.VSEnemyHand.JudgeCountE};
+    c.judgeCount = {&s.VSPlayerHand.judgeCount, &s.VSEnemyHand.judgeCount};
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/fader.h"
+#include "presentation/save_notice.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 

@@ -1,7 +1,7 @@
 #include "menus/controls_panel.h"
 
 #include "platform/engine.h"
-#include "state/save_data.h"
+#include "presentation/save_notice.h"
 
 namespace topple {
 

@@ -7,6 +7,7 @@
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/math.h"
+#include "presentation/save_notice.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 

@@ -4,6 +4,7 @@
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "presentation/save_notice.h"
 #include "state/music.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"

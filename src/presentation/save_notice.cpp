@@ -46,4 +46,10 @@ void SaveNotice::Update() {
     if (panel_ && panel_->activeSelf() && engine().time.realtimeSinceStartup >= hideAt_) panel_->SetActive(false);
 }
 
+bool SaveProgress(Engine& engine) {
+    if (engine.store.Save()) return true;
+    SaveNotice::Get(engine).Raise();
+    return false;
+}
+
 }  // namespace topple

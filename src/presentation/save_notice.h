@@ -1,4 +1,5 @@
-// The notice that progress could not be saved: a small panel over whatever
+// The game's save point, SaveProgress, and the notice that progress could
+// not be saved: a small panel over whatever
 // scene is showing, for a few seconds, the first time a save during play
 // fails in a run of the game. Later failures show nothing more; the store
 // keeps its values and tries again at the next save.
@@ -37,5 +38,10 @@ private:
 
 // The notice's text as (English, Japanese).
 const SceneTexts& SaveNoticeTexts();
+
+// A save point of the game: saves the store, and when that fails shows the
+// player that progress could not be saved (once per run of the game).
+// Returns whether it saved.
+bool SaveProgress(Engine& engine);
 
 }  // namespace topple

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/math.h"
 #include "platform/store.h"
-#include "presentation/save_notice.h"
 
 namespace topple::SaveData {
 
@@ -127,13 +125,3 @@ void DebugAction(Store& store, int key) {
 }
 
 }  // namespace topple::SaveData
-
-namespace topple {
-
-bool SaveProgress(Engine& engine) {
-    if (engine.store.Save()) return true;
-    SaveNotice::Get(engine).Raise();
-    return false;
-}
-
-}  // namespace topple

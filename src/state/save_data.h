@@ -1,6 +1,7 @@
 // Everything the game remembers between launches: every store key with its
 // type and its default on read, in one place. The screens read and write
-// progress only through these functions.
+// progress only through these functions, and save it at their save points
+// with SaveProgress (presentation/save_notice.h).
 //
 // Values read back are kept to what the game can use: a key that was
 // edited by hand or written by a broken build never makes a scene index a
@@ -12,7 +13,6 @@
 
 namespace topple {
 
-class Engine;
 class Store;
 
 namespace SaveData {
@@ -114,10 +114,5 @@ void SetLastTime(Store& store, const std::string& text);
 void DebugAction(Store& store, int key);
 
 }  // namespace SaveData
-
-// A save point of the game: saves the store, and when that fails shows the
-// player that progress could not be saved (once per run of the game).
-// Returns whether it saved.
-bool SaveProgress(Engine& engine);
 
 }  // namespace topple

@@ -1,4 +1,4 @@
-#include "state/preload.h"
+#include "app/preload.h"
 
 #include <algorithm>
 #include <cmath>
