@@ -2,16 +2,18 @@
 // the texts a scene asked for, and the touches a panel's cover takes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "presentation/scene_kit.h"
+#include "programmer_errors.h"
 
 namespace topple {
 namespace {
 
-const SceneTexts kTable = {{"Yes", "はい"}, {"No", "いいえ"}};
+const TextTable kTable("Test", {"en", "ja"}, {{"yes", {"Yes", "はい"}}, {"no", {"No", "いいえ"}}});
 
 std::unique_ptr<Engine> MakeEngine(const std::string& language) {
     EngineOptions o;
@@ -25,23 +27,29 @@ TEST(SceneKitTexts, ShowsTheTableEntryOfTheLanguageAndEnglishForATextItLacks) {
         const char* asked;
         const char* shown;
     } cases[] = {
-        {"en", "Yes", "Yes"}, {"ja", "Yes", "はい"}, {"ja", "No", "いいえ"},
-        {"en", "Maybe", "Maybe"}, {"ja", "Maybe", "Maybe"},
+        {"en", "yes", "Yes"}, {"ja", "yes", "はい"}, {"ja", "no", "いいえ"},
+        {"en", "maybe", "maybe"}, {"ja", "maybe", "maybe"},
     };
     for (const Case& c : cases) {
         auto engine = MakeEngine(c.language);
         SceneKit kit(*engine, kTable);
+        const bool missing = std::string(c.asked) == "maybe";
+        std::optional<testing::ExpectProgrammerError> expect;
+        if (missing) expect.emplace("\"maybe\"");
         EXPECT_EQ(kit.T(c.asked), c.shown) << c.language << " " << c.asked;
-        EXPECT_EQ(kit.MissingTexts().empty(), std::string(c.asked) != "Maybe") << c.language << " " << c.asked;
+        EXPECT_EQ(kit.MissingTexts().empty(), !missing) << c.language << " " << c.asked;
     }
 }
 
 TEST(SceneKitTexts, ListsEveryAskedTextOnceAndTheOnesTheTableLacksApart) {
     auto engine = MakeEngine("ja");
     SceneKit kit(*engine, kTable);
-    for (const char* text : {"No", "Maybe", "No", "Yes", "Maybe", "Later"}) kit.T(text);
-    EXPECT_EQ(kit.AskedTexts(), (std::vector<std::string>{"No", "Maybe", "Yes", "Later"}));
-    EXPECT_EQ(kit.MissingTexts(), (std::vector<std::string>{"Maybe", "Later"}));
+    {
+        testing::ExpectProgrammerError expect("the Test texts have no");
+        for (const char* text : {"no", "maybe", "no", "yes", "maybe", "later"}) kit.T(text);
+    }
+    EXPECT_EQ(kit.AskedTexts(), (std::vector<std::string>{"no", "maybe", "yes", "later"}));
+    EXPECT_EQ(kit.MissingTexts(), (std::vector<std::string>{"maybe", "later"}));
 }
 
 // A button's label does not take its touches; a shown cover takes every
@@ -50,10 +58,10 @@ TEST(SceneKitPanels, TheCoverTakesTouchesOutsideItsPanelOnlyWhileShown) {
     auto engine = MakeEngine("en");
     SceneKit kit(*engine, kTable);
     GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& under = kit.Button("Under", &canvas, "btn_small", "Under", 0, -500, 220, 90, 40);
+    GameObject& under = kit.Button("Under", &canvas, "btn_small", Verbatim("Under"), 0, -500, 220, 90, 40);
     GameObject& cover = kit.DimCover("Cover", 10);
     GameObject& panel = kit.Image("Panel", &cover, "panel_small", 0, 20, 560, 400);
-    GameObject& yes = kit.Button("Yes", &panel, "btn_small", kit.T("Yes"), 0, -100, 220, 90, 40);
+    GameObject& yes = kit.Button("Yes", &panel, "btn_small", "yes", 0, -100, 220, 90, 40);
 
     EXPECT_EQ(engine->ButtonAt(0, -80), &yes) << "the label lies over the button";
     EXPECT_EQ(engine->ButtonAt(0, -500), nullptr) << "the cover lies over the scene";

@@ -35,7 +35,7 @@ private:
     double hideAt_ = 0;
 };
 
-// The notice's text as (English, Japanese).
-const SceneTexts& SaveNoticeTexts();
+// The notice's texts.
+TextTable& SaveNoticeTexts();
 
 }  // namespace topple

@@ -1,7 +1,6 @@
 #include "presentation/scene_kit.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/engine.h"
 #include "presentation/localize.h"
@@ -9,18 +8,19 @@
 
 namespace topple {
 
-SceneKit::SceneKit(Engine& engine, const SceneTexts& texts)
-    : e_(engine), texts_(texts), ja_(engine.system.IsJapanese()) {}
+SceneKit::SceneKit(Engine& engine, const TextTable& texts)
+    : e_(engine), texts_(texts), column_(texts.ColumnFor(engine.system)) {}
 
-std::string SceneKit::T(const std::string& english) {
-    if (std::find(asked_.begin(), asked_.end(), english) == asked_.end()) asked_.push_back(english);
-    for (const auto& [en, japanese] : texts_)
-        if (en == english) return ja_ ? japanese : en;
-    if (std::find(missing_.begin(), missing_.end(), english) == missing_.end()) {
-        missing_.push_back(english);
-        std::fprintf(stderr, "topple: the scene's text table lacks \"%s\"\n", english.c_str());
-    }
-    return english;
+bool SceneKit::Ask(const std::string& id) {
+    if (std::find(asked_.begin(), asked_.end(), id) == asked_.end()) asked_.push_back(id);
+    if (texts_.Has(id)) return true;
+    if (std::find(missing_.begin(), missing_.end(), id) == missing_.end()) missing_.push_back(id);
+    return false;
+}
+
+std::string SceneKit::T(const std::string& id) {
+    Ask(id);
+    return texts_.Text(id, column_);  // reports an id the table lacks
 }
 
 GameObject* SceneKit::Into(GameObject* parent) const {
@@ -59,23 +59,21 @@ GameObject& SceneKit::Image(const std::string& name, GameObject* parent, const s
     return o;
 }
 
-void SceneKit::Label(GameObject& o, const std::string& text, float size, Color color) {
+void SceneKit::Label(GameObject& o, const KitText& text, float size, Color color) {
     o.text.emplace();
-    o.text->text = text;
     o.text->fontSize = size;
     o.text->color = color;
-    // A table text (as T gave it) is authored in English with its Japanese.
-    if (text.empty()) return;
-    for (const auto& [en, japanese] : texts_) {
-        if ((ja_ ? japanese : en) != text) continue;
-        o.text->text = en;
-        // Given when it is made: outside a scene load it applies at once.
-        o.AddBehaviour<LocalizeUGUIText>(japanese);
-        break;
+    if (text.verbatim()) {
+        o.text->text = text.value();
+        return;
     }
+    // Authored in English; its language from the first frame on.
+    o.text->text = texts_.Text(text.value(), 0);
+    // Given when it is made: outside a scene load it applies at once.
+    if (Ask(text.value())) o.AddBehaviour<LocalizeUGUIText>(texts_, text.value());
 }
 
-GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const std::string& text, float x, float y,
+GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const KitText& text, float x, float y,
                            float w, float h, float size, Color color) {
     GameObject& o = Ui(name, parent, x, y, w, h);
     Label(o, text, size, color);
@@ -83,7 +81,7 @@ GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const st
 }
 
 GameObject& SceneKit::Button(const std::string& name, GameObject* parent, const std::string& sprite,
-                             const std::string& label, float x, float y, float w, float h, float size, float labelY,
+                             const KitText& label, float x, float y, float w, float h, float size, float labelY,
                              bool click) {
     GameObject& o = Image(name, parent, sprite, x, y, w, h);
     o.button.emplace();
@@ -117,7 +115,7 @@ GameObject& SceneKit::Backdrop(const std::string& name, const std::string& sprit
     return cover;
 }
 
-GameObject& SceneKit::Banner(const std::string& name, GameObject* parent, const std::string& text, float y,
+GameObject& SceneKit::Banner(const std::string& name, GameObject* parent, const KitText& text, float y,
                              float startScale) {
     GameObject& o = Image(name, parent, "banner", 0, y, 640, 170);
     Label(o, text, 58);
