@@ -107,8 +107,10 @@ void BuildDrill(Engine& e) {
     for (int seat = 0; seat < 2; ++seat) {
         const std::string p = seat == 0 ? "P" : "E";
         const float x = seat == 0 ? -200.f : 200.f;
-        GameObject& attack = kit.Button(p + "AtkBtn", &canvas, "btn_attack", "attack", x, -400, 180, 180, 36);
-        GameObject& dodge = kit.Button(p + "AvoidBtn", &canvas, "btn_dodge", "dodge", x, -180, 180, 180, 36);
+        GameObject& attack = kit.Button({.name = p + "AtkBtn", .parent = &canvas, .sprite = "btn_attack",
+                .label = "attack", .x = x, .y = -400, .w = 180, .h = 180, .size = 36});
+        GameObject& dodge = kit.Button({.name = p + "AvoidBtn", .parent = &canvas, .sprite = "btn_dodge",
+                .label = "dodge", .x = x, .y = -180, .w = 180, .h = 180, .size = 36});
         hands[seat]->BindButtons(attack, dodge);
     }
     for (int i = 0; i < 6; ++i) {

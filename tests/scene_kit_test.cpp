@@ -57,11 +57,13 @@ TEST(SceneKitTexts, ListsEveryAskedTextOnceAndTheOnesTheTableLacksApart) {
 TEST(SceneKitPanels, TheCoverTakesTouchesOutsideItsPanelOnlyWhileShown) {
     auto engine = MakeEngine("en");
     SceneKit kit(*engine, kTable);
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& under = kit.Button("Under", &canvas, "btn_small", Verbatim("Under"), 0, -500, 220, 90, 40);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
+    GameObject& under = kit.Button({.name = "Under", .parent = &canvas, .sprite = "btn_small",
+            .label = Verbatim("Under"), .y = -500, .w = 220, .h = 90, .size = 40});
     GameObject& cover = kit.DimCover("Cover", 10);
     GameObject& panel = kit.Image("Panel", &cover, "panel_small", 0, 20, 560, 400);
-    GameObject& yes = kit.Button("Yes", &panel, "btn_small", "yes", 0, -100, 220, 90, 40);
+    GameObject& yes = kit.Button({.name = "Yes", .parent = &panel, .sprite = "btn_small", .label = "yes", .y = -100,
+            .w = 220, .h = 90, .size = 40});
 
     EXPECT_EQ(engine->ButtonAt(0, -80), &yes) << "the label lies over the button";
     EXPECT_EQ(engine->ButtonAt(0, -500), nullptr) << "the cover lies over the scene";

@@ -91,18 +91,17 @@ void BuildMainScene(SceneKit& kit) {
 
     // Confetti falls behind the screen's texts and buttons, so they stay
     // readable and every tap reaches them.
-    GameObject& kamiCanvas = kit.Ui("KamiCanvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    kamiCanvas.canvasOrder = -1;
+    GameObject& kamiCanvas = kit.Canvas({.name = "KamiCanvas", .order = -1, .safeArea = false});
 
     // The fight's screen.
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
     // The fight buttons have sounds of their own (the hand's), so no click;
     // they keep to the bottom edge, the timer, pause and win marks to the top.
-    GameObject& avoidBtn = kit.Button("AvoidBtn", &gameBtns, "btn_dodge", "dodge", -215, kFightButtonY, 200,
-                                      200, 36, -48, false);
-    GameObject& atkBtn =
-        kit.Button("AtkBtn", &gameBtns, "btn_attack", "attack", 215, kFightButtonY, 200, 200, 36, -48, false);
+    GameObject& avoidBtn = kit.Button({.name = "AvoidBtn", .parent = &gameBtns, .sprite = "btn_dodge", .label = "dodge",
+            .x = -215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
+    GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
+            .x = 215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
     avoidBtn.SetAnchor(UIAnchor::Bottom);
     atkBtn.SetAnchor(UIAnchor::Bottom);
     ph.BindButtons(atkBtn, avoidBtn);
@@ -164,10 +163,12 @@ void BuildMainScene(SceneKit& kit) {
     kit.Image("CoinIcon", &coinText, "coin_icon", -40, 2, 56, 56);
     coinText.SetActive(false);
     GameObject& clearBtns = kit.Ui("ClearBtns", &canvas, 0, -500, kCanvasWidth, 120);
-    GameObject& nextBtn = kit.Button("NextBtn", &clearBtns, "btn_small", "next", -140, 0, 220, 90, 40);
-    GameObject& homeBtn = kit.Button("HomeBtnObj", &clearBtns, "btn_small", "home", 140, 0, 220, 90, 40);
-    GameObject& clearHomeBtn =
-        kit.Button("GameClearHomeBtn", &clearBtns, "btn_small", "home", 0, 0, 220, 90, 40);
+    GameObject& nextBtn = kit.Button({.name = "NextBtn", .parent = &clearBtns, .sprite = "btn_small", .label = "next",
+            .x = -140, .w = 220, .h = 90, .size = 40});
+    GameObject& homeBtn = kit.Button({.name = "HomeBtnObj", .parent = &clearBtns, .sprite = "btn_small",
+            .label = "home", .x = 140, .w = 220, .h = 90, .size = 40});
+    GameObject& clearHomeBtn = kit.Button({.name = "GameClearHomeBtn", .parent = &clearBtns, .sprite = "btn_small",
+            .label = "home", .w = 220, .h = 90, .size = 40});
     main.BindButton(nextBtn, &Main::PushNextBtn);
     main.BindButton(homeBtn, &Main::PushHomeBtn);
     main.BindButton(clearHomeBtn, &Main::PushHomeBtn);
@@ -175,43 +176,40 @@ void BuildMainScene(SceneKit& kit) {
     clearBtns.SetActive(false);
 
     // The pause panel, over everything of the fight.
-    // A panel's cover dims the fight and takes every touch outside the panel.
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &panel, "paused", 0, 290, 540, 90, 52);
-    GameObject& restart = kit.Button("ReStartBtn", &panel, "btn_plain", "resume", 0, 40, 360, 110, 44);
-    GameObject& preExit = kit.Button("PreExitBtn", &panel, "btn_plain", "give_up", 0, -150, 360, 110, 44);
+    // A dialog's cover dims the fight and takes every touch outside the panel.
+    const DialogParts pause = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "paused", .y = 290, .w = 540, .h = 90, .size = 52}});
+    GameObject& restart = kit.Button({.name = "ReStartBtn", .parent = pause.panel, .sprite = "btn_plain",
+            .label = "resume", .y = 40, .w = 360, .h = 110, .size = 44});
+    GameObject& preExit = kit.Button({.name = "PreExitBtn", .parent = pause.panel, .sprite = "btn_plain",
+            .label = "give_up", .y = -150, .w = 360, .h = 110, .size = 44});
     main.BindButton(restart, &MatchCore::PushReStartBtn);
     SetAction(restart, ButtonAction::Resume);
     main.BindButton(preExit, &MatchCore::PushPreExitBtn);
-    modal.SetActive(false);
 
-    GameObject& caution = kit.DimCover("CautionModalPanel", 11);
-    GameObject& small = kit.Image("Panel", &caution, "panel_small", 0, 20, 560, 400);
-    kit.Text("Title", &small, "give_up_title", 0, 152, 520, 70, 40);
-    kit.Text("Message", &small, "give_up_message", 0, 40, 500, 90, 28);
-    GameObject& exitBtn = kit.Button("ExitBtn", &small, "btn_small", "yes", -130, -100, 220, 90, 40);
-    GameObject& cancelBtn = kit.Button("CancelBtn", &small, "btn_small", "no", 130, -100, 220, 90, 40);
+    const DialogParts giveUp = kit.Dialog({.name = "CautionModalPanel", .order = 11, .sprite = "panel_small",
+            .title = TextSpec{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
+            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 500, .h = 90, .size = 28}});
+    GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
+            .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+    GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",
+            .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
     main.BindButton(exitBtn, &MatchCore::PushExitBtn);
     main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
     SetAction(cancelBtn, ButtonAction::Resume);
-    caution.SetActive(false);
 
     // The continue offer, after a lost bout.
-    GameObject& conti = kit.DimCover("ContiModal", 12);
-    GameObject& contiPanel = kit.Image("Panel", &conti, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &contiPanel, "continue_title", 0, 290, 540, 90, 52);
-    GameObject& contiMessage = kit.Text(
-        "Message", &contiPanel, "continue_message", 0, 140,
-        540, 160, 32);
-    contiMessage.text->lineSpacing = 1.3f;
-    kit.Image("VideoIcon", &contiPanel, "video_icon", 0, 22, 96, 77);
-    GameObject& contiYes =
-        kit.Button("ContinueBtn", &contiPanel, "btn_plain", "continue", 0, -100, 360, 110, 44);
-    GameObject& contiNo = kit.Button("ContiNOBtn", &contiPanel, "btn_quiet", "no_thanks", 0, -240, 260, 90, 36);
+    const DialogParts conti = kit.Dialog({.name = "ContiModal", .order = 12, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "continue_title", .y = 290, .w = 540, .h = 90, .size = 52},
+            .message = TextSpec{.text = "continue_message", .y = 140, .w = 540, .h = 160, .size = 32,
+                    .lineSpacing = 1.3f}});
+    kit.Image("VideoIcon", conti.panel, "video_icon", 0, 22, 96, 77);
+    GameObject& contiYes = kit.Button({.name = "ContinueBtn", .parent = conti.panel, .sprite = "btn_plain",
+            .label = "continue", .y = -100, .w = 360, .h = 110, .size = 44});
+    GameObject& contiNo = kit.Button({.name = "ContiNOBtn", .parent = conti.panel, .sprite = "btn_quiet",
+            .label = "no_thanks", .y = -240, .w = 260, .h = 90, .size = 36});
     continueManager.BindButton(contiYes, &ContinueManager::ShowRewardedAd);
     main.BindButton(contiNo, &Main::ContiNO);
-    conti.SetActive(false);
 
     // Wiring.
     main.roundText = &roundText;
@@ -227,11 +225,11 @@ void BuildMainScene(SceneKit& kit) {
     main.pauseBtn = &pauseBtn;
     main.gameBtns = &gameBtns;
     main.clearBtns = &clearBtns;
-    main.modalPanel = &modal;
-    main.cautionModalPanel = &caution;
+    main.modalPanel = &pause.cover;
+    main.cautionModalPanel = &giveUp.cover;
     main.TimeUpText = &timeUpText;
     main.JudgeText = &judgeText;
-    main.ContiModal = &conti;
+    main.ContiModal = &conti.cover;
     main.winnerText = {&p1Winner, &p2Winner};
     main.Hanabi = HanabiTemplates();
     main.resultTexts = {kit.T("game_clear"), kit.T("score"), kit.T("best")};

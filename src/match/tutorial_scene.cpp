@@ -64,7 +64,7 @@ void BuildTutorialScene(SceneKit& kit) {
     TutoPlayerHand& ph = pr.hand->AddBehaviour<TutoPlayerHand>();
     TutoEnemyHand& eh = er.hand->AddBehaviour<TutoEnemyHand>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
 
     // The instruction board, the first thing read.
     GameObject& board = kit.Image("TutoPanel", &canvas, "tuto_panel", 0, 440, 680, 300);
@@ -97,11 +97,11 @@ void BuildTutorialScene(SceneKit& kit) {
 
     // The fight buttons: both off until the step's delay has passed; the
     // dodge button greyed but for the dodge step.
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& dogBtn =
-        kit.Button("DogBtn", &gameBtns, "btn_dodge", "dodge", -kButtonX, kFightButtonY, 200, 200, 36, -48);
-    GameObject& atkBtn =
-        kit.Button("AtkBtn", &gameBtns, "btn_attack", "attack", kButtonX, kFightButtonY, 200, 200, 36, -48);
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
+    GameObject& dogBtn = kit.Button({.name = "DogBtn", .parent = &gameBtns, .sprite = "btn_dodge", .label = "dodge",
+            .x = -kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
+    GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
+            .x = kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
     dogBtn.image->color = kGrey;
     for (GameObject* b : {&dogBtn, &atkBtn}) b->button->interactable = false;
     ph.BindButtons(atkBtn, dogBtn);
@@ -117,7 +117,8 @@ void BuildTutorialScene(SceneKit& kit) {
     GameObject& atkHint = hint("AtkTapIcon", kButtonX);
 
     // The end page's way on.
-    GameObject& startBtn = kit.Button("GameStartBtn", &canvas, "btn_plain", "start", 0, kFightButtonY, 360, 110, 48);
+    GameObject& startBtn = kit.Button({.name = "GameStartBtn", .parent = &canvas, .sprite = "btn_plain",
+            .label = "start", .y = kFightButtonY, .w = 360, .h = 110, .size = 48});
     startBtn.button->interactable = false;
     tuto.BindButton(startBtn, &Tutorial::GameStart);
     startBtn.SetActive(false);

@@ -88,7 +88,8 @@ struct Builder {
     // A fight button turned toward its player, its label under the icon.
     GameObject& FightButton(const std::string& name, GameObject& parent, const std::string& sprite,
                             const KitText& label, float x, float y, float angle) {
-        GameObject& b = kit.Button(name, &parent, sprite, label, x, y, 200, 200, 36, -48);
+        GameObject& b = kit.Button({.name = name, .parent = &parent, .sprite = sprite, .label = label, .x = x, .y = y,
+                .w = 200, .h = 200, .size = 36, .labelY = -48});
         Turn(b, angle, kButtonScale);
         return b;
     }
@@ -164,14 +165,13 @@ void BuildVersusScene(SceneKit& kit) {
     VSEnemyHand& eh = er.hand->AddBehaviour<VSEnemyHand>();
 
     // Confetti flies behind the screen's texts and buttons.
-    GameObject& kamiCanvas = kit.Ui("KamiCanvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    kamiCanvas.canvasOrder = -1;
+    GameObject& kamiCanvas = kit.Canvas({.name = "KamiCanvas", .order = -1, .safeArea = false});
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
 
     // Each player's buttons in the corners of their own edge: Dodge on
     // their left, Attack on their right.
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
     GameObject& p1Avoid = b.FightButton("P1AvoidBtn", gameBtns, "btn_dodge", "dodge", kButtonX, -kButtonY, kFacingP1);
     GameObject& p1Atk = b.FightButton("P1AtkBtn", gameBtns, "btn_attack", "attack", kButtonX, kButtonY, kFacingP1);
     GameObject& p2Avoid = b.FightButton("P2AvoidBtn", gameBtns, "btn_dodge", "dodge", -kButtonX, kButtonY, kFacingP2);
@@ -244,8 +244,8 @@ void BuildVersusScene(SceneKit& kit) {
         Turn(half, angle, 0.8f);
         return half;
     };
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& caution = kit.DimCover("CautionModalPanel", 11);
+    GameObject& modal = kit.Dialog({.name = "ModalPanel", .order = 10}).cover;
+    GameObject& caution = kit.Dialog({.name = "CautionModalPanel", .order = 11}).cover;
     for (int player = 1; player <= 2; ++player) {
         const bool one = player == 1;
         const std::string suffix = one ? "" : "P2";
@@ -254,8 +254,10 @@ void BuildVersusScene(SceneKit& kit) {
 
         GameObject& pause = panelHalf(modal, one ? "PanelP1" : "PanelP2", x, angle);
         kit.Text("Title", &pause, "paused", 0, 146, 520, 70, 44);
-        GameObject& restart = kit.Button("ReStartBtn" + suffix, &pause, "btn_small", "resume", -130, -40, 220, 90, 38);
-        GameObject& preExit = kit.Button("PreExitBtn" + suffix, &pause, "btn_small", "quit", 130, -40, 220, 90, 38);
+        GameObject& restart = kit.Button({.name = "ReStartBtn" + suffix, .parent = &pause, .sprite = "btn_small",
+                .label = "resume", .x = -130, .y = -40, .w = 220, .h = 90, .size = 38});
+        GameObject& preExit = kit.Button({.name = "PreExitBtn" + suffix, .parent = &pause, .sprite = "btn_small",
+                .label = "quit", .x = 130, .y = -40, .w = 220, .h = 90, .size = 38});
         main.BindButton(restart, &MatchCore::PushReStartBtn);
         // Each player's own copy: that player's pad resumes with it.
         SetAction(restart, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
@@ -264,14 +266,14 @@ void BuildVersusScene(SceneKit& kit) {
         GameObject& ask = panelHalf(caution, one ? "PanelP1" : "PanelP2", x, angle);
         kit.Text("Title", &ask, "quit_title", 0, 146, 520, 70, 40);
         kit.Text("Message", &ask, "quit_message", 0, 40, 500, 90, 28);
-        GameObject& exitBtn = kit.Button("ExitBtn" + suffix, &ask, "btn_small", "yes", -130, -100, 220, 90, 40);
-        GameObject& cancelBtn = kit.Button("CancelBtn" + suffix, &ask, "btn_small", "no", 130, -100, 220, 90, 40);
+        GameObject& exitBtn = kit.Button({.name = "ExitBtn" + suffix, .parent = &ask, .sprite = "btn_small",
+                .label = "yes", .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+        GameObject& cancelBtn = kit.Button({.name = "CancelBtn" + suffix, .parent = &ask, .sprite = "btn_small",
+                .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
         main.BindButton(exitBtn, &MatchCore::PushExitBtn);
         main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
         SetAction(cancelBtn, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
     }
-    modal.SetActive(false);
-    caution.SetActive(false);
 
     // Wiring.
     main.roundText = &roundText;

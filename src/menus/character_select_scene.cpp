@@ -49,11 +49,12 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     GameObject& ctrlObj = e.CreateObject("PlayerSelect");
     PlayerSelect& ps = ctrlObj.AddBehaviour<PlayerSelect>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
     // The backdrop, behind the safe area the rest keeps to, grown to reach
     // the edges of the tallest and the widest screens.
-    GameObject& bg = kit.Image("Background", nullptr, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
-    bg.canvasOrder = -1000;
+    GameObject& bg = kit.Canvas({.name = "Background", .order = -1000, .safeArea = false});
+    bg.image.emplace();
+    bg.image->sprite = "select_bg";
     bg.localScale = {1.35f, 1.35f, 1};
     bg.image->raycastTarget = false;
 
@@ -93,7 +94,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     data.SetActive(false);
 
     // The tiles, their locks and the frames over them.
-    GameObject& icons = kit.Ui("Icons", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& icons = kit.Fill("Icons", &canvas);
     auto tilePos = [](int k) -> std::pair<float, float> {
         if (k < 4) return {kColumnX[k], kRowY[0]};
         if (k < 7) return {kStoryRow2X[k - 4], kRowY[1]};
@@ -138,21 +139,23 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     white.SetActive(false);
 
     // The purchase dialog.
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
-    GameObject& modalTitle = kit.Text("ModalTitle", &panel, "", 0, 146, 500, 64, 44);
-    kit.Text("ModalQuestion", &panel, "unlock_question", 0, 72, 500, 50, 32);
+    const DialogParts dialog = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small", .y = 40,
+            .title = TextSpec{.name = "ModalTitle", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextSpec{.name = "ModalQuestion", .text = "unlock_question", .y = 72, .w = 500, .h = 50,
+                    .size = 32}});
+    GameObject& panel = *dialog.panel;
     GameObject& mc = kit.Image("ModalCoin", &panel, "select_coin", -120, 10, 56, 56);
     mc.image->raycastTarget = false;
     GameObject& modalText = kit.Text("ModalText", &panel, "", 30, 10, 300, 60, 44, kPriceGold);
     GameObject& ng = kit.Text("NGText", &panel, "not_enough_coins", 0, -48, 500, 44, 30, kWarning);
     ng.SetActive(false);
-    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", "unlock", -128, -122, 220, 90, 36);
-    GameObject& cancel = kit.Button("ModalNGBtn", &panel, "select_btn_grey", "cancel", 128, -122, 220, 90, 36);
+    GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = &panel, .sprite = "btn_small", .label = "unlock",
+            .x = -128, .y = -122, .w = 220, .h = 90, .size = 36});
+    GameObject& cancel = kit.Button({.name = "ModalNGBtn", .parent = &panel, .sprite = "select_btn_grey",
+            .label = "cancel", .x = 128, .y = -122, .w = 220, .h = 90, .size = 36});
     ps.BindButton(ok, &PlayerSelect::ModalOKBtn);
     ps.BindButton(cancel, &PlayerSelect::ModalNGBtn);
     SetAction(cancel, ButtonAction::Back);
-    modal.SetActive(false);
 
     ps.redWrap = &red;
     ps.blueWrap = &blue;
@@ -163,8 +166,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     ps.PlayerNameText = &name;
     ps.PlayerImgOb = &preview.gameObject();
     ps.DataDetailOb = &card;
-    ps.ModalPanel = &modal;
-    ps.ModalTitle = &modalTitle;
+    ps.ModalPanel = &dialog.cover;
+    ps.ModalTitle = dialog.title;
     ps.ModalText = &modalText;
     ps.NGText = &ng;
     ps.CoinText = &coinText;

@@ -37,9 +37,9 @@ TextTable& ControlsPanelTexts() {
 ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& opener) {
     ControlsPanel& controls = owner.AddBehaviour<ControlsPanel>();
     controls.BindButton(opener, &ControlsPanel::PushControlsBtn);
-    GameObject& controlsModal = kit.DimCover("ControlsModal", 14);
-    GameObject& controlsPanel = kit.Image("Panel", &controlsModal, "controls_panel", 0, 20, 640, 1000);
-    kit.Text("Title", &controlsPanel, "title", 0, 434, 480, 90, 48);
+    const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 14, .sprite = "controls_panel", .w = 640,
+            .h = 1000, .title = TextSpec{.text = "title", .y = 434, .w = 480, .h = 90, .size = 48}});
+    GameObject& controlsPanel = *dialog.panel;
     kit.Text("KeyHead", &controlsPanel, "key_head", 30, 334, 130, 50, 28);
     kit.Text("PadHead", &controlsPanel, "pad_head", 190, 334, 180, 50, 28);
     static const char* const kActionNames[kControlActions] = {"p1_attack", "p1_dodge", "p2_attack", "p2_dodge",
@@ -62,14 +62,14 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
     }
     GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -318, 580, 90, 28);
     controlsHint.text->lineSpacing = 1.25f;
-    GameObject& resetBtn = kit.Button("ResetBtn", &controlsPanel, "btn_small", "reset", 0, -430, 240, 90, 38);
+    GameObject& resetBtn = kit.Button({.name = "ResetBtn", .parent = &controlsPanel, .sprite = "btn_small",
+            .label = "reset", .y = -430, .w = 240, .h = 90, .size = 38});
     controls.BindButton(resetBtn, &ControlsPanel::PushResetBtn);
     GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 296, 476, 76, 76);
     controlsClose.button.emplace();
     controls.BindButton(controlsClose, &ControlsPanel::PushCloseBtn);
     SetAction(controlsClose, ButtonAction::Back);
-    controlsModal.SetActive(false);
-    controls.modal = &controlsModal;
+    controls.modal = &dialog.cover;
     controls.hint = &controlsHint;
     controls.idleText = kit.T("hint_idle");
     controls.waitingText = kit.T("hint_waiting");

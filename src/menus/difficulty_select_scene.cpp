@@ -36,11 +36,12 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     GameObject& ctrlObj = e.CreateObject("DifficultySelect");
     DifficultySelect& ds = ctrlObj.AddBehaviour<DifficultySelect>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
     // The backdrop, behind the safe area the rest keeps to, grown to reach
     // the edges of the tallest and the widest screens.
-    GameObject& bg = kit.Image("Background", nullptr, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
-    bg.canvasOrder = -1000;
+    GameObject& bg = kit.Canvas({.name = "Background", .order = -1000, .safeArea = false});
+    bg.image.emplace();
+    bg.image->sprite = "select_bg";
     bg.localScale = {1.35f, 1.35f, 1};
     bg.image->raycastTarget = false;
     GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
@@ -68,17 +69,16 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     }
 
     // The lock notice.
-    GameObject& modal = kit.DimCover("Modal", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
-    kit.Text("ModalTitle", &panel, "locked", 0, 146, 500, 64, 44);
-    GameObject& text = kit.Text("ModalText", &panel, "", 0, 20, 500, 120, 36);
-    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", "ok", 0, -118, 220, 90, 40);
+    const DialogParts notice = kit.Dialog({.name = "Modal", .order = 10, .sprite = "panel_small", .y = 40,
+            .title = TextSpec{.name = "ModalTitle", .text = "locked", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextSpec{.name = "ModalText", .y = 20, .w = 500, .h = 120, .size = 36}});
+    GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = notice.panel, .sprite = "btn_small", .label = "ok",
+            .y = -118, .w = 220, .h = 90, .size = 40});
     ds.BindButton(ok, &DifficultySelect::CloseModal);
     SetAction(ok, ButtonAction::Back);
-    modal.SetActive(false);
 
-    ds.Modal = &modal;
-    ds.ModalText = &text;
+    ds.Modal = &notice.cover;
+    ds.ModalText = notice.message;
     ds.notices = {kit.T("locked_normal"), kit.T("locked_hard"), kit.T("locked_very_hard"), kit.T("locked_extreme")};
 }
 

@@ -56,7 +56,7 @@ void BuildHubScene(SceneKit& kit) {
         r.hand->audio.reset();
     }
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
     GameObject& stageText = kit.Text("StageText", &canvas, Verbatim(kit.T("stage") + " 1"), 0, kTitleY, 700, 120, 80, kGold);
 
     GameObject& vs = kit.Image("VsBadge", &canvas, "hub_vs", 0, 10, 150, 133);

@@ -69,20 +69,22 @@ void BuildTitleScene(SceneKit& kit) {
     BuildFighterRig(kit, "Player", 'P', -kFighterX, false, StoryLeftSide().rest, 0);
     BuildFighterRig(kit, "Enemy", 'E', kFighterX, true, StoryRightSide().rest, 1);
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
 
     // The top bar.
     GameObject& coinPlate = kit.Image("CoinPlate", &canvas, "title_coin_plate", -190, kTopY, 300, 84);
     GameObject& coinText = kit.Text("CoinText", &coinPlate, "", 34, 0, 210, 70, 46, kGold);
     GameObject& plusText = kit.Text("PlusCoinText", &canvas, "", 70, kTopY, 130, 60, 36, kGold);
-    GameObject& coinBtn = kit.Button("GetCoinBtn", &canvas, "title_coin_btn", Verbatim("+500"), -190, kTopY - 100, 250, 96, 42);
+    GameObject& coinBtn = kit.Button({.name = "GetCoinBtn", .parent = &canvas, .sprite = "title_coin_btn",
+            .label = Verbatim("+500"), .x = -190, .y = kTopY - 100, .w = 250, .h = 96, .size = 42});
     // Grey until a video is loaded and the wait is over.
     coinBtn.image->color = {0.6f, 0.6f, 0.6f, 1};
     coinBtn.button->interactable = false;
     coinBtn.FindChild("GetCoinBtnLabel")->localPosition.x = 32;
     coinBtn.FindChild("GetCoinBtnLabel")->text->color = {0.36f, 0.2f, 0.06f, 1};
     GameObject& coinWait = kit.Text("GetCoinText", &canvas, "", -190, kTopY - 172, 250, 44, 32);
-    GameObject& howToBtn = kit.Button("HowToBtn", &canvas, "title_round", Verbatim("?"), 185, kTopY, 96, 96, 58);
+    GameObject& howToBtn = kit.Button({.name = "HowToBtn", .parent = &canvas, .sprite = "title_round",
+            .label = Verbatim("?"), .x = 185, .y = kTopY, .w = 96, .h = 96, .size = 58});
     GameObject& soundBtn = kit.Image("SoundBtn", &canvas, "title_sound_on", 295, kTopY, 96, 96);
     soundBtn.button.emplace();
     // The controls panel's button, under the sound switch: only where there
@@ -97,9 +99,11 @@ void BuildTitleScene(SceneKit& kit) {
     kit.Label(logo, Verbatim("TOPPLE"), 124, kGold);
 
     // The modes.
-    GameObject& storyBtn = kit.Button("StoryBtn", &canvas, "title_btn_story", "story", 0, kStoryY, 480, 140, 58);
+    GameObject& storyBtn = kit.Button({.name = "StoryBtn", .parent = &canvas, .sprite = "title_btn_story",
+            .label = "story", .y = kStoryY, .w = 480, .h = 140, .size = 58});
     // It sounds its own answer (accepted or refused), not a click.
-    GameObject& vsBtn = kit.Button("VSBtn", &canvas, "title_btn_vs", "two_players", 0, kVsY, 420, 116, 46, 0, false);
+    GameObject& vsBtn = kit.Button({.name = "VSBtn", .parent = &canvas, .sprite = "title_btn_vs",
+            .label = "two_players", .y = kVsY, .w = 420, .h = 116, .size = 46, .click = false});
     GameObject& unlockVs = kit.Image("UnlockVSText", &canvas, "title_hint_plate", 0, kVsY - 92, 620, 64);
     kit.Label(unlockVs, "two_players_locked", 28);
     unlockVs.SetActive(false);
@@ -113,13 +117,15 @@ void BuildTitleScene(SceneKit& kit) {
     // Developer shortcuts, only in a game started with --debug.
     if (e.developer) {
         title.AddDeveloperAids();
-        GameObject& fill = kit.Button("DebugFillBtn", &canvas, "btn_small", "dev_fill", -240, -590, 220, 90, 30);
-        GameObject& reset = kit.Button("DebugResetBtn", &canvas, "btn_small", "dev_reset", 240, -590, 220, 90, 30);
+        GameObject& fill = kit.Button({.name = "DebugFillBtn", .parent = &canvas, .sprite = "btn_small",
+                .label = "dev_fill", .x = -240, .y = -590, .w = 220, .h = 90, .size = 30});
+        GameObject& reset = kit.Button({.name = "DebugResetBtn", .parent = &canvas, .sprite = "btn_small",
+                .label = "dev_reset", .x = 240, .y = -590, .w = 220, .h = 90, .size = 30});
         title.BindButton(fill, &Title::DebugBtn, 1);
         title.BindButton(reset, &Title::DebugBtn, 0);
     }
 
-    // Panels. Each cover dims the title and takes every touch outside its panel.
+    // Dialogs. Each cover dims the title and takes every touch outside its panel.
     auto closeButton = [&](GameObject& panel, float x, float y, int key) {
         GameObject& close = kit.Image("CloseBtn", &panel, "title_close", x, y, 76, 76);
         close.button.emplace();
@@ -127,54 +133,42 @@ void BuildTitleScene(SceneKit& kit) {
     };
 
     // The resume offer.
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& small = kit.Image("Panel", &modal, "panel_small", 0, 20, 560, 400);
-    kit.Text("Title", &small, "resume_title", 0, 152, 440, 70, 40);
-    GameObject& question = kit.Text("Message", &small, "", 0, 40, 500, 90, 34);
-    GameObject& yes = kit.Button("YesBtn", &small, "btn_small", "yes", -130, -100, 220, 90, 40);
-    GameObject& no = kit.Button("NoBtn", &small, "btn_small", "no", 130, -100, 220, 90, 40);
+    const DialogParts resume = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small",
+            .title = TextSpec{.text = "resume_title", .y = 152, .w = 440, .h = 70, .size = 40},
+            .message = TextSpec{.y = 40, .w = 500, .h = 90, .size = 34}});
+    GameObject& yes = kit.Button({.name = "YesBtn", .parent = resume.panel, .sprite = "btn_small", .label = "yes",
+            .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+    GameObject& no = kit.Button({.name = "NoBtn", .parent = resume.panel, .sprite = "btn_small", .label = "no",
+            .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
     title.BindButton(yes, &Title::PushModalYesBtn);
     title.BindButton(no, &Title::PushModalNoBtn);
-    closeButton(small, 246, 186, 0);
-    modal.SetActive(false);
+    closeButton(*resume.panel, 246, 186, 0);
 
     // The review request.
-    GameObject& review = kit.DimCover("ReviewModal", 11);
-    GameObject& reviewPanel = kit.Image("Panel", &review, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &reviewPanel, "review_title", 0, 290, 480, 90, 44);
-    GameObject& reviewText = kit.Text(
-        "Message", &reviewPanel, "review_message",
-        0, 110, 540, 200, 32);
-    reviewText.text->lineSpacing = 1.3f;
-    kit.Image("Coin", &reviewPanel, "title_coin", 0, -20, 56, 56);
-    GameObject& reviewBtn =
-        kit.Button("ReviewBtn", &reviewPanel, "btn_plain", "review_button", 0, -160, 360, 110, 38);
+    const DialogParts review = kit.Dialog({.name = "ReviewModal", .order = 11, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "review_title", .y = 290, .w = 480, .h = 90, .size = 44},
+            .message = TextSpec{.text = "review_message", .y = 110, .w = 540, .h = 200, .size = 32,
+                    .lineSpacing = 1.3f}});
+    kit.Image("Coin", review.panel, "title_coin", 0, -20, 56, 56);
+    GameObject& reviewBtn = kit.Button({.name = "ReviewBtn", .parent = review.panel, .sprite = "btn_plain",
+            .label = "review_button", .y = -160, .w = 360, .h = 110, .size = 38});
     title.BindButton(reviewBtn, &Title::PushReviewBtn);
-    closeButton(reviewPanel, 266, 316, 1);
-    review.SetActive(false);
+    closeButton(*review.panel, 266, 316, 1);
 
     // How to play.
-    GameObject& howTo = kit.DimCover("HowToModal", 12);
-    GameObject& howToPanel = kit.Image("Panel", &howTo, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &howToPanel, "how_to_title", 0, 290, 480, 90, 48);
-    GameObject& howToText = kit.Text(
-        "Message", &howToPanel,
-        "how_to_message",
-        0, 0, 540, 480, 30);
-    howToText.text->lineSpacing = 1.45f;
-    closeButton(howToPanel, 266, 316, 2);
-    howTo.SetActive(false);
+    const DialogParts howTo = kit.Dialog({.name = "HowToModal", .order = 12, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "how_to_title", .y = 290, .w = 480, .h = 90, .size = 48},
+            .message = TextSpec{.text = "how_to_message", .w = 540, .h = 480, .size = 30, .lineSpacing = 1.45f}});
+    closeButton(*howTo.panel, 266, 316, 2);
 
     // A harder difficulty has opened.
-    GameObject& newMode = kit.DimCover("GetNewModePanel", 13);
-    GameObject& newPanel = kit.Image("Panel", &newMode, "panel_small", 0, 20, 560, 400);
-    kit.Text("Title", &newPanel, "new_mode_title", 0, 152, 440, 70, 40);
-    GameObject& newText =
-        kit.Text("Message", &newPanel, "new_mode_message", 0, 36, 500, 110, 30);
-    newText.text->lineSpacing = 1.3f;
-    GameObject& ok = kit.Button("OkBtn", &newPanel, "btn_small", "ok", 0, -100, 220, 90, 40);
+    const DialogParts newMode = kit.Dialog({.name = "GetNewModePanel", .order = 13, .sprite = "panel_small",
+            .title = TextSpec{.text = "new_mode_title", .y = 152, .w = 440, .h = 70, .size = 40},
+            .message = TextSpec{.text = "new_mode_message", .y = 36, .w = 500, .h = 110, .size = 30,
+                    .lineSpacing = 1.3f}});
+    GameObject& ok = kit.Button({.name = "OkBtn", .parent = newMode.panel, .sprite = "btn_small", .label = "ok",
+            .y = -100, .w = 220, .h = 90, .size = 40});
     title.BindButton(ok, &Title::PushNewModeCloseBtn);
-    newMode.SetActive(false);
 
     // The controls panel and the promotion of another game, over the title.
     SceneKit controlsKit(e, ControlsPanelTexts());
@@ -182,15 +176,15 @@ void BuildTitleScene(SceneKit& kit) {
     BuildPromotionPanel(kit, titleObj, canvas);
 
     // Wiring.
-    title.modalPanel = &modal;
-    title.modalMessage = &question;
-    title.reviewModal = &review;
-    title.howToModal = &howTo;
+    title.modalPanel = &resume.cover;
+    title.modalMessage = resume.message;
+    title.reviewModal = &review.cover;
+    title.howToModal = &howTo.cover;
     title.howToBtn = &howToBtn;
     title.CoinText = &coinText;
     title.UnlockVSText = &unlockVs;
     title.SoundBtn = &soundBtn;
-    title.GetNewModePanel = &newMode;
+    title.GetNewModePanel = &newMode.cover;
     title.resumeQuestion = kit.T("resume_question");
     coins.GetCoinBtn = &coinBtn;
     coins.GetCoinText = &coinWait;

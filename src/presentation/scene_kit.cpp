@@ -39,15 +39,30 @@ GameObject& SceneKit::AddSafeArea(GameObject& root) {
     return panel;
 }
 
+GameObject& SceneKit::Canvas(const CanvasSpec& canvas) {
+    GameObject& o = e_.CreateUIObject(canvas.name);
+    o.rectWidth = kCanvasWidth;
+    o.rectHeight = kCanvasHeight;
+    o.SetAnchor(UIAnchor::Fill);
+    if (canvas.safeArea) AddSafeArea(o);
+    o.canvasOrder = canvas.order;
+    return o;
+}
+
 GameObject& SceneKit::Ui(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    parent = Into(parent);
-    GameObject& o = e_.CreateUIObject(name, parent);
+    GameObject& o = e_.CreateUIObject(name, Into(parent));
     o.localPosition = {x, y, 0};
     o.rectWidth = w;
     o.rectHeight = h;
-    const float pw = parent ? parent->rectWidth : kCanvasWidth, ph = parent ? parent->rectHeight : kCanvasHeight;
-    if (x == 0 && y == 0 && w == pw && h == ph) o.SetAnchor(UIAnchor::Fill);
-    if (!parent && w == kCanvasWidth && h == kCanvasHeight) AddSafeArea(o);
+    return o;
+}
+
+GameObject& SceneKit::Fill(const std::string& name, GameObject* parent) {
+    parent = Into(parent);
+    GameObject& o = e_.CreateUIObject(name, parent);
+    o.rectWidth = parent ? parent->rectWidth : kCanvasWidth;
+    o.rectHeight = parent ? parent->rectHeight : kCanvasHeight;
+    o.SetAnchor(UIAnchor::Fill);
     return o;
 }
 
@@ -80,13 +95,17 @@ GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const Ki
     return o;
 }
 
-GameObject& SceneKit::Button(const std::string& name, GameObject* parent, const std::string& sprite,
-                             const KitText& label, float x, float y, float w, float h, float size, float labelY,
-                             bool click) {
-    GameObject& o = Image(name, parent, sprite, x, y, w, h);
+GameObject& SceneKit::Text(GameObject* parent, const TextSpec& t) {
+    GameObject& o = Text(t.name, parent, t.text, t.x, t.y, t.w, t.h, t.size);
+    if (t.lineSpacing != 0) o.text->lineSpacing = t.lineSpacing;
+    return o;
+}
+
+GameObject& SceneKit::Button(const ButtonSpec& b) {
+    GameObject& o = Image(b.name, b.parent, b.sprite, b.x, b.y, b.w, b.h);
     o.button.emplace();
-    Text(name + "Label", &o, label, 0, labelY, w, h * 0.5f, size);
-    if (click) Click(o);
+    Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, b.h * 0.5f, b.size);
+    if (b.click) Click(o);
     return o;
 }
 
@@ -135,12 +154,28 @@ GameObject& SceneKit::Sprite(const std::string& name, GameObject* parent, const 
 }
 
 GameObject& SceneKit::DimCover(const std::string& name, int order) {
-    GameObject& cover = Ui(name, nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    cover.canvasOrder = order;
+    GameObject& cover = Canvas({.name = name, .order = order});
     cover.image.emplace();
     cover.image->raw = true;
     cover.image->color = kDim;
     return cover;
+}
+
+DialogParts SceneKit::Dialog(const DialogSpec& d) {
+    DialogParts parts{DimCover(d.name, d.order)};
+    if (!d.sprite.empty()) {
+        parts.panel = &Image("Panel", &parts.cover, d.sprite, 0, d.y, d.w, d.h);
+        auto text = [&](const std::optional<TextSpec>& spec, const char* name) -> GameObject* {
+            if (!spec) return nullptr;
+            TextSpec t = *spec;
+            if (t.name.empty()) t.name = name;
+            return &Text(parts.panel, t);
+        };
+        parts.title = text(d.title, "Title");
+        parts.message = text(d.message, "Message");
+    }
+    parts.cover.SetActive(false);
+    return parts;
 }
 
 }  // namespace topple

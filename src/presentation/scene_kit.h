@@ -12,17 +12,19 @@
 // game's name) is laid out Verbatim. An id the table lacks is a programmer
 // error, listed by MissingTexts() as well.
 //
-// The screen: a root box the size of the canvas ("Canvas") fills the whole
-// screen, whatever its shape, and holds a "SafeArea" panel fitted to the
-// screen's safe area every frame; what the scene puts in the root goes into
-// that panel. A box that covers its parent exactly fills it. An object
-// anchored to an edge (GameObject::SetAnchor(UIAnchor::Top) ...) keeps its
-// authored distance from that edge of the safe area; centred ones keep
-// their place over the fighters. A panel's cover dims the whole screen and
-// holds its panel in a SafeArea of its own. Backdrop() makes the scene's
-// backdrop over the whole screen.
+// The screen: a scene states its canvases (Canvas): each a root box the
+// size of the canvas that fills the whole screen, whatever its shape, and
+// (unless it says otherwise) holds a "SafeArea" panel fitted to the
+// screen's safe area every frame, which is where what the scene puts in the
+// canvas goes. Fill makes a box that covers its parent and follows it. An
+// object anchored to an edge (GameObject::SetAnchor(UIAnchor::Top) ...)
+// keeps its authored distance from that edge of the safe area; centred ones
+// keep their place over the fighters. A dialog's cover dims the whole
+// screen and holds its panel in a SafeArea of its own. Backdrop() makes the
+// scene's backdrop over the whole screen.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +62,56 @@ inline KitText Verbatim(std::string text) {
 
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kGold{1.f, 0.85f, 0.24f, 1};
-inline constexpr Color kDim{0, 0, 0, 0.55f};  // a panel's cover over the scene
+inline constexpr Color kDim{0, 0, 0, 0.55f};  // a dialog's cover over the scene
+
+// A canvas of the scene: a root box the size of the canvas over the whole
+// screen, drawn in `order` among the canvases.
+struct CanvasSpec {
+    std::string name;
+    int order = 0;
+    // It holds a SafeArea panel, and what the scene puts in the canvas goes
+    // there; a canvas of nothing but the scene's own pieces (a backdrop,
+    // the confetti) goes without.
+    bool safeArea = true;
+};
+
+// A button: its sprite with its label ("<name>Label") over it.
+struct ButtonSpec {
+    std::string name;
+    GameObject* parent = nullptr;
+    std::string sprite;
+    KitText label = "";
+    float x = 0, y = 0, w = 0, h = 0;  // its centre in the parent, its size
+    float size = 40;                   // the label's font size
+    float labelY = 0;                  // the label's centre over the sprite
+    bool click = true;                 // it clicks when pressed (BtnSe)
+};
+
+// A text box of a dialog's panel.
+struct TextSpec {
+    std::string name;  // "Title" or "Message" when empty
+    KitText text = "";
+    float x = 0, y = 0, w = 0, h = 0;
+    float size = 40;
+    float lineSpacing = 0;  // 0 keeps the default
+};
+
+// A dialog: a cover of a canvas of its own that dims the scene and takes
+// every touch outside the panel, and the panel "Panel" with its title and
+// message. It is made hidden; its behaviour shows it.
+struct DialogSpec {
+    std::string name;                 // the cover's
+    int order = 10;                   // its canvas's order
+    std::string sprite;               // the panel's; none for a dialog that lays out panels of its own
+    float y = 20, w = 560, h = 400;   // the panel's centre height and size
+    std::optional<TextSpec> title, message;
+};
+struct DialogParts {
+    GameObject& cover;
+    GameObject* panel = nullptr;
+    GameObject* title = nullptr;
+    GameObject* message = nullptr;
+};
 
 class SceneKit {
 public:
@@ -84,18 +135,20 @@ public:
     // The asked ids the table lacks.
     const std::vector<std::string>& MissingTexts() const { return missing_; }
 
-    // A UI box of the canvas, centred at (x, y) of its parent, w x h.
+    // A canvas of the scene (CanvasSpec).
+    GameObject& Canvas(const CanvasSpec& canvas);
+    // A UI box of a canvas, centred at (x, y) of its parent, w x h.
     GameObject& Ui(const std::string& name, GameObject* parent, float x, float y, float w, float h);
+    // A box that covers its parent exactly and follows it.
+    GameObject& Fill(const std::string& name, GameObject* parent);
     GameObject& Image(const std::string& name, GameObject* parent, const std::string& sprite, float x, float y,
                       float w, float h);
     // Gives `o` a text.
     void Label(GameObject& o, const KitText& text, float size, Color color = kWhite);
     GameObject& Text(const std::string& name, GameObject* parent, const KitText& text, float x, float y, float w,
                      float h, float size, Color color = kWhite);
-    // A button with its label ("<name>Label") drawn over the sprite (at
-    // `labelY`). It clicks when pressed (BtnSe) unless `click` is false.
-    GameObject& Button(const std::string& name, GameObject* parent, const std::string& sprite, const KitText& label,
-                       float x, float y, float w, float h, float size, float labelY = 0, bool click = true);
+    GameObject& Text(GameObject* parent, const TextSpec& text);
+    GameObject& Button(const ButtonSpec& button);
     // Gives a button the click sound (BtnSe and an audio source).
     void Click(GameObject& button);
     // A picture with lettering: `o` shows `japaneseSprite` on a Japanese
@@ -113,14 +166,16 @@ public:
     // A world sprite at (x, y) of its parent, drawn in `order`.
     GameObject& Sprite(const std::string& name, GameObject* parent, const std::string& sprite, float x, float y,
                        int order);
-    // A panel's cover: a canvas of its own (`order`) that dims the scene and
-    // takes every touch outside the panel.
+    // A dialog (DialogSpec), hidden.
+    DialogParts Dialog(const DialogSpec& dialog);
+    // A cover of a canvas of its own (`order`) that dims the scene and takes
+    // every touch outside what it holds; shown.
     GameObject& DimCover(const std::string& name, int order);
 
 private:
-    // Where the scene's children of `parent` go (a root's SafeArea panel).
+    // Where the scene's children of `parent` go (a canvas's SafeArea panel).
     GameObject* Into(GameObject* parent) const;
-    // The root or cover's SafeArea panel.
+    // The canvas or cover's SafeArea panel.
     GameObject& AddSafeArea(GameObject& root);
 
     // Records an id asked for; false when the table lacks it.
