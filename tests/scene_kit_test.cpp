@@ -72,5 +72,31 @@ TEST(SceneKitPanels, TheCoverTakesTouchesOutsideItsPanelOnlyWhileShown) {
     EXPECT_EQ(engine->ButtonAt(0, -500), &under);
 }
 
+// What a canvas holds goes into its safe-area panel when it says it has
+// one, and into the canvas itself when it says it has none; a dialog is
+// made hidden, its panel in its own safe area with its title and message.
+TEST(SceneKitCanvases, ACanvasHoldsASafeAreaOnlyWhenItSaysSo) {
+    auto engine = MakeEngine("ja");
+    SceneKit kit(*engine, kTable);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
+    GameObject& plain = kit.Canvas({.name = "Backdrop", .order = -1000, .safeArea = false});
+    EXPECT_EQ(kit.Ui("Box", &canvas, 0, 0, 100, 100).parent(), canvas.FindChild("SafeArea"));
+    EXPECT_EQ(kit.Ui("Box", &plain, 0, 0, 100, 100).parent(), &plain);
+    EXPECT_EQ(plain.FindChild("SafeArea"), nullptr);
+    EXPECT_EQ(plain.canvasOrder, -1000);
+
+    const DialogParts d = kit.Dialog({.name = "Ask", .order = 12, .sprite = "panel_small",
+            .title = TextSpec{.text = "yes", .y = 152, .w = 440, .h = 70},
+            .message = TextSpec{.name = "Question", .y = 40, .w = 500, .h = 90, .size = 34}});
+    EXPECT_FALSE(d.cover.activeSelf());
+    EXPECT_EQ(d.cover.canvasOrder, 12);
+    ASSERT_NE(d.panel, nullptr);
+    EXPECT_EQ(d.panel->parent(), d.cover.FindChild("SafeArea"));
+    EXPECT_EQ(d.title->name(), "Title");
+    EXPECT_EQ(d.title->text->text, "はい");
+    EXPECT_EQ(d.message->name(), "Question");
+    EXPECT_EQ(d.message->parent(), d.panel);
+}
+
 }  // namespace
 }  // namespace topple

@@ -1,5 +1,5 @@
-// What every scene builder makes its objects with: UI boxes, images, texts,
-// buttons, banners, world sprites and the dimming cover of a panel, and the
+// What every scene builder makes its objects with: canvases, UI boxes,
+// images, texts, buttons, banners, world sprites and dialogs, and the
 // scene's texts in the player's language.
 //
 // Each scene keeps its own TextTable (platform/texts.h) and names its texts
