@@ -355,7 +355,7 @@ TEST(CharacterSelectTexts, TheSceneAsksForEveryTextOfItsTableAndShowsJapanese) {
         w.Open("PlayerSelect");
         EXPECT_EQ(missing, std::vector<std::string>{});
         std::set<std::string> table;
-        for (const auto& [en, ja] : CharacterSelectTexts()) table.insert(en);
+        for (const TextTable::Row& row : CharacterSelectTexts().rows()) table.insert(row.id);
         EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), table);
     }
     SelectWorld ja({.language = "ja"});

@@ -141,7 +141,7 @@ TEST(DifficultySelectTexts, TheSceneAsksForEveryTextOfItsTable) {
         w.Open("DifficultySelect");
         EXPECT_EQ(missing, std::vector<std::string>{});
         std::set<std::string> table;
-        for (const auto& [en, ja] : DifficultySelectTexts()) table.insert(en);
+        for (const TextTable::Row& row : DifficultySelectTexts().rows()) table.insert(row.id);
         EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), table);
     }
 }

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_texts.h"
 #include "combat/characters.h"
-#include "match/main_scene.h"
 #include "platform/assets.h"
 #include "platform/render/font.h"
-#include "presentation/save_notice.h"
 #include "platform/services/simulated_ads.h"
 
 namespace topple {
@@ -17,11 +16,8 @@ namespace {
 
 std::vector<std::string> EveryGameText() {
     std::vector<std::string> all;
-    for (const SceneTexts* table : {&MainSceneTexts(), &SaveNoticeTexts()})
-        for (const auto& [english, japanese] : *table) {
-            all.push_back(english);
-            all.push_back(japanese);
-        }
+    for (const TextTable* table : GameTextTables())
+        for (const TextTable::Row& row : table->rows()) all.insert(all.end(), row.texts.begin(), row.texts.end());
     // Texts the code writes: the round banner, the timer, the fighters' names.
     for (int r = 1; r <= 3; ++r) all.push_back("Round" + std::to_string(r));
     for (int s = 0; s <= 30; ++s) all.push_back(std::to_string(s));

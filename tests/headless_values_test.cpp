@@ -14,6 +14,7 @@
 
 #include "scene_world.h"
 #include "frontends/headless/protocol.h"
+#include "presentation/art/art.h"
 #include "state/shared_state.h"
 
 namespace topple {
@@ -180,11 +181,12 @@ TEST(HeadlessValues, ExtremeSharedValuesPlayThroughARound) {
 
 // A screenshot that cannot be written completely answers an error.
 TEST(HeadlessValues, AScreenshotThatCannotBeWrittenIsAnError) {
+    RegisterGameArt();  // a sprite without art is a programmer error
     Engine engine{EngineOptions{}};
     engine.RegisterScene("Blank", [](Engine& e) {
         GameObject& o = e.CreateObject("Square");
         o.sprite.emplace();
-        o.sprite->sprite = "white";
+        o.sprite->sprite = "pedestal";
     });
     engine.LoadSceneNow("Blank");
     HeadlessSession s(engine);

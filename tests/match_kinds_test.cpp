@@ -101,14 +101,16 @@ void BuildDrill(Engine& e) {
     hands[0]->opponent = hands[1];
     hands[1]->opponent = hands[0];
     // Each fighter's Attack and Dodge, as the game's own scenes make them.
-    static const SceneTexts texts = {{"Attack", "攻撃"}, {"Dodge", "回避"}};
+    static const TextTable texts("Drill", {"en", "ja"}, {{"attack", {"Attack", "攻撃"}}, {"dodge", {"Dodge", "回避"}}});
     SceneKit kit(e, texts);
     GameObject& canvas = e.CreateUIObject("Canvas");
     for (int seat = 0; seat < 2; ++seat) {
         const std::string p = seat == 0 ? "P" : "E";
         const float x = seat == 0 ? -200.f : 200.f;
-        GameObject& attack = kit.Button(p + "AtkBtn", &canvas, "btn_attack", kit.T("Attack"), x, -400, 180, 180, 36);
-        GameObject& dodge = kit.Button(p + "AvoidBtn", &canvas, "btn_dodge", kit.T("Dodge"), x, -180, 180, 180, 36);
+        GameObject& attack = kit.Button({.name = p + "AtkBtn", .parent = &canvas, .sprite = "btn_attack",
+                .label = "attack", .x = x, .y = -400, .w = 180, .h = 180, .size = 36});
+        GameObject& dodge = kit.Button({.name = p + "AvoidBtn", .parent = &canvas, .sprite = "btn_dodge",
+                .label = "dodge", .x = x, .y = -180, .w = 180, .h = 180, .size = 36});
         hands[seat]->BindButtons(attack, dodge);
     }
     for (int i = 0; i < 6; ++i) {

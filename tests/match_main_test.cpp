@@ -443,7 +443,8 @@ TEST(MatchRounds, TheBoutResultStartsOnlyWithItsWinnerNamed) {
 
 TEST(MatchTexts, EveryFixedTextIsInTheTableInBothLanguages) {
     std::set<std::string> english, japanese;
-    for (const auto& [en, ja] : MainSceneTexts()) {
+    for (const TextTable::Row& row : MainSceneTexts().rows()) {
+        const std::string &en = row.texts[0], &ja = row.texts[1];
         EXPECT_FALSE(en.empty());
         EXPECT_FALSE(ja.empty()) << en;
         EXPECT_NE(en, ja);
@@ -484,7 +485,7 @@ TEST(MatchTexts, TheSceneAsksForEveryTextOfItsTableAndForNoOther) {
     w.Load();
     EXPECT_EQ(missing, std::vector<std::string>{});
     std::set<std::string> table;
-    for (const auto& [en, ja] : MainSceneTexts()) table.insert(en);
+    for (const TextTable::Row& row : MainSceneTexts().rows()) table.insert(row.id);
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), table) << "a text of the table is never shown";
 }
 

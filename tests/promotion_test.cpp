@@ -28,6 +28,7 @@
 #include "platform/picture.h"
 #include "platform/render/screenshot.h"
 #include "platform/services/curl_http.h"
+#include "presentation/art/art.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
@@ -99,6 +100,7 @@ struct PromoWorld {
         o.http = std::make_unique<CurlHttpBackend>();
         o.settings.promotionBaseUrl = baseUrl;
         engine = std::make_unique<Engine>(std::move(o));
+        RegisterGameArt();  // the title is drawn
         if (tutorialDone) SaveData::SetTutorialDone(engine->store);
         engine->RegisterScene("Title", [this](Engine& e) {
             BuildTitleScene(e);

@@ -71,12 +71,13 @@ TEST(Localisation, LocalizeUGUITextReplacesOnlyWhatItIsGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalizeUGUIText l(c.japaneseText);
+        const TextTable table("Test", {"en", "ja"}, {{"attack", {"Attack", c.japaneseText}}});
+        LocalizeUGUIText l(table, "attack");
         l.japaneseFontSize = c.size;
         l.japaneseLineSpacing = c.spacing;
         l.japaneseFont = c.font;
         UIText t = authored;
-        l.ApplyTo(t, c.japanese);
+        l.ApplyTo(t, table.ColumnFor(c.japanese ? "ja" : "fr"));
         EXPECT_EQ(t.text, c.expected.text);
         EXPECT_FLOAT_EQ(t.fontSize, c.expected.fontSize);
         EXPECT_FLOAT_EQ(t.lineSpacing, c.expected.lineSpacing);
@@ -112,9 +113,9 @@ TEST(Localisation, LocalizeImgShowsTheJapanesePictureAtItsNaturalSize) {
     }
 }
 
-// The kit authors the scene's table texts in English with the Japanese on
-// a LocalizeUGUIText, and a Japanese device shows the Japanese before the
-// first frame.
+// The kit authors the scene's table texts in English with their table and
+// id on a LocalizeUGUIText, and a Japanese device shows the Japanese before
+// the first frame.
 TEST(Localisation, TheMatchsTextsAreEnglishWithTheirJapaneseFromTheFirstFrame) {
     for (const char* language : {"ja", "en"}) {
         SCOPED_TRACE(language);
@@ -126,7 +127,7 @@ TEST(Localisation, TheMatchsTextsAreEnglishWithTheirJapaneseFromTheFirstFrame) {
                  {"AtkBtnLabel", "Attack", "攻撃"}, {"AvoidBtnLabel", "Dodge", "回避"}, {"FightText", "Fight!", "ファイト！"}}) {
             GameObject& o = w.Obj(object);
             ASSERT_NE(o.GetBehaviour<LocalizeUGUIText>(), nullptr) << object;
-            EXPECT_EQ(o.GetBehaviour<LocalizeUGUIText>()->japaneseText, japanese);
+            EXPECT_EQ(o.GetBehaviour<LocalizeUGUIText>()->TextIn("ja"), japanese);
             EXPECT_EQ(o.text->text, ja ? japanese : english) << object;
         }
         // What the code writes is chosen by the code, in the same language.

@@ -34,14 +34,13 @@ FighterParams TutoPlayerHand::Params() {
 TutoPlayerHand::TutoPlayerHand() : HandCore(TutoPlayerKind(), nullptr) { colidSE = "colidSE"; }
 
 void TutoPlayerHand::Pressed(HandAction action) {
-    const char* again = engine().system.IsJapanese() ? "もう一度タップ！" : "Tap again!";
     GameObject* hint = action == HandAction::Attack ? AtkTapIcon : DogTapIcon;
     if (action == HandAction::Attack) {
         if (Shared().Tutorial.TutoCount == 2 && enemyhand) enemyhand->ArmDown();
     } else if (enemyhand) {
         enemyhand->PushAtkBtn();  // it swings into the dodge
     }
-    if (hint && hint->text) hint->text->text = again;
+    if (hint && hint->text) hint->text->text = tapAgainText;
 }
 
 }  // namespace topple

@@ -6,6 +6,8 @@
 // attack into the dodge, an attack at the counter step lowers its guard.
 #pragma once
 
+#include <string>
+
 #include "combat/hand_core.h"
 
 namespace topple {
@@ -20,6 +22,7 @@ public:
     TutoEnemyHand* enemyhand = nullptr;  // the scripted opponent
     GameObject* AtkTapIcon = nullptr;    // the tap hints next to the buttons
     GameObject* DogTapIcon = nullptr;
+    std::string tapAgainText;            // a hint after a press, given by the scene
 
     // The learner's fixed values: no table, no character.
     static FighterParams Params();

@@ -38,11 +38,9 @@ public:
     std::array<Engine::Prefab, 3> Hanabi;
 
     // The result screen's texts in the player's language, given by the
-    // scene.
+    // scene from its table.
     struct ResultTexts {
-        std::string gameClear = "Game Clear!";
-        std::string score = "Score: ";
-        std::string best = "\nBEST:";
+        std::string gameClear, score, best;
     } resultTexts;
 
     // Button handlers (registered under the same names).

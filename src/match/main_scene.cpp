@@ -17,36 +17,37 @@ namespace {
 constexpr float kFightButtonY = -432;
 }  // namespace
 
-const SceneTexts& MainSceneTexts() {
-    static const SceneTexts texts = {
-        {"Attack", "攻撃"},
-        {"Dodge", "回避"},
-        {"Fight!", "ファイト！"},
-        {"Time Up!", "タイムアップ！"},
-        {"Judge!", "判定！"},
-        {"You Win!", "あなたの勝ち！"},
-        {"You Lose...", "あなたの負け…"},
-        {"Counter!", "カウンター！"},
-        {"Stage Clear!", "ステージクリア！"},
-        {"Game Over", "ゲームオーバー"},
-        {"Paused", "一時停止"},
-        {"Resume", "再開"},
-        {"Give up", "あきらめる"},
-        {"Give up the run?", "ゲームをやめますか？"},
-        {"Your progress in this run will be lost.", "このゲームの進行は失われます。"},
-        {"Yes", "はい"},
-        {"No", "いいえ"},
-        {"Next", "次へ"},
-        {"Home", "ホーム"},
-        {"Game Clear!", "ゲームクリア！"},
-        {"Score: ", "スコア: "},
-        {"\nBEST:", "\nベスト:"},
-        {"Continue?", "コンティニュー？"},
-        {"Watch a short video to try\nthis stage again.\nYour score is kept.",
-         "動画を見ると、このステージに\nもう一度挑戦できます。\nスコアはそのままです。"},
-        {"Continue", "コンティニュー"},
-        {"No thanks", "やめる"},
-    };
+TextTable& MainSceneTexts() {
+    static TextTable texts("Main", {"en", "ja"}, {
+        {"attack", {"Attack", "攻撃"}},
+        {"dodge", {"Dodge", "回避"}},
+        {"fight", {"Fight!", "ファイト！"}},
+        {"time_up", {"Time Up!", "タイムアップ！"}},
+        {"judge", {"Judge!", "判定！"}},
+        {"you_win", {"You Win!", "あなたの勝ち！"}},
+        {"you_lose", {"You Lose...", "あなたの負け…"}},
+        {"counter", {"Counter!", "カウンター！"}},
+        {"stage_clear", {"Stage Clear!", "ステージクリア！"}},
+        {"game_over", {"Game Over", "ゲームオーバー"}},
+        {"paused", {"Paused", "一時停止"}},
+        {"resume", {"Resume", "再開"}},
+        {"give_up", {"Give up", "あきらめる"}},
+        {"give_up_title", {"Give up the run?", "ゲームをやめますか？"}},
+        {"give_up_message", {"Your progress in this run will be lost.", "このゲームの進行は失われます。"}},
+        {"yes", {"Yes", "はい"}},
+        {"no", {"No", "いいえ"}},
+        {"next", {"Next", "次へ"}},
+        {"home", {"Home", "ホーム"}},
+        {"game_clear", {"Game Clear!", "ゲームクリア！"}},
+        {"score", {"Score: ", "スコア: "}},
+        {"best", {"\nBEST:", "\nベスト:"}},
+        {"continue_title", {"Continue?", "コンティニュー？"}},
+        {"continue_message",
+         {"Watch a short video to try\nthis stage again.\nYour score is kept.",
+          "動画を見ると、このステージに\nもう一度挑戦できます。\nスコアはそのままです。"}},
+        {"continue", {"Continue", "コンティニュー"}},
+        {"no_thanks", {"No thanks", "やめる"}},
+    });
     return texts;
 }
 
@@ -90,18 +91,17 @@ void BuildMainScene(SceneKit& kit) {
 
     // Confetti falls behind the screen's texts and buttons, so they stay
     // readable and every tap reaches them.
-    GameObject& kamiCanvas = kit.Ui("KamiCanvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    kamiCanvas.canvasOrder = -1;
+    GameObject& kamiCanvas = kit.Canvas({.name = "KamiCanvas", .order = -1, .safeArea = false});
 
     // The fight's screen.
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
     // The fight buttons have sounds of their own (the hand's), so no click;
     // they keep to the bottom edge, the timer, pause and win marks to the top.
-    GameObject& avoidBtn = kit.Button("AvoidBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -215, kFightButtonY, 200,
-                                      200, 36, -48, false);
-    GameObject& atkBtn =
-        kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), 215, kFightButtonY, 200, 200, 36, -48, false);
+    GameObject& avoidBtn = kit.Button({.name = "AvoidBtn", .parent = &gameBtns, .sprite = "btn_dodge", .label = "dodge",
+            .x = -215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
+    GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
+            .x = 215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
     avoidBtn.SetAnchor(UIAnchor::Bottom);
     atkBtn.SetAnchor(UIAnchor::Bottom);
     ph.BindButtons(atkBtn, avoidBtn);
@@ -115,7 +115,7 @@ void BuildMainScene(SceneKit& kit) {
 
     GameObject& countWrap = kit.Image("CountWrap", &canvas, "timer_bg", 0, 560, 170, 116);
     countWrap.SetAnchor(UIAnchor::Top);
-    GameObject& countText = kit.Text("CountText", &countWrap, "30", 0, -4, 150, 90, 64);
+    GameObject& countText = kit.Text("CountText", &countWrap, Verbatim("30"), 0, -4, 150, 90, 64);
     countWrap.SetActive(false);
 
     std::array<GameObject*, 4> winWrap{};
@@ -129,25 +129,25 @@ void BuildMainScene(SceneKit& kit) {
     // Counter bursts over each fighter's head.
     GameObject& p1Side = kit.Ui("P1Side", &canvas, -150, 170, 260, 140);
     GameObject& pCounter = kit.Image("CounterText", &p1Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(pCounter, kit.T("Counter!"), 36);
+    kit.Label(pCounter, "counter", 36);
     pCounter.SetActive(false);
     GameObject& p2Side = kit.Ui("P2Side", &canvas, 150, 170, 260, 140);
     GameObject& eCounter = kit.Image("CounterText", &p2Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(eCounter, kit.T("Counter!"), 36);
+    kit.Label(eCounter, "counter", 36);
     eCounter.SetActive(false);
 
     // Banners.
     constexpr float kBannerY = 300;
-    GameObject& roundText = kit.Banner("RoundText", &canvas, "Round1", kBannerY, 0.2f);
-    GameObject& fightText = kit.Text("FightText", &canvas, kit.T("Fight!"), 0, kBannerY, 600, 140, 76, kGold);
+    GameObject& roundText = kit.Banner("RoundText", &canvas, Verbatim("Round1"), kBannerY, 0.2f);
+    GameObject& fightText = kit.Text("FightText", &canvas, "fight", 0, kBannerY, 600, 140, 76, kGold);
     fightText.localScale = {0.6f, 0.6f, 1};
     fightText.SetActive(false);
-    GameObject& timeUpText = kit.Banner("TimeUpText", &canvas, kit.T("Time Up!"), kBannerY, 0.2f);
-    GameObject& judgeText = kit.Banner("JudgeText", &canvas, kit.T("Judge!"), kBannerY, 0.2f);
-    GameObject& p1Winner = kit.Banner("P1WinnerText", &canvas, kit.T("You Win!"), kBannerY, 0.2f);
-    GameObject& p2Winner = kit.Banner("P2WinnerText", &canvas, kit.T("You Lose..."), kBannerY, 0.2f);
-    GameObject& stageClear = kit.Banner("StageClearText", &canvas, kit.T("Stage Clear!"), kBannerY, 1.f);
-    GameObject& gameOver = kit.Banner("GameOverText", &canvas, kit.T("Game Over"), kBannerY, 0.2f);
+    GameObject& timeUpText = kit.Banner("TimeUpText", &canvas, "time_up", kBannerY, 0.2f);
+    GameObject& judgeText = kit.Banner("JudgeText", &canvas, "judge", kBannerY, 0.2f);
+    GameObject& p1Winner = kit.Banner("P1WinnerText", &canvas, "you_win", kBannerY, 0.2f);
+    GameObject& p2Winner = kit.Banner("P2WinnerText", &canvas, "you_lose", kBannerY, 0.2f);
+    GameObject& stageClear = kit.Banner("StageClearText", &canvas, "stage_clear", kBannerY, 1.f);
+    GameObject& gameOver = kit.Banner("GameOverText", &canvas, "game_over", kBannerY, 0.2f);
 
     // The result screen.
     // The score and the coins won, each on a plate that keeps it readable
@@ -163,10 +163,12 @@ void BuildMainScene(SceneKit& kit) {
     kit.Image("CoinIcon", &coinText, "coin_icon", -40, 2, 56, 56);
     coinText.SetActive(false);
     GameObject& clearBtns = kit.Ui("ClearBtns", &canvas, 0, -500, kCanvasWidth, 120);
-    GameObject& nextBtn = kit.Button("NextBtn", &clearBtns, "btn_small", kit.T("Next"), -140, 0, 220, 90, 40);
-    GameObject& homeBtn = kit.Button("HomeBtnObj", &clearBtns, "btn_small", kit.T("Home"), 140, 0, 220, 90, 40);
-    GameObject& clearHomeBtn =
-        kit.Button("GameClearHomeBtn", &clearBtns, "btn_small", kit.T("Home"), 0, 0, 220, 90, 40);
+    GameObject& nextBtn = kit.Button({.name = "NextBtn", .parent = &clearBtns, .sprite = "btn_small", .label = "next",
+            .x = -140, .w = 220, .h = 90, .size = 40});
+    GameObject& homeBtn = kit.Button({.name = "HomeBtnObj", .parent = &clearBtns, .sprite = "btn_small",
+            .label = "home", .x = 140, .w = 220, .h = 90, .size = 40});
+    GameObject& clearHomeBtn = kit.Button({.name = "GameClearHomeBtn", .parent = &clearBtns, .sprite = "btn_small",
+            .label = "home", .w = 220, .h = 90, .size = 40});
     main.BindButton(nextBtn, &Main::PushNextBtn);
     main.BindButton(homeBtn, &Main::PushHomeBtn);
     main.BindButton(clearHomeBtn, &Main::PushHomeBtn);
@@ -174,43 +176,40 @@ void BuildMainScene(SceneKit& kit) {
     clearBtns.SetActive(false);
 
     // The pause panel, over everything of the fight.
-    // A panel's cover dims the fight and takes every touch outside the panel.
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &panel, kit.T("Paused"), 0, 290, 540, 90, 52);
-    GameObject& restart = kit.Button("ReStartBtn", &panel, "btn_plain", kit.T("Resume"), 0, 40, 360, 110, 44);
-    GameObject& preExit = kit.Button("PreExitBtn", &panel, "btn_plain", kit.T("Give up"), 0, -150, 360, 110, 44);
+    // A dialog's cover dims the fight and takes every touch outside the panel.
+    const DialogParts pause = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "paused", .y = 290, .w = 540, .h = 90, .size = 52}});
+    GameObject& restart = kit.Button({.name = "ReStartBtn", .parent = pause.panel, .sprite = "btn_plain",
+            .label = "resume", .y = 40, .w = 360, .h = 110, .size = 44});
+    GameObject& preExit = kit.Button({.name = "PreExitBtn", .parent = pause.panel, .sprite = "btn_plain",
+            .label = "give_up", .y = -150, .w = 360, .h = 110, .size = 44});
     main.BindButton(restart, &MatchCore::PushReStartBtn);
     SetAction(restart, ButtonAction::Resume);
     main.BindButton(preExit, &MatchCore::PushPreExitBtn);
-    modal.SetActive(false);
 
-    GameObject& caution = kit.DimCover("CautionModalPanel", 11);
-    GameObject& small = kit.Image("Panel", &caution, "panel_small", 0, 20, 560, 400);
-    kit.Text("Title", &small, kit.T("Give up the run?"), 0, 152, 520, 70, 40);
-    kit.Text("Message", &small, kit.T("Your progress in this run will be lost."), 0, 40, 500, 90, 28);
-    GameObject& exitBtn = kit.Button("ExitBtn", &small, "btn_small", kit.T("Yes"), -130, -100, 220, 90, 40);
-    GameObject& cancelBtn = kit.Button("CancelBtn", &small, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
+    const DialogParts giveUp = kit.Dialog({.name = "CautionModalPanel", .order = 11, .sprite = "panel_small",
+            .title = TextSpec{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
+            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 500, .h = 90, .size = 28}});
+    GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
+            .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+    GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",
+            .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
     main.BindButton(exitBtn, &MatchCore::PushExitBtn);
     main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
     SetAction(cancelBtn, ButtonAction::Resume);
-    caution.SetActive(false);
 
     // The continue offer, after a lost bout.
-    GameObject& conti = kit.DimCover("ContiModal", 12);
-    GameObject& contiPanel = kit.Image("Panel", &conti, "panel", 0, 20, 600, 700);
-    kit.Text("Title", &contiPanel, kit.T("Continue?"), 0, 290, 540, 90, 52);
-    GameObject& contiMessage = kit.Text(
-        "Message", &contiPanel, kit.T("Watch a short video to try\nthis stage again.\nYour score is kept."), 0, 140,
-        540, 160, 32);
-    contiMessage.text->lineSpacing = 1.3f;
-    kit.Image("VideoIcon", &contiPanel, "video_icon", 0, 22, 96, 77);
-    GameObject& contiYes =
-        kit.Button("ContinueBtn", &contiPanel, "btn_plain", kit.T("Continue"), 0, -100, 360, 110, 44);
-    GameObject& contiNo = kit.Button("ContiNOBtn", &contiPanel, "btn_quiet", kit.T("No thanks"), 0, -240, 260, 90, 36);
+    const DialogParts conti = kit.Dialog({.name = "ContiModal", .order = 12, .sprite = "panel", .w = 600, .h = 700,
+            .title = TextSpec{.text = "continue_title", .y = 290, .w = 540, .h = 90, .size = 52},
+            .message = TextSpec{.text = "continue_message", .y = 140, .w = 540, .h = 160, .size = 32,
+                    .lineSpacing = 1.3f}});
+    kit.Image("VideoIcon", conti.panel, "video_icon", 0, 22, 96, 77);
+    GameObject& contiYes = kit.Button({.name = "ContinueBtn", .parent = conti.panel, .sprite = "btn_plain",
+            .label = "continue", .y = -100, .w = 360, .h = 110, .size = 44});
+    GameObject& contiNo = kit.Button({.name = "ContiNOBtn", .parent = conti.panel, .sprite = "btn_quiet",
+            .label = "no_thanks", .y = -240, .w = 260, .h = 90, .size = 36});
     continueManager.BindButton(contiYes, &ContinueManager::ShowRewardedAd);
     main.BindButton(contiNo, &Main::ContiNO);
-    conti.SetActive(false);
 
     // Wiring.
     main.roundText = &roundText;
@@ -226,16 +225,14 @@ void BuildMainScene(SceneKit& kit) {
     main.pauseBtn = &pauseBtn;
     main.gameBtns = &gameBtns;
     main.clearBtns = &clearBtns;
-    main.modalPanel = &modal;
-    main.cautionModalPanel = &caution;
+    main.modalPanel = &pause.cover;
+    main.cautionModalPanel = &giveUp.cover;
     main.TimeUpText = &timeUpText;
     main.JudgeText = &judgeText;
-    main.ContiModal = &conti;
+    main.ContiModal = &conti.cover;
     main.winnerText = {&p1Winner, &p2Winner};
     main.Hanabi = HanabiTemplates();
-    main.resultTexts.gameClear = kit.T("Game Clear!");
-    main.resultTexts.score = kit.T("Score: ");
-    main.resultTexts.best = kit.T("\nBEST:");
+    main.resultTexts = {kit.T("game_clear"), kit.T("score"), kit.T("best")};
     confetti.canvas = &kamiCanvas;
     main.hands = {&ph, &eh};
 

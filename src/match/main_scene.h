@@ -44,8 +44,7 @@ void BuildMainScene(SceneKit& kit);
 // Registers the scene under the name "Main".
 void RegisterMainScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese); the scene shows
-// the Japanese one when the system language is Japanese.
-const SceneTexts& MainSceneTexts();
+// The scene's texts.
+TextTable& MainSceneTexts();
 
 }  // namespace topple

@@ -10,20 +10,6 @@ namespace topple {
 
 namespace {
 
-struct StepTexts {
-    const char *title, *text, *titleJa, *textJa;
-};
-
-// The headings and instructions of steps 1 to 3 (step 0's are the scene's own).
-const StepTexts kSteps[] = {
-    {"Tutorial 2/3", "Dodge an attack from the opponent with the dodge button!", "基本操作 2/3",
-     "相手の攻撃は回避ボタンで避けろ！"},
-    {"Tutorial 3/3", "If you attack him at a certain timing, it will be a counter attack", "基本操作 3/3",
-     "特定のタイミングに攻撃するとカウンター！\nより強い攻撃になるぞ！"},
-    {"End of tutorial", "Let's start the game now!", "チュートリアル終了",
-     "より詳しい説明はホーム画面の\n遊び方ボタンを見てください。"},
-};
-
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -91,11 +77,10 @@ void Tutorial::SetTexts(const std::string& title, const std::string& text) {
 void Tutorial::Start() {
     TutorialState& t = Shared().Tutorial;
     t.StartFlag = true;
-    const bool ja = engine().system.IsJapanese();
     const int step = t.TutoCount < kEndPage ? t.TutoCount : kEndPage;
     if (step > 0) {
-        const StepTexts& s = kSteps[step - 1];
-        SetTexts(ja ? s.titleJa : s.title, ja ? s.textJa : s.text);
+        const StepTexts& s = steps[static_cast<size_t>(step - 1)];
+        SetTexts(s.title, s.text);
     }
     switch (step) {
     case 0:

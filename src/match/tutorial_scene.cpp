@@ -21,17 +21,26 @@ constexpr int kSparringPartner = 1;
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 }  // namespace
 
-const SceneTexts& TutorialSceneTexts() {
-    static const SceneTexts texts = {
-        {"Tutorial 1/3", "基本操作 1/3"},
-        {"Knock the opponent down with the attack button!", "攻撃ボタンで相手を倒せ！"},
-        {"Tap!", "タップ！"},
-        {"Attack", "攻撃"},
-        {"Dodge", "回避"},
-        {"Counter", "カウンター"},
-        {"Counter!", "カウンター！"},
-        {"Start!", "スタート！"},
-    };
+TextTable& TutorialSceneTexts() {
+    static TextTable texts("Tutorial", {"en", "ja"}, {
+        {"attack_step_title", {"Tutorial 1/3", "基本操作 1/3"}},
+        {"attack_step_text", {"Knock the opponent down with the attack button!", "攻撃ボタンで相手を倒せ！"}},
+        {"dodge_step_title", {"Tutorial 2/3", "基本操作 2/3"}},
+        {"dodge_step_text", {"Dodge an attack from the opponent with the dodge button!", "相手の攻撃は回避ボタンで避けろ！"}},
+        {"counter_step_title", {"Tutorial 3/3", "基本操作 3/3"}},
+        {"counter_step_text",
+         {"If you attack him at a certain timing, it will be a counter attack",
+          "特定のタイミングに攻撃するとカウンター！\nより強い攻撃になるぞ！"}},
+        {"end_title", {"End of tutorial", "チュートリアル終了"}},
+        {"end_text", {"Let's start the game now!", "より詳しい説明はホーム画面の\n遊び方ボタンを見てください。"}},
+        {"tap", {"Tap!", "タップ！"}},
+        {"tap_again", {"Tap again!", "もう一度タップ！"}},
+        {"attack", {"Attack", "攻撃"}},
+        {"dodge", {"Dodge", "回避"}},
+        {"counter_lesson", {"Counter", "カウンター"}},
+        {"counter", {"Counter!", "カウンター！"}},
+        {"start", {"Start!", "スタート！"}},
+    });
     return texts;
 }
 
@@ -55,23 +64,23 @@ void BuildTutorialScene(SceneKit& kit) {
     TutoPlayerHand& ph = pr.hand->AddBehaviour<TutoPlayerHand>();
     TutoEnemyHand& eh = er.hand->AddBehaviour<TutoEnemyHand>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
 
     // The instruction board, the first thing read.
     GameObject& board = kit.Image("TutoPanel", &canvas, "tuto_panel", 0, 440, 680, 300);
-    GameObject& title = kit.Text("TitleText", &board, kit.T("Tutorial 1/3"), 0, 88, 600, 70, 46, kGold);
+    GameObject& title = kit.Text("TitleText", &board, "attack_step_title", 0, 88, 600, 70, 46, kGold);
     GameObject& text = kit.Text("TutoText", &board,
-                                BreakLines(kit.T("Knock the opponent down with the attack button!"),
-                                           Tutorial::kLineChars),
+                                Verbatim(BreakLines(kit.T("attack_step_text"),
+                                                    Tutorial::kLineChars)),
                                 0, -36, 640, 170, kit.japanese() ? 31 : 32);
     text.text->lineSpacing = 1.3f;
 
     // The three lessons, shown on the first step.
     GameObject& wrap = kit.Ui("TutoWrap", &canvas, 0, 252, 640, 76);
-    const char* lessons[] = {"Attack", "Dodge", "Counter"};
+    const char* lessons[] = {"attack", "dodge", "counter_lesson"};
     for (int i = 0; i < 3; ++i) {
         GameObject& chip = kit.Image("Lesson" + std::to_string(i), &wrap, "lesson_chip", (i - 1) * 212.f, 0, 196, 70);
-        kit.Label(chip, std::to_string(i + 1) + ". " + kit.T(lessons[i]), kit.japanese() ? 26 : 30);
+        kit.Label(chip, Verbatim(std::to_string(i + 1) + ". " + kit.T(lessons[i])), kit.japanese() ? 26 : 30);
         if (i > 0) chip.image->color = kGrey;  // the lessons still to come
     }
     wrap.SetActive(false);
@@ -79,27 +88,27 @@ void BuildTutorialScene(SceneKit& kit) {
     // Counter bursts over each fighter's head.
     GameObject& p1Side = kit.Ui("P1Side", &canvas, -150, 170, 260, 140);
     GameObject& pCounter = kit.Image("CounterText", &p1Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(pCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
+    kit.Label(pCounter, "counter", kit.japanese() ? 32 : 36);
     pCounter.SetActive(false);
     GameObject& p2Side = kit.Ui("P2Side", &canvas, 150, 170, 260, 140);
     GameObject& eCounter = kit.Image("CounterText", &p2Side, "counter_burst", 0, 0, 260, 140);
-    kit.Label(eCounter, kit.T("Counter!"), kit.japanese() ? 32 : 36);
+    kit.Label(eCounter, "counter", kit.japanese() ? 32 : 36);
     eCounter.SetActive(false);
 
     // The fight buttons: both off until the step's delay has passed; the
     // dodge button greyed but for the dodge step.
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& dogBtn =
-        kit.Button("DogBtn", &gameBtns, "btn_dodge", kit.T("Dodge"), -kButtonX, kFightButtonY, 200, 200, 36, -48);
-    GameObject& atkBtn =
-        kit.Button("AtkBtn", &gameBtns, "btn_attack", kit.T("Attack"), kButtonX, kFightButtonY, 200, 200, 36, -48);
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
+    GameObject& dogBtn = kit.Button({.name = "DogBtn", .parent = &gameBtns, .sprite = "btn_dodge", .label = "dodge",
+            .x = -kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
+    GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
+            .x = kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
     dogBtn.image->color = kGrey;
     for (GameObject* b : {&dogBtn, &atkBtn}) b->button->interactable = false;
     ph.BindButtons(atkBtn, dogBtn);
     auto hint = [&](const char* name, float x) -> GameObject& {
         GameObject& h = kit.Image(name, &gameBtns, "tap_hint", x, kHintY, 250, 76);
         // Sized for the longer "Tap again!" a press turns it into.
-        kit.Label(h, kit.T("Tap!"), kit.japanese() ? 28 : 34, Color{0.16f, 0.12f, 0.2f, 1});
+        kit.Label(h, "tap", kit.japanese() ? 28 : 34, Color{0.16f, 0.12f, 0.2f, 1});
         h.image->raycastTarget = false;  // a tap on the hint is not lost
         h.SetActive(false);
         return h;
@@ -108,7 +117,8 @@ void BuildTutorialScene(SceneKit& kit) {
     GameObject& atkHint = hint("AtkTapIcon", kButtonX);
 
     // The end page's way on.
-    GameObject& startBtn = kit.Button("GameStartBtn", &canvas, "btn_plain", kit.T("Start!"), 0, kFightButtonY, 360, 110, 48);
+    GameObject& startBtn = kit.Button({.name = "GameStartBtn", .parent = &canvas, .sprite = "btn_plain",
+            .label = "start", .y = kFightButtonY, .w = 360, .h = 110, .size = 48});
     startBtn.button->interactable = false;
     tuto.BindButton(startBtn, &Tutorial::GameStart);
     startBtn.SetActive(false);
@@ -123,6 +133,9 @@ void BuildTutorialScene(SceneKit& kit) {
     tuto.GameStartBtn = &startBtn;
     tuto.TutoWrap = &wrap;
     tuto.Hanabi = HanabiTemplates();
+    tuto.steps = {{{kit.T("dodge_step_title"), kit.T("dodge_step_text")},
+                   {kit.T("counter_step_title"), kit.T("counter_step_text")},
+                   {kit.T("end_title"), kit.T("end_text")}}};
 
     auto wire = [&](HandCore& h, const Rig& r, GameObject& counter, HandCore& opponent) {
         h.match = &tuto;
@@ -139,6 +152,7 @@ void BuildTutorialScene(SceneKit& kit) {
     ph.enemyhand = &eh;
     ph.AtkTapIcon = &atkHint;
     ph.DogTapIcon = &dogHint;
+    ph.tapAgainText = kit.T("tap_again");
     eh.AtkTapIcon = &atkHint;
     eh.DogTapIcon = &dogHint;
 }

@@ -30,7 +30,7 @@ void BuildTutorialScene(SceneKit& kit);
 // Registers the scene under the name "Tutorial".
 void RegisterTutorialScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese).
-const SceneTexts& TutorialSceneTexts();
+// The scene's texts.
+TextTable& TutorialSceneTexts();
 
 }  // namespace topple

@@ -66,7 +66,7 @@ struct Builder {
         GameObject& plate =
             sprite.empty() ? kit.Ui(name, &parent, x, 0, w, h) : kit.Image(name, &parent, sprite, x, 0, w, h);
         Turn(plate, angle, scale);
-        GameObject& label = kit.Text(name + "Label", &plate, source.text->text, 0, 0, w, h * 0.6f, size, color);
+        GameObject& label = kit.Text(name + "Label", &plate, Verbatim(source.text->text), 0, 0, w, h * 0.6f, size, color);
         copies.Add(source, label);
         return plate;
     }
@@ -87,8 +87,9 @@ struct Builder {
 
     // A fight button turned toward its player, its label under the icon.
     GameObject& FightButton(const std::string& name, GameObject& parent, const std::string& sprite,
-                            const std::string& label, float x, float y, float angle) {
-        GameObject& b = kit.Button(name, &parent, sprite, label, x, y, 200, 200, 36, -48);
+                            const KitText& label, float x, float y, float angle) {
+        GameObject& b = kit.Button({.name = name, .parent = &parent, .sprite = sprite, .label = label, .x = x, .y = y,
+                .w = 200, .h = 200, .size = 36, .labelY = -48});
         Turn(b, angle, kButtonScale);
         return b;
     }
@@ -108,28 +109,28 @@ Rig TurnedRig(SceneKit& kit, const std::string& root, char prefix, float y, bool
 
 }  // namespace
 
-const SceneTexts& VersusSceneTexts() {
-    static const SceneTexts texts = {
-        {"Attack", "攻撃"},
-        {"Dodge", "回避"},
-        {"Fight!", "ファイト！"},
-        {"Time Up!", "タイムアップ！"},
-        {"Judge!", "判定！"},
-        {"Counter!", "カウンター！"},
-        {"Player 1", "プレイヤー1"},
-        {"Player 2", "プレイヤー2"},
-        {"Player 1 Wins!", "プレイヤー1の勝ち！"},
-        {"Player 2 Wins!", "プレイヤー2の勝ち！"},
-        {"Player 1 Wins the Match!", "プレイヤー1の優勝！"},
-        {"Player 2 Wins the Match!", "プレイヤー2の優勝！"},
-        {"Paused", "一時停止"},
-        {"Resume", "再開"},
-        {"Quit", "やめる"},
-        {"Quit the match?", "対戦をやめますか？"},
-        {"The round wins of this match will be lost.", "この対戦の勝ち数は失われます。"},
-        {"Yes", "はい"},
-        {"No", "いいえ"},
-    };
+TextTable& VersusSceneTexts() {
+    static TextTable texts("VSMode", {"en", "ja"}, {
+        {"attack", {"Attack", "攻撃"}},
+        {"dodge", {"Dodge", "回避"}},
+        {"fight", {"Fight!", "ファイト！"}},
+        {"time_up", {"Time Up!", "タイムアップ！"}},
+        {"judge", {"Judge!", "判定！"}},
+        {"counter", {"Counter!", "カウンター！"}},
+        {"player1", {"Player 1", "プレイヤー1"}},
+        {"player2", {"Player 2", "プレイヤー2"}},
+        {"player1_wins", {"Player 1 Wins!", "プレイヤー1の勝ち！"}},
+        {"player2_wins", {"Player 2 Wins!", "プレイヤー2の勝ち！"}},
+        {"player1_wins_match", {"Player 1 Wins the Match!", "プレイヤー1の優勝！"}},
+        {"player2_wins_match", {"Player 2 Wins the Match!", "プレイヤー2の優勝！"}},
+        {"paused", {"Paused", "一時停止"}},
+        {"resume", {"Resume", "再開"}},
+        {"quit", {"Quit", "やめる"}},
+        {"quit_title", {"Quit the match?", "対戦をやめますか？"}},
+        {"quit_message", {"The round wins of this match will be lost.", "この対戦の勝ち数は失われます。"}},
+        {"yes", {"Yes", "はい"}},
+        {"no", {"No", "いいえ"}},
+    });
     return texts;
 }
 
@@ -164,18 +165,17 @@ void BuildVersusScene(SceneKit& kit) {
     VSEnemyHand& eh = er.hand->AddBehaviour<VSEnemyHand>();
 
     // Confetti flies behind the screen's texts and buttons.
-    GameObject& kamiCanvas = kit.Ui("KamiCanvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    kamiCanvas.canvasOrder = -1;
+    GameObject& kamiCanvas = kit.Canvas({.name = "KamiCanvas", .order = -1, .safeArea = false});
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
 
     // Each player's buttons in the corners of their own edge: Dodge on
     // their left, Attack on their right.
-    GameObject& gameBtns = kit.Ui("GameBtns", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& p1Avoid = b.FightButton("P1AvoidBtn", gameBtns, "btn_dodge", kit.T("Dodge"), kButtonX, -kButtonY, kFacingP1);
-    GameObject& p1Atk = b.FightButton("P1AtkBtn", gameBtns, "btn_attack", kit.T("Attack"), kButtonX, kButtonY, kFacingP1);
-    GameObject& p2Avoid = b.FightButton("P2AvoidBtn", gameBtns, "btn_dodge", kit.T("Dodge"), -kButtonX, kButtonY, kFacingP2);
-    GameObject& p2Atk = b.FightButton("P2AtkBtn", gameBtns, "btn_attack", kit.T("Attack"), -kButtonX, -kButtonY, kFacingP2);
+    GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
+    GameObject& p1Avoid = b.FightButton("P1AvoidBtn", gameBtns, "btn_dodge", "dodge", kButtonX, -kButtonY, kFacingP1);
+    GameObject& p1Atk = b.FightButton("P1AtkBtn", gameBtns, "btn_attack", "attack", kButtonX, kButtonY, kFacingP1);
+    GameObject& p2Avoid = b.FightButton("P2AvoidBtn", gameBtns, "btn_dodge", "dodge", -kButtonX, kButtonY, kFacingP2);
+    GameObject& p2Atk = b.FightButton("P2AtkBtn", gameBtns, "btn_attack", "attack", -kButtonX, -kButtonY, kFacingP2);
     ph.BindButtons(p1Atk, p1Avoid);
     eh.BindButtons(p2Atk, p2Avoid);
 
@@ -209,8 +209,8 @@ void BuildVersusScene(SceneKit& kit) {
         Turn(*winWrap[p2Marks[n]], kFacingP2, 1);
     }
     for (GameObject* w : winWrap) w->SetActive(false);
-    GameObject& p1Name = kit.Text("P1Name", &canvas, kit.T("Player 1"), 72, -kMarkY[1], 260, 50, 30);
-    GameObject& p2Name = kit.Text("P2Name", &canvas, kit.T("Player 2"), -72, kMarkY[1], 260, 50, 30);
+    GameObject& p1Name = kit.Text("P1Name", &canvas, "player1", 72, -kMarkY[1], 260, 50, 30);
+    GameObject& p2Name = kit.Text("P2Name", &canvas, "player2", -72, kMarkY[1], 260, 50, 30);
     Turn(p1Name, kFacingP1, 1);
     Turn(p2Name, kFacingP2, 1);
 
@@ -218,7 +218,7 @@ void BuildVersusScene(SceneKit& kit) {
     auto counterBurst = [&](const std::string& side, float y) -> GameObject& {
         GameObject& holder = kit.Ui(side, &canvas, -210, y, 160, 150);
         GameObject& counter = kit.Ui("CounterText", &holder, 0, 0, 160, 150);
-        HiddenText(counter, kit.T("Counter!"));
+        HiddenText(counter, kit.T("counter"));
         b.Plate("CounterP1", counter, "counter_burst", 40, kFacingP1, 0.55f, 260, 140, 34, kWhite, counter);
         b.Plate("CounterP2", counter, "counter_burst", -40, kFacingP2, 0.55f, 260, 140, 34, kWhite, counter);
         counter.SetActive(false);
@@ -229,13 +229,13 @@ void BuildVersusScene(SceneKit& kit) {
 
     // Banners across the sky.
     GameObject& roundText = b.Banner("RoundText", canvas, "Round1", 0.2f);
-    GameObject& fightText = b.Banner("FightText", canvas, kit.T("Fight!"), 0.6f, 64, "", kGold);
-    GameObject& timeUpText = b.Banner("TimeUpText", canvas, kit.T("Time Up!"), 0.2f);
-    GameObject& judgeText = b.Banner("JudgeText", canvas, kit.T("Judge!"), 0.2f);
-    GameObject& p1Winner = b.Banner("P1WinnerText", canvas, kit.T("Player 1 Wins!"), 0.2f, 52);
-    GameObject& p2Winner = b.Banner("P2WinnerText", canvas, kit.T("Player 2 Wins!"), 0.2f, 52);
-    GameObject& stageClear = b.Banner("StageClearText", canvas, kit.T("Player 1 Wins the Match!"), 0.2f, 42);
-    GameObject& gameOver = b.Banner("GameOverText", canvas, kit.T("Player 2 Wins the Match!"), 0.2f, 42);
+    GameObject& fightText = b.Banner("FightText", canvas, kit.T("fight"), 0.6f, 64, "", kGold);
+    GameObject& timeUpText = b.Banner("TimeUpText", canvas, kit.T("time_up"), 0.2f);
+    GameObject& judgeText = b.Banner("JudgeText", canvas, kit.T("judge"), 0.2f);
+    GameObject& p1Winner = b.Banner("P1WinnerText", canvas, kit.T("player1_wins"), 0.2f, 52);
+    GameObject& p2Winner = b.Banner("P2WinnerText", canvas, kit.T("player2_wins"), 0.2f, 52);
+    GameObject& stageClear = b.Banner("StageClearText", canvas, kit.T("player1_wins_match"), 0.2f, 42);
+    GameObject& gameOver = b.Banner("GameOverText", canvas, kit.T("player2_wins_match"), 0.2f, 42);
 
     // The pause panel and the quit question, one half turned toward each
     // player; either player may answer.
@@ -244,8 +244,8 @@ void BuildVersusScene(SceneKit& kit) {
         Turn(half, angle, 0.8f);
         return half;
     };
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& caution = kit.DimCover("CautionModalPanel", 11);
+    GameObject& modal = kit.Dialog({.name = "ModalPanel", .order = 10}).cover;
+    GameObject& caution = kit.Dialog({.name = "CautionModalPanel", .order = 11}).cover;
     for (int player = 1; player <= 2; ++player) {
         const bool one = player == 1;
         const std::string suffix = one ? "" : "P2";
@@ -253,25 +253,27 @@ void BuildVersusScene(SceneKit& kit) {
         const float angle = one ? kFacingP1 : kFacingP2;
 
         GameObject& pause = panelHalf(modal, one ? "PanelP1" : "PanelP2", x, angle);
-        kit.Text("Title", &pause, kit.T("Paused"), 0, 146, 520, 70, 44);
-        GameObject& restart = kit.Button("ReStartBtn" + suffix, &pause, "btn_small", kit.T("Resume"), -130, -40, 220, 90, 38);
-        GameObject& preExit = kit.Button("PreExitBtn" + suffix, &pause, "btn_small", kit.T("Quit"), 130, -40, 220, 90, 38);
+        kit.Text("Title", &pause, "paused", 0, 146, 520, 70, 44);
+        GameObject& restart = kit.Button({.name = "ReStartBtn" + suffix, .parent = &pause, .sprite = "btn_small",
+                .label = "resume", .x = -130, .y = -40, .w = 220, .h = 90, .size = 38});
+        GameObject& preExit = kit.Button({.name = "PreExitBtn" + suffix, .parent = &pause, .sprite = "btn_small",
+                .label = "quit", .x = 130, .y = -40, .w = 220, .h = 90, .size = 38});
         main.BindButton(restart, &MatchCore::PushReStartBtn);
         // Each player's own copy: that player's pad resumes with it.
         SetAction(restart, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
         main.BindButton(preExit, &MatchCore::PushPreExitBtn);
 
         GameObject& ask = panelHalf(caution, one ? "PanelP1" : "PanelP2", x, angle);
-        kit.Text("Title", &ask, kit.T("Quit the match?"), 0, 146, 520, 70, 40);
-        kit.Text("Message", &ask, kit.T("The round wins of this match will be lost."), 0, 40, 500, 90, 28);
-        GameObject& exitBtn = kit.Button("ExitBtn" + suffix, &ask, "btn_small", kit.T("Yes"), -130, -100, 220, 90, 40);
-        GameObject& cancelBtn = kit.Button("CancelBtn" + suffix, &ask, "btn_small", kit.T("No"), 130, -100, 220, 90, 40);
+        kit.Text("Title", &ask, "quit_title", 0, 146, 520, 70, 40);
+        kit.Text("Message", &ask, "quit_message", 0, 40, 500, 90, 28);
+        GameObject& exitBtn = kit.Button({.name = "ExitBtn" + suffix, .parent = &ask, .sprite = "btn_small",
+                .label = "yes", .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+        GameObject& cancelBtn = kit.Button({.name = "CancelBtn" + suffix, .parent = &ask, .sprite = "btn_small",
+                .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
         main.BindButton(exitBtn, &MatchCore::PushExitBtn);
         main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
         SetAction(cancelBtn, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
     }
-    modal.SetActive(false);
-    caution.SetActive(false);
 
     // Wiring.
     main.roundText = &roundText;

@@ -49,8 +49,8 @@ void BuildVersusScene(SceneKit& kit);
 // Registers the scene under the name "VSMode".
 void RegisterVersusScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese).
-const SceneTexts& VersusSceneTexts();
+// The scene's texts.
+TextTable& VersusSceneTexts();
 
 // The angle a UI object is turned by to face player 1 (along the +x edge)
 // and player 2 (along the -x edge).

@@ -57,9 +57,7 @@ public:
     GameObject* HintText = nullptr;
 
     // Texts the scene gives in the player's language.
-    std::string player1Title = "Player 1 Select";
-    std::string player2Title = "Player 2 Select";
-    std::string chooseHint, unlockHint;
+    std::string player1Title, player2Title, chooseHint, unlockHint;
 
     void Start() override;
 

@@ -9,22 +9,22 @@
 
 namespace topple {
 
-const SceneTexts& CharacterSelectTexts() {
-    static const SceneTexts texts = {
-        {"Choose Your Fighter", "キャラクター選択"},
-        {"Player 1 Select", "プレイヤー1 選択"},
-        {"Player 2 Select", "プレイヤー2 選択"},
-        {"Tap a fighter", "キャラクターをタップしてね"},
-        {"Power", "パワー"},
-        {"Speed", "スピード"},
-        {"Balance", "バランス"},
-        {"Tap again to choose", "もう一度タップで決定"},
-        {"Tap again to unlock", "もう一度タップで解放"},
-        {"Unlock this fighter?", "このキャラクターを解放しますか？"},
-        {"Not enough coins.", "コインが足りません"},
-        {"Unlock", "解放する"},
-        {"Cancel", "やめる"},
-    };
+TextTable& CharacterSelectTexts() {
+    static TextTable texts("PlayerSelect", {"en", "ja"}, {
+        {"title", {"Choose Your Fighter", "キャラクター選択"}},
+        {"player1_title", {"Player 1 Select", "プレイヤー1 選択"}},
+        {"player2_title", {"Player 2 Select", "プレイヤー2 選択"}},
+        {"tap_a_fighter", {"Tap a fighter", "キャラクターをタップしてね"}},
+        {"power", {"Power", "パワー"}},
+        {"speed", {"Speed", "スピード"}},
+        {"balance", {"Balance", "バランス"}},
+        {"choose_hint", {"Tap again to choose", "もう一度タップで決定"}},
+        {"unlock_hint", {"Tap again to unlock", "もう一度タップで解放"}},
+        {"unlock_question", {"Unlock this fighter?", "このキャラクターを解放しますか？"}},
+        {"not_enough_coins", {"Not enough coins.", "コインが足りません"}},
+        {"unlock", {"Unlock", "解放する"}},
+        {"cancel", {"Cancel", "やめる"}},
+    });
     return texts;
 }
 
@@ -49,11 +49,12 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     GameObject& ctrlObj = e.CreateObject("PlayerSelect");
     PlayerSelect& ps = ctrlObj.AddBehaviour<PlayerSelect>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
     // The backdrop, behind the safe area the rest keeps to, grown to reach
     // the edges of the tallest and the widest screens.
-    GameObject& bg = kit.Image("Background", nullptr, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
-    bg.canvasOrder = -1000;
+    GameObject& bg = kit.Canvas({.name = "Background", .order = -1000, .safeArea = false});
+    bg.image.emplace();
+    bg.image->sprite = "select_bg";
     bg.localScale = {1.35f, 1.35f, 1};
     bg.image->raycastTarget = false;
 
@@ -70,8 +71,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     coinIcon.image->raycastTarget = false;
     GameObject& coinText = kit.Text("CoinText", &plate, "", 26, 0, 180, 60, 42, kPriceGold);
 
-    GameObject& title = kit.Text("TitleText", &canvas, kit.T("Choose Your Fighter"), 0, 462, 680, 80, 50);
-    GameObject& please = kit.Text("PleaseSelectText", &canvas, kit.T("Tap a fighter"), 0, 236, 680, 70, 40);
+    GameObject& title = kit.Text("TitleText", &canvas, "title", 0, 462, 680, 80, 50);
+    GameObject& please = kit.Text("PleaseSelectText", &canvas, "tap_a_fighter", 0, 236, 680, 70, 40);
 
     // The highlighted fighter.
     GameObject& data = kit.Ui("PlayerData", &canvas, 0, 236, kCanvasWidth, 320);
@@ -82,8 +83,9 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     GameObject& card = kit.Image("DataDetailOb", &data, "select_card0", 110, -22, 340, 200);
     card.image->raycastTarget = false;
     const char* rows[3] = {"Power", "Speed", "Balance"};
+    const char* rowTexts[3] = {"power", "speed", "balance"};
     for (int r = 0; r < 3; ++r) {
-        GameObject& label = kit.Text(std::string(rows[r]) + "Label", &card, kit.T(rows[r]), -14, 48.f - r * 50.f, 150,
+        GameObject& label = kit.Text(std::string(rows[r]) + "Label", &card, rowTexts[r], -14, 48.f - r * 50.f, 150,
                                      40, 26);
         label.text->align = TextAlign::Right;
     }
@@ -92,7 +94,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     data.SetActive(false);
 
     // The tiles, their locks and the frames over them.
-    GameObject& icons = kit.Ui("Icons", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& icons = kit.Fill("Icons", &canvas);
     auto tilePos = [](int k) -> std::pair<float, float> {
         if (k < 4) return {kColumnX[k], kRowY[0]};
         if (k < 7) return {kStoryRow2X[k - 4], kRowY[1]};
@@ -107,7 +109,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         icon.AddBehaviour<IconAnimator>();
         ps.BindButton(icon, &PlayerSelect::PlayerBtnHandler, k);
         BuildPlayerImg(kit, n + "Img", &icon, -6, -40, 54, k);
-        kit.Text(n + "Name", &icon, CharacterName(k), 0, -60, kTileW - 20, 40, 26);
+        kit.Text(n + "Name", &icon, Verbatim(CharacterName(k)), 0, -60, kTileW - 20, 40, 26);
         ps.playerIcon[k] = &icon;
         ps.dataDetail[k] = "select_card" + std::to_string(k);
     }
@@ -121,7 +123,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         c.localScale = {0.55f, 0.55f, 1};
         c.image->raycastTarget = false;
         const std::string price = std::to_string(ps.PriceOf(k));
-        kit.Text("Price", &lock, price, 12, -28, 100, 40, price.size() > 4 ? 24 : 27, kPriceGold);
+        kit.Text("Price", &lock, Verbatim(price), 12, -28, 100, 40, price.size() > 4 ? 24 : 27, kPriceGold);
         ps.playerLockIcon[k - 1] = &lock;
     }
     ps.playerLockIcon[6]->SetActive(false);
@@ -137,21 +139,23 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     white.SetActive(false);
 
     // The purchase dialog.
-    GameObject& modal = kit.DimCover("ModalPanel", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
-    GameObject& modalTitle = kit.Text("ModalTitle", &panel, "", 0, 146, 500, 64, 44);
-    kit.Text("ModalQuestion", &panel, kit.T("Unlock this fighter?"), 0, 72, 500, 50, 32);
+    const DialogParts dialog = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small", .y = 40,
+            .title = TextSpec{.name = "ModalTitle", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextSpec{.name = "ModalQuestion", .text = "unlock_question", .y = 72, .w = 500, .h = 50,
+                    .size = 32}});
+    GameObject& panel = *dialog.panel;
     GameObject& mc = kit.Image("ModalCoin", &panel, "select_coin", -120, 10, 56, 56);
     mc.image->raycastTarget = false;
     GameObject& modalText = kit.Text("ModalText", &panel, "", 30, 10, 300, 60, 44, kPriceGold);
-    GameObject& ng = kit.Text("NGText", &panel, kit.T("Not enough coins."), 0, -48, 500, 44, 30, kWarning);
+    GameObject& ng = kit.Text("NGText", &panel, "not_enough_coins", 0, -48, 500, 44, 30, kWarning);
     ng.SetActive(false);
-    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("Unlock"), -128, -122, 220, 90, 36);
-    GameObject& cancel = kit.Button("ModalNGBtn", &panel, "select_btn_grey", kit.T("Cancel"), 128, -122, 220, 90, 36);
+    GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = &panel, .sprite = "btn_small", .label = "unlock",
+            .x = -128, .y = -122, .w = 220, .h = 90, .size = 36});
+    GameObject& cancel = kit.Button({.name = "ModalNGBtn", .parent = &panel, .sprite = "select_btn_grey",
+            .label = "cancel", .x = 128, .y = -122, .w = 220, .h = 90, .size = 36});
     ps.BindButton(ok, &PlayerSelect::ModalOKBtn);
     ps.BindButton(cancel, &PlayerSelect::ModalNGBtn);
     SetAction(cancel, ButtonAction::Back);
-    modal.SetActive(false);
 
     ps.redWrap = &red;
     ps.blueWrap = &blue;
@@ -162,16 +166,16 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     ps.PlayerNameText = &name;
     ps.PlayerImgOb = &preview.gameObject();
     ps.DataDetailOb = &card;
-    ps.ModalPanel = &modal;
-    ps.ModalTitle = &modalTitle;
+    ps.ModalPanel = &dialog.cover;
+    ps.ModalTitle = dialog.title;
     ps.ModalText = &modalText;
     ps.NGText = &ng;
     ps.CoinText = &coinText;
     ps.HintText = &hint;
-    ps.player1Title = kit.T("Player 1 Select");
-    ps.player2Title = kit.T("Player 2 Select");
-    ps.chooseHint = kit.T("Tap again to choose");
-    ps.unlockHint = kit.T("Tap again to unlock");
+    ps.player1Title = kit.T("player1_title");
+    ps.player2Title = kit.T("player2_title");
+    ps.chooseHint = kit.T("choose_hint");
+    ps.unlockHint = kit.T("unlock_hint");
 }
 
 void RegisterCharacterSelectScene(Engine& engine) {

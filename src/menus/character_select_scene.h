@@ -32,7 +32,7 @@ void BuildCharacterSelectScene(SceneKit& kit);
 // Registers the scene under the name "PlayerSelect".
 void RegisterCharacterSelectScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese).
-const SceneTexts& CharacterSelectTexts();
+// The scene's texts.
+TextTable& CharacterSelectTexts();
 
 }  // namespace topple

@@ -31,10 +31,8 @@ public:
     std::array<GameObject*, kControlActions> keyTexts{};             // each row's key
     std::array<GameObject*, kControlActions> padTexts{};             // each row's pad control
     GameObject* hint = nullptr;                                      // what the panel waits for, or why it refused
-    // Texts in the player's language.
-    std::string waitingText = "Press a key or pad button";
-    std::string refusedText = "That one cannot be used here";
-    std::string idleText = "Choose an action to change it";
+    // Texts in the player's language, given by the panel's builder.
+    std::string waitingText, refusedText, idleText;
     std::array<std::string, 9> padNames{};  // by PadControl
 
     ControlsPanel();

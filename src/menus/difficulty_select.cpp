@@ -37,20 +37,9 @@ void DifficultySelect::Start() {
     }
 }
 
-const char* DifficultySelect::NoticeText(int selected, bool japanese) {
-    static const char* const kTexts[4][2] = {
-        {"Release after completing\nEasy mode.", "EASYクリア後に解放"},
-        {"Release after completing\nNormal mode.", "NORMALクリア後に解放"},
-        {"Release after completing\nHard mode.", "HARDクリア後に解放"},
-        {"Release after completing\nVery Hard mode.", "VERY HARDクリア後に解放"},
-    };
-    if (selected < 1 || selected > 4) return "";
-    return kTexts[selected - 1][japanese ? 1 : 0];
-}
-
 void DifficultySelect::Update() {
     if (selectedBtn < 1 || selectedBtn > 4) return;
-    if (ModalText && ModalText->text) ModalText->text->text = NoticeText(selectedBtn, engine().system.IsJapanese());
+    if (ModalText && ModalText->text) ModalText->text->text = notices[static_cast<size_t>(selectedBtn - 1)];
 }
 
 void DifficultySelect::Leave(const char* scene) {

@@ -22,6 +22,9 @@ public:
     std::array<GameObject*, 4> LockBtnWrap{};  // their lock covers; cover i reports key 12+i
     GameObject* Modal = nullptr;
     GameObject* ModalText = nullptr;
+    // The lock notices of difficulties 2 to 5 in the player's language,
+    // given by the scene.
+    std::array<std::string, 4> notices;
 
     void Start() override;
     void Update() override;
@@ -37,9 +40,6 @@ public:
     int selectedBtn = 0;
     // The scene is being left: later taps do nothing.
     bool leaving() const { return leaving_; }
-
-    // The lock notice of difficulty `selected + 1` (selectedBtn 1 to 4).
-    static const char* NoticeText(int selected, bool japanese);
 
 private:
     void Leave(const char* scene);

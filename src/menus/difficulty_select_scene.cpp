@@ -8,17 +8,21 @@
 
 namespace topple {
 
-const SceneTexts& DifficultySelectTexts() {
-    static const SceneTexts texts = {
-        {"Select Difficulty", "難易度選択"},
-        {"Easy", "EASY"},
-        {"Normal", "NORMAL"},
-        {"Hard", "HARD"},
-        {"Very Hard", "VERY HARD"},
-        {"Extreme", "EXTREME"},
-        {"Locked", "ロック中"},
-        {"OK", "OK"},
-    };
+TextTable& DifficultySelectTexts() {
+    static TextTable texts("DifficultySelect", {"en", "ja"}, {
+        {"title", {"Select Difficulty", "難易度選択"}},
+        {"easy", {"Easy", "EASY"}},
+        {"normal", {"Normal", "NORMAL"}},
+        {"hard", {"Hard", "HARD"}},
+        {"very_hard", {"Very Hard", "VERY HARD"}},
+        {"extreme", {"Extreme", "EXTREME"}},
+        {"locked", {"Locked", "ロック中"}},
+        {"ok", {"OK", "OK"}},
+        {"locked_normal", {"Release after completing\nEasy mode.", "EASYクリア後に解放"}},
+        {"locked_hard", {"Release after completing\nNormal mode.", "NORMALクリア後に解放"}},
+        {"locked_very_hard", {"Release after completing\nHard mode.", "HARDクリア後に解放"}},
+        {"locked_extreme", {"Release after completing\nVery Hard mode.", "VERY HARDクリア後に解放"}},
+    });
     return texts;
 }
 
@@ -32,20 +36,21 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     GameObject& ctrlObj = e.CreateObject("DifficultySelect");
     DifficultySelect& ds = ctrlObj.AddBehaviour<DifficultySelect>();
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
     // The backdrop, behind the safe area the rest keeps to, grown to reach
     // the edges of the tallest and the widest screens.
-    GameObject& bg = kit.Image("Background", nullptr, "select_bg", 0, 0, kCanvasWidth, kCanvasHeight);
-    bg.canvasOrder = -1000;
+    GameObject& bg = kit.Canvas({.name = "Background", .order = -1000, .safeArea = false});
+    bg.image.emplace();
+    bg.image->sprite = "select_bg";
     bg.localScale = {1.35f, 1.35f, 1};
     bg.image->raycastTarget = false;
     GameObject& back = kit.Image("BackBtn", &canvas, "select_back", -290, 570, 110, 110);
     back.button.emplace();
     ds.BindButton(back, &DifficultySelect::PushBackBtn);
     SetAction(back, ButtonAction::Back);
-    kit.Text("TitleText", &canvas, kit.T("Select Difficulty"), 0, 462, 680, 80, 50);
+    kit.Text("TitleText", &canvas, "title", 0, 462, 680, 80, 50);
 
-    const char* names[5] = {"Easy", "Normal", "Hard", "Very Hard", "Extreme"};
+    const char* names[5] = {"easy", "normal", "hard", "very_hard", "extreme"};
     constexpr float kTopY = 270, kStep = 148;
     for (int d = 1; d <= 5; ++d) {
         const float y = kTopY - (d - 1) * kStep;
@@ -53,7 +58,7 @@ void BuildDifficultySelectScene(SceneKit& kit) {
                                     y, 520, 130);
         btn.button.emplace();
         ds.BindButton(btn, &DifficultySelect::PushBtnHandler, d);
-        kit.Text("Label", &btn, kit.T(names[d - 1]), -56, 4, 300, 70, 42);
+        kit.Text("Label", &btn, names[d - 1], -56, 4, 300, 70, 42);
         if (d == 1) continue;
         btn.button->interactable = false;  // until the difficulty before is cleared
         GameObject& cover = kit.Image("LockBtnWrap" + std::to_string(d), &canvas, "select_diff_lock", 0, y, 520, 130);
@@ -64,17 +69,17 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     }
 
     // The lock notice.
-    GameObject& modal = kit.DimCover("Modal", 10);
-    GameObject& panel = kit.Image("Panel", &modal, "panel_small", 0, 40, 560, 400);
-    kit.Text("ModalTitle", &panel, kit.T("Locked"), 0, 146, 500, 64, 44);
-    GameObject& text = kit.Text("ModalText", &panel, "", 0, 20, 500, 120, 36);
-    GameObject& ok = kit.Button("ModalOKBtn", &panel, "btn_small", kit.T("OK"), 0, -118, 220, 90, 40);
+    const DialogParts notice = kit.Dialog({.name = "Modal", .order = 10, .sprite = "panel_small", .y = 40,
+            .title = TextSpec{.name = "ModalTitle", .text = "locked", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextSpec{.name = "ModalText", .y = 20, .w = 500, .h = 120, .size = 36}});
+    GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = notice.panel, .sprite = "btn_small", .label = "ok",
+            .y = -118, .w = 220, .h = 90, .size = 40});
     ds.BindButton(ok, &DifficultySelect::CloseModal);
     SetAction(ok, ButtonAction::Back);
-    modal.SetActive(false);
 
-    ds.Modal = &modal;
-    ds.ModalText = &text;
+    ds.Modal = &notice.cover;
+    ds.ModalText = notice.message;
+    ds.notices = {kit.T("locked_normal"), kit.T("locked_hard"), kit.T("locked_very_hard"), kit.T("locked_extreme")};
 }
 
 void RegisterDifficultySelectScene(Engine& engine) {

@@ -21,7 +21,7 @@ void BuildDifficultySelectScene(SceneKit& kit);
 // Registers the scene under the name "DifficultySelect".
 void RegisterDifficultySelectScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese).
-const SceneTexts& DifficultySelectTexts();
+// The scene's texts.
+TextTable& DifficultySelectTexts();
 
 }  // namespace topple

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "combat/characters.h"
-#include "menus/hub_scene.h"
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/fader.h"
@@ -14,14 +13,6 @@
 namespace topple {
 
 namespace {
-// The hub's text for `english` in the player's language.
-std::string Say(const Engine& e, const std::string& english) {
-    if (!e.system.IsJapanese()) return english;
-    for (const auto& [en, ja] : HubSceneTexts())
-        if (en == english) return ja;
-    return english;
-}
-
 int CodePoints(const std::string& s) {
     int n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -53,13 +44,13 @@ void Hub::Start() {
     if (RequireRef(stageText, "Hub", "stageText") && stageText->text) {
         std::string title;
         if (!story)
-            title = Say(e, "Battle Stage");  // every mode that is not the story is the two-player bout
+            title = titles.battleStage;  // every mode that is not the story is the two-player bout
         else if (stage == 7)
-            title = Say(e, "Final Stage");
+            title = titles.finalStage;
         else if (stage == 8)
-            title = Say(e, "Extra Stage");
+            title = titles.extraStage;
         else
-            title = Say(e, "Stage") + " " + std::to_string(stage);
+            title = titles.stage + " " + std::to_string(stage);
         stageText->text->text = title;
         // Kana are a full em wide: a long Japanese title is set smaller to fit the screen.
         if (e.system.IsJapanese()) {

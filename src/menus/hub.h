@@ -35,6 +35,12 @@ public:
     GameObject* Player1Name = nullptr;
     GameObject* Player2Name = nullptr;
     GameObject* EXFilter = nullptr;  // the map's veil over the extra stage
+    // The stage titles in the player's language, given by the scene: a
+    // story stage's ("Stage" and its number), the final and the extra
+    // stage's, the two-player bout's.
+    struct Titles {
+        std::string stage, finalStage, extraStage, battleStage;
+    } titles;
 
     // Called 2 s after the start (a delayed call, registered by this name).
     void GoToMain();

@@ -22,13 +22,14 @@ constexpr float kPlateY = -500;
 const Color kInkText{0.16f, 0.12f, 0.2f, 1};
 }  // namespace
 
-const SceneTexts& HubSceneTexts() {
-    static const SceneTexts texts = {
-        {"Stage", "ステージ"},
-        {"Final Stage", "ファイナルステージ"},
-        {"Extra Stage", "エクストラステージ"},
-        {"Battle Stage", "バトルステージ"},
-    };
+TextTable& HubSceneTexts() {
+    static TextTable texts("Hub", {"en", "ja"}, {
+        {"stage", {"Stage", "ステージ"}},
+        {"final_stage", {"Final Stage", "ファイナルステージ"}},
+        {"extra_stage", {"Extra Stage", "エクストラステージ"}},
+        {"battle_stage", {"Battle Stage", "バトルステージ"}},
+        {"vs", {"VS", "VS"}},
+    });
     return texts;
 }
 
@@ -55,11 +56,11 @@ void BuildHubScene(SceneKit& kit) {
         r.hand->audio.reset();
     }
 
-    GameObject& canvas = kit.Ui("Canvas", nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    GameObject& stageText = kit.Text("StageText", &canvas, kit.T("Stage") + " 1", 0, kTitleY, 700, 120, 80, kGold);
+    GameObject& canvas = kit.Canvas({.name = "Canvas"});
+    GameObject& stageText = kit.Text("StageText", &canvas, Verbatim(kit.T("stage") + " 1"), 0, kTitleY, 700, 120, 80, kGold);
 
     GameObject& vs = kit.Image("VsBadge", &canvas, "hub_vs", 0, 10, 150, 133);
-    kit.Text("VsText", &vs, "VS", 0, 2, 140, 90, 56);
+    kit.Text("VsText", &vs, "vs", 0, 2, 140, 90, 56);
 
     GameObject& plate1 = kit.Image("Player1Plate", &canvas, "hub_nameplate", -kHubFighterX * 100, kPlateY, 280, 84);
     GameObject& name1 = kit.Text("Player1Name", &plate1, "", 0, 2, 260, 70, 40);
@@ -69,15 +70,16 @@ void BuildHubScene(SceneKit& kit) {
     // The map of the story ladder, shown by the hub in story mode.
     GameObject& road = kit.Image("StageRoad", &canvas, "hub_map", 0, kMapY, 680, 200);
     for (int i = 0; i < 7; ++i)
-        kit.Text("StopNumber" + std::to_string(i + 1), &road, std::to_string(i + 1), kHubMapStopX[i],
+        kit.Text("StopNumber" + std::to_string(i + 1), &road, Verbatim(std::to_string(i + 1)), kHubMapStopX[i],
                  kHubMapStopY - 44, 60, 40, 26, kInkText);
     GameObject& exFilter = kit.Image("EXFilter", &road, "hub_ex_filter", kHubMapStopX[7], kHubMapStopY + 4, 120, 100);
-    kit.Text("EXMark", &exFilter, "?", 0, 4, 60, 60, 44, kInkText);
+    kit.Text("EXMark", &exFilter, Verbatim("?"), 0, 4, 60, 60, 44, kInkText);
     GameObject& pin = kit.Image("Pin", &road, "hub_pin", kHubMapStopX[0], kPinY, 60, 84);
     road.SetActive(false);
     pin.SetActive(false);
 
     hub.stageText = &stageText;
+    hub.titles = {kit.T("stage"), kit.T("final_stage"), kit.T("extra_stage"), kit.T("battle_stage")};
     hub.stageRoad = &road;
     hub.pin = &pin;
     for (float x : kHubMapStopX) hub.pinPos.push_back({x, kPinY, 0});

@@ -30,6 +30,6 @@ void RegisterHubScene(Engine& engine);
 
 // Every fixed text of the hub as (English, Japanese), the controller's
 // stage titles among them.
-const SceneTexts& HubSceneTexts();
+TextTable& HubSceneTexts();
 
 }  // namespace topple

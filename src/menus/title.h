@@ -35,7 +35,7 @@ public:
     // Index 0: sound off, 1: sound on.
     std::array<std::string, 2> SoundSpr{"title_sound_off", "title_sound_on"};
     // The resume question with "{stage}" where the stage number goes.
-    std::string resumeQuestion = "Resume from stage {stage}?";
+    std::string resumeQuestion;
 
     // The stored run, read by the story button.
     int lastStageCount = 1;

@@ -19,10 +19,10 @@
 //   "ReviewModal" > "Panel" > "Title", "Message", "ReviewBtn", "CloseBtn"
 //   "HowToModal" > "Panel" > "Title", "Message", "CloseBtn"
 //   "GetNewModePanel" > "Panel" > "Title", "Message", "OkBtn"
-//   "ControlsModal" > "Panel" > "Title", "KeyHead", "PadHead",
-//              "BindBtn0".."BindBtn4" (ControlsPanel.PushBindBtn N) > "Action",
-//              "Key", "Pad"; "Hint", "ResetBtn", "CloseBtn"
-//                                   the controls panel (hidden)
+//   "ControlsModal" ...             the controls panel (hidden),
+//                                   controls_panel_builder.h
+//   "MyAppAdPanel" ...              the promotion (hidden),
+//                                   promotion_panel_builder.h
 #pragma once
 
 #include "presentation/scene_kit.h"
@@ -38,7 +38,7 @@ void BuildTitleScene(SceneKit& kit);
 // Registers the scene under the name "Title".
 void RegisterTitleScene(Engine& engine);
 
-// Every fixed text of the scene as (English, Japanese).
-const SceneTexts& TitleSceneTexts();
+// The scene's texts.
+TextTable& TitleSceneTexts();
 
 }  // namespace topple

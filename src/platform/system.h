@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace topple {
@@ -62,7 +63,13 @@ struct SystemServices {
     DevicePlatform platform = DevicePlatform::Android;
     // The device's system language as an ISO code ("en", "ja", "fr" ...).
     std::string language = "en";
-    bool IsJapanese() const { return language == "ja" || language.rfind("ja_", 0) == 0 || language.rfind("ja-", 0) == 0; }
+    // Whether the system language is `code` ("ja" for "ja", "ja-JP" and
+    // "ja_JP"; not for "jam"): the one rule that picks a language.
+    bool Speaks(std::string_view code) const {
+        return !code.empty() && language.compare(0, code.size(), code) == 0 &&
+               (language.size() == code.size() || language[code.size()] == '-' || language[code.size()] == '_');
+    }
+    bool IsJapanese() const { return Speaks("ja"); }
     DateCulture dateCulture() const { return IsJapanese() ? DateCulture::Japanese : DateCulture::English; }
     // Local clock at process start, in seconds (see ToEpochSeconds).
     int64_t startLocalSeconds = 0;

@@ -5,21 +5,28 @@
 
 namespace topple {
 
-void LocalizeUGUIText::Awake() { Apply(engine().system.IsJapanese()); }
+void LocalizeUGUIText::Awake() {
+    if (table) Apply(table->ColumnFor(engine().system));
+}
 
 void LocalizeImg::Start() { Apply(engine().system.IsJapanese()); }
 
-void LocalizeUGUIText::ApplyTo(UIText& text, bool japanese) const {
-    if (!japanese) return;
-    text.text = japaneseText;
+void LocalizeUGUIText::ApplyTo(UIText& text, size_t column) const {
+    if (!table) return;
+    text.text = table->Text(id, column);
+    if (column >= table->languages().size() || table->languages()[column] != "ja") return;
     if (japaneseFontSize != 0) text.fontSize = static_cast<float>(japaneseFontSize);
     if (japaneseFont) text.bold = *japaneseFont == FontFace::Bold;
     if (japaneseLineSpacing != 0) text.lineSpacing = japaneseLineSpacing;
 }
 
-void LocalizeUGUIText::Apply(bool japanese) {
+void LocalizeUGUIText::Apply(size_t column) {
     GameObject& o = gameObject();
-    if (o.text) ApplyTo(*o.text, japanese);
+    if (o.text) ApplyTo(*o.text, column);
+}
+
+std::string LocalizeUGUIText::TextIn(std::string_view language) const {
+    return table ? table->Text(id, table->ColumnFor(language)) : std::string();
 }
 
 void LocalizeImg::Apply(bool japanese) {

@@ -5,14 +5,13 @@
 namespace topple {
 
 namespace {
-constexpr char kNotSaved[] = "Progress could not be saved.";
 constexpr int kCanvasOrder = 1100;  // above the scene fader
 }  // namespace
 
-const SceneTexts& SaveNoticeTexts() {
-    static const SceneTexts texts = {
-        {kNotSaved, "進行状況を保存できませんでした"},
-    };
+TextTable& SaveNoticeTexts() {
+    static TextTable texts("SaveNotice", {"en", "ja"}, {
+        {"not_saved", {"Progress could not be saved.", "進行状況を保存できませんでした"}},
+    });
     return texts;
 }
 
@@ -28,7 +27,7 @@ SaveNotice& SaveNotice::Get(Engine& engine) {
     panel.image->raw = true;
     panel.image->color = {0.1f, 0.1f, 0.12f, 0.88f};
     panel.image->raycastTarget = false;
-    kit.Text("SaveNoticeText", &panel, kit.T(kNotSaved), 0, 0, 600, 80, 34);
+    kit.Text("SaveNoticeText", &panel, "not_saved", 0, 0, 600, 80, 34);
     panel.SetActive(false);
     SaveNotice& n = root.AddBehaviour<SaveNotice>();
     n.panel_ = &panel;

@@ -36,8 +36,8 @@ private:
     double hideAt_ = 0;
 };
 
-// The notice's text as (English, Japanese).
-const SceneTexts& SaveNoticeTexts();
+// The notice's texts.
+TextTable& SaveNoticeTexts();
 
 // A save point of the game: saves the store, and when that fails shows the
 // player that progress could not be saved (once per run of the game).

@@ -1,7 +1,6 @@
 #include "presentation/scene_kit.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/engine.h"
 #include "presentation/localize.h"
@@ -9,18 +8,19 @@
 
 namespace topple {
 
-SceneKit::SceneKit(Engine& engine, const SceneTexts& texts)
-    : e_(engine), texts_(texts), ja_(engine.system.IsJapanese()) {}
+SceneKit::SceneKit(Engine& engine, const TextTable& texts)
+    : e_(engine), texts_(texts), column_(texts.ColumnFor(engine.system)) {}
 
-std::string SceneKit::T(const std::string& english) {
-    if (std::find(asked_.begin(), asked_.end(), english) == asked_.end()) asked_.push_back(english);
-    for (const auto& [en, japanese] : texts_)
-        if (en == english) return ja_ ? japanese : en;
-    if (std::find(missing_.begin(), missing_.end(), english) == missing_.end()) {
-        missing_.push_back(english);
-        std::fprintf(stderr, "topple: the scene's text table lacks \"%s\"\n", english.c_str());
-    }
-    return english;
+bool SceneKit::Ask(const std::string& id) {
+    if (std::find(asked_.begin(), asked_.end(), id) == asked_.end()) asked_.push_back(id);
+    if (texts_.Has(id)) return true;
+    if (std::find(missing_.begin(), missing_.end(), id) == missing_.end()) missing_.push_back(id);
+    return false;
+}
+
+std::string SceneKit::T(const std::string& id) {
+    Ask(id);
+    return texts_.Text(id, column_);  // reports an id the table lacks
 }
 
 GameObject* SceneKit::Into(GameObject* parent) const {
@@ -39,15 +39,30 @@ GameObject& SceneKit::AddSafeArea(GameObject& root) {
     return panel;
 }
 
+GameObject& SceneKit::Canvas(const CanvasSpec& canvas) {
+    GameObject& o = e_.CreateUIObject(canvas.name);
+    o.rectWidth = kCanvasWidth;
+    o.rectHeight = kCanvasHeight;
+    o.SetAnchor(UIAnchor::Fill);
+    if (canvas.safeArea) AddSafeArea(o);
+    o.canvasOrder = canvas.order;
+    return o;
+}
+
 GameObject& SceneKit::Ui(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    parent = Into(parent);
-    GameObject& o = e_.CreateUIObject(name, parent);
+    GameObject& o = e_.CreateUIObject(name, Into(parent));
     o.localPosition = {x, y, 0};
     o.rectWidth = w;
     o.rectHeight = h;
-    const float pw = parent ? parent->rectWidth : kCanvasWidth, ph = parent ? parent->rectHeight : kCanvasHeight;
-    if (x == 0 && y == 0 && w == pw && h == ph) o.SetAnchor(UIAnchor::Fill);
-    if (!parent && w == kCanvasWidth && h == kCanvasHeight) AddSafeArea(o);
+    return o;
+}
+
+GameObject& SceneKit::Fill(const std::string& name, GameObject* parent) {
+    parent = Into(parent);
+    GameObject& o = e_.CreateUIObject(name, parent);
+    o.rectWidth = parent ? parent->rectWidth : kCanvasWidth;
+    o.rectHeight = parent ? parent->rectHeight : kCanvasHeight;
+    o.SetAnchor(UIAnchor::Fill);
     return o;
 }
 
@@ -59,36 +74,38 @@ GameObject& SceneKit::Image(const std::string& name, GameObject* parent, const s
     return o;
 }
 
-void SceneKit::Label(GameObject& o, const std::string& text, float size, Color color) {
+void SceneKit::Label(GameObject& o, const KitText& text, float size, Color color) {
     o.text.emplace();
-    o.text->text = text;
     o.text->fontSize = size;
     o.text->color = color;
-    // A table text (as T gave it) is authored in English with its Japanese.
-    if (text.empty()) return;
-    for (const auto& [en, japanese] : texts_) {
-        if ((ja_ ? japanese : en) != text) continue;
-        o.text->text = en;
-        // Given when it is made: outside a scene load it applies at once.
-        o.AddBehaviour<LocalizeUGUIText>(japanese);
-        break;
+    if (text.verbatim()) {
+        o.text->text = text.value();
+        return;
     }
+    // Authored in English; its language from the first frame on.
+    o.text->text = texts_.Text(text.value(), 0);
+    // Given when it is made: outside a scene load it applies at once.
+    if (Ask(text.value())) o.AddBehaviour<LocalizeUGUIText>(texts_, text.value());
 }
 
-GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const std::string& text, float x, float y,
+GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const KitText& text, float x, float y,
                            float w, float h, float size, Color color) {
     GameObject& o = Ui(name, parent, x, y, w, h);
     Label(o, text, size, color);
     return o;
 }
 
-GameObject& SceneKit::Button(const std::string& name, GameObject* parent, const std::string& sprite,
-                             const std::string& label, float x, float y, float w, float h, float size, float labelY,
-                             bool click) {
-    GameObject& o = Image(name, parent, sprite, x, y, w, h);
+GameObject& SceneKit::Text(GameObject* parent, const TextSpec& t) {
+    GameObject& o = Text(t.name, parent, t.text, t.x, t.y, t.w, t.h, t.size);
+    if (t.lineSpacing != 0) o.text->lineSpacing = t.lineSpacing;
+    return o;
+}
+
+GameObject& SceneKit::Button(const ButtonSpec& b) {
+    GameObject& o = Image(b.name, b.parent, b.sprite, b.x, b.y, b.w, b.h);
     o.button.emplace();
-    Text(name + "Label", &o, label, 0, labelY, w, h * 0.5f, size);
-    if (click) Click(o);
+    Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, b.h * 0.5f, b.size);
+    if (b.click) Click(o);
     return o;
 }
 
@@ -117,7 +134,7 @@ GameObject& SceneKit::Backdrop(const std::string& name, const std::string& sprit
     return cover;
 }
 
-GameObject& SceneKit::Banner(const std::string& name, GameObject* parent, const std::string& text, float y,
+GameObject& SceneKit::Banner(const std::string& name, GameObject* parent, const KitText& text, float y,
                              float startScale) {
     GameObject& o = Image(name, parent, "banner", 0, y, 640, 170);
     Label(o, text, 58);
@@ -137,12 +154,28 @@ GameObject& SceneKit::Sprite(const std::string& name, GameObject* parent, const 
 }
 
 GameObject& SceneKit::DimCover(const std::string& name, int order) {
-    GameObject& cover = Ui(name, nullptr, 0, 0, kCanvasWidth, kCanvasHeight);
-    cover.canvasOrder = order;
+    GameObject& cover = Canvas({.name = name, .order = order});
     cover.image.emplace();
     cover.image->raw = true;
     cover.image->color = kDim;
     return cover;
+}
+
+DialogParts SceneKit::Dialog(const DialogSpec& d) {
+    DialogParts parts{DimCover(d.name, d.order)};
+    if (!d.sprite.empty()) {
+        parts.panel = &Image("Panel", &parts.cover, d.sprite, 0, d.y, d.w, d.h);
+        auto text = [&](const std::optional<TextSpec>& spec, const char* name) -> GameObject* {
+            if (!spec) return nullptr;
+            TextSpec t = *spec;
+            if (t.name.empty()) t.name = name;
+            return &Text(parts.panel, t);
+        };
+        parts.title = text(d.title, "Title");
+        parts.message = text(d.message, "Message");
+    }
+    parts.cover.SetActive(false);
+    return parts;
 }
 
 }  // namespace topple

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/errors.h"
 #include "platform/hash.h"
 
 namespace topple {
@@ -1312,9 +1313,8 @@ void Renderer::DrawSprite(const DrawItem& item) {
     if (!(ppu > 1e-4f)) return;
     const Mesh* mesh = meshes_.Get(item.sprite, ppu);
     if (!mesh) {
-        if (reportedMissing_.insert(item.sprite).second) {
-            SDL_Log("no art for sprite \"%s\"", item.sprite.c_str());
-        }
+        if (reportedMissing_.insert(item.sprite).second)
+            ReportProgrammerError("no art for sprite \"" + item.sprite + "\"");
         return;
     }
     ++stats_.items;

@@ -367,7 +367,7 @@ private:
     bool spriteTexturesFailed_ = false;
     uint64_t frame_ = 0;
 
-    std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
+    std::unordered_set<std::string> reportedMissing_;  // sprites without art, reported once each
     bool reportedNoFont_ = false;
 };
 

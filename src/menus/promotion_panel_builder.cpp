@@ -1,0 +1,47 @@
+#include "menus/promotion_panel_builder.h"
+
+#include <string>
+
+#include "monetisation/my_app_ad.h"
+#include "platform/engine.h"
+
+namespace topple {
+
+MyAppAd& BuildPromotionPanel(SceneKit& kit, GameObject& owner, GameObject& canvas) {
+    // The promotion of another game: its picture in a white frame, with a
+    // close button on the frame's corner; sized when the picture arrives.
+    GameObject& promo = kit.DimCover("MyAppAdPanel", 20);
+    GameObject& frame = kit.Ui("MyAppAdFrame", &promo, 0, 20, 620, 880);
+    frame.image.emplace();
+    frame.image->raw = true;
+    frame.image->color = {1, 1, 1, 1};
+    GameObject& picture = kit.Ui("RawImg", &frame, 0, 0, 600, 860);
+    picture.image.emplace();
+    picture.image->raw = true;
+    picture.button.emplace();
+    GameObject& promoClose = kit.Image("MyAppAdCloseBtn", &frame, "title_close", 296, 426, 84, 84);
+    promoClose.button.emplace();
+    kit.Click(promoClose);
+    promo.SetActive(false);
+    MyAppAd& myAppAd = owner.AddBehaviour<MyAppAd>();
+    myAppAd.BindButton(picture, &MyAppAd::PushMyAppAd);
+    myAppAd.BindButton(promoClose, &MyAppAd::PushCloseBtn);
+    myAppAd.ModalPanel = &promo;
+    myAppAd.RawImg = &picture;
+    myAppAd.Frame = &frame;
+    myAppAd.CloseBtn = &promoClose;
+    // The icon-style promotion's two places, under the name; nothing in the
+    // game starts it.
+    for (int i = 0; i < 2; ++i) {
+        GameObject& icon = kit.Ui("IconRawImg" + std::to_string(i), &canvas, i == 0 ? -250.f : 250.f, 130, 132, 132);
+        icon.image.emplace();
+        icon.image->raw = true;
+        icon.button.emplace();
+        myAppAd.BindButton(icon, &MyAppAd::PushMyAppIconAd, i);
+        icon.SetActive(false);
+        myAppAd.IconRawImg[i] = &icon;
+    }
+    return myAppAd;
+}
+
+}  // namespace topple
