@@ -29,7 +29,8 @@
 // scene order (the one further past its own limit falls; an exact tie is
 // drawn as the time-up judgement draws one).
 //
-// Five rules every hand and match kind keeps, here and in MatchCore:
+// The rules every hand and match kind keeps, here and in MatchCore. Five
+// hold the fight to one decided round at a time:
 //   - recovery and the topple test run only while the fighting flag is
 //     set: once a round is decided (a fall's `Lose`, time-up, a pause) a
 //     push still under way must not carry the winner past its limit and
@@ -43,6 +44,15 @@
 //     and must not start the fall again;
 //   - a round's scores are added only past `Lose`'s guard, when that `Lose`
 //     decides the round, so a second `Lose` of a decided round adds nothing.
+// And three that keep the fight fair between the seats, where the fighters'
+// first rules favoured one:
+//   - the frame's limit crossings are judged together (above);
+//   - in the two-player match both seats recover by facing
+//     (HandRules::recoveryByFacing): a backward tilt at `leftRotateSpeed`,
+//     the fighter's own forward lean at `rightRotateSpeed`, whichever side
+//     it stands on (the story keeps its computer's edge);
+//   - a bout's first round starts with both action counts at 0 (MatchCore),
+//     so no press of an earlier bout decides a time-up.
 //
 // Angles are degrees about the screen axis, counter-clockwise positive,
 // read back in [0, 360). The every-frame tests read the body's angle
