@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/hash.h"
+#include "platform/render/opaque_core.h"
 
 namespace topple {
 
@@ -88,7 +89,6 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
 Renderer::~Renderer() {
     layers_.clear();
     baseItems_.clear();
-    previous_.clear();
     if (baseTexture_) SDL_DestroyTexture(baseTexture_);
     for (auto& [key, t] : spriteTextures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -208,9 +208,7 @@ void Renderer::SetLayerCaching(bool on) {
     caching_ = on;
     if (!on) {
         DropLayers();
-        previous_.clear();
-        previousAge_.clear();
-        previousByHash_.clear();
+        diff_.Forget();
     }
 }
 
@@ -225,7 +223,7 @@ void Renderer::DropSpriteTextures() {
 void Renderer::DropLayers() {
     DropSpriteTextures();
     pictureValid_ = false;
-    previousBounds_.clear();
+    diff_.ForgetBounds();
     layers_.clear();
     cores_.clear();
     baseValid_ = false;
@@ -257,7 +255,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         layerW_ = outW;
         layerH_ = outH;
         layerMeshGeneration_ = meshes_.generation();
-        AgeItems(list);
+        diff_.Compare(list.items);
     }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -280,14 +278,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     rects_.clear();
 
     const bool partial = keep && keepsPixels_;
-    if (partial) {
-        bounds_.resize(list.items.size());
-        for (size_t i = 0; i < list.items.size(); ++i) {
-            const int j = matched_[i];
-            bounds_[i] = j >= 0 && static_cast<size_t>(j) < previousBounds_.size() ? previousBounds_[static_cast<size_t>(j)]
-                                                                                  : MeasureItem(list.items[i]);
-        }
-    }
+    if (partial) diff_.Bound(list.items, [this](const DrawItem& item) { return MeasureItem(item); });
     const size_t first = keep ? DrawBase(list, outW, outH) : 0;
     const size_t n = list.items.size();
     if (partial && ChangedArea(list, first)) {
@@ -296,7 +287,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         if (areas_.empty()) {
             // Nothing changed: the output still shows this very picture.
             pictureBase_ = first;
-            RememberItems(list);
+            diff_.Remember(list.items);
             EndFrame();
             return;
         }
@@ -320,7 +311,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
                 SDL_RenderFillRect(sdl_, &area);
             }
             for (size_t i = first; i < n; ++i) {
-                const Bounds& b = bounds_[i];
+                const PixelBox& b = diff_.bounds(i);
                 if (b.Empty() || b.x1 <= area.x || b.x0 >= area.x + area.w || b.y1 <= area.y ||
                     b.y0 >= area.y + area.h) {
                     continue;
@@ -333,7 +324,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         Submit();
         SDL_RenderSetClipRect(sdl_, nullptr);
         pictureBase_ = first;
-        RememberItems(list);
+        diff_.Remember(list.items);
         EndFrame();
         return;
     }
@@ -381,12 +372,12 @@ void Renderer::DrawInAreas(const DrawList& list, size_t first) {
 void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
     const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
-        if (keep && ages_[i] >= kSettledFrames) {
+        if (keep && diff_.settled(i)) {
             size_t last = i + 1;
-            while (last < n && ages_[last] >= kSettledFrames) ++last;
+            while (last < n && diff_.settled(last)) ++last;
             DrawRun(list, i, last);
             i = last;
-        } else if (clipToAreas_ && matched_[i] < 0) {
+        } else if (clipToAreas_ && diff_.match(i) < 0) {
             // A new or moved item: its own place marked the tiles, so all
             // it draws is inside them already.
             Submit();
@@ -402,7 +393,7 @@ void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (keep) {
         DropUnused(layers_);
-        RememberItems(list);
+        diff_.Remember(list.items);
     }
 }
 
@@ -422,7 +413,7 @@ void Renderer::EndFrame() {
     }
 }
 
-Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
+PixelBox Renderer::MeasureItem(const DrawItem& item) {
     // The item drawn as usual, its calls taken apart instead of sent.
     const RenderStats stats = stats_;
     Submit();
@@ -432,7 +423,7 @@ Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
     Submit();
     measuring_ = false;
     stats_ = stats;
-    Bounds b = measured_;
+    PixelBox b = measured_;
     if (b.Empty()) return {};
     // A pixel more on every side: texture filtering, rounding.
     constexpr int kMargin = 2;
@@ -444,35 +435,12 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     areas_.clear();
     const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
     if (!pictureValid_ || was.r != now.r || was.g != now.g || was.b != now.b) return false;
-    previousKept_.assign(previous_.size(), 0);
-    std::vector<Bounds>& changed = changed_;
-    changed.clear();
-    // Still items in another order (or twice): their overlaps may differ.
-    int last = -1;
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const int j = matched_[i];
-        if (j < 0) continue;
-        if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
-        last = j;
-        previousKept_[static_cast<size_t>(j)] = 1;
-    }
-    for (size_t j = 0; j < previous_.size(); ++j)
-        if (!previousKept_[j] && j >= previousBounds_.size()) return false;
-    // The boxes that changed: where items are new, have moved or changed,
-    // and were.
-    rawBoxes_.clear();
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const int j = matched_[i];
-        // In the kept backdrop in one picture and drawn over it in the other
-        // (the backdrop was made again): a sprite is drawn as its shapes
-        // there and from a texture of it over the backdrop, which may differ
-        // by a shade at its edges, so it is drawn again where it is. The
-        // software renderer draws a sprite as its shapes in both places.
-        if (j < 0 || (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)))
-            rawBoxes_.push_back({bounds_[i], static_cast<int>(i), -1});
-    }
-    for (size_t j = 0; j < previous_.size(); ++j)
-        if (!previousKept_[j]) rawBoxes_.push_back({previousBounds_[j], -1, static_cast<int>(j)});
+    // In the kept backdrop in one picture and drawn over it in the other
+    // (the backdrop was made again): a sprite is drawn as its shapes there
+    // and from a texture of it over the backdrop, which may differ by a
+    // shade at its edges, so it is drawn again where it is. The software
+    // renderer draws a sprite as its shapes in both places.
+    if (!diff_.ChangedBoxes(first, pictureBase_, !software_, changes_)) return false;
     // The still items over the kept backdrop in both pictures that hide
     // what lies under them (a core is looked for only where a change lies
     // under the item).
@@ -480,107 +448,27 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     coresMade_ = 0;
     if (!software_) {
         for (size_t i = first; i < list.items.size(); ++i) {
-            const int j = matched_[i];
-            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || ages_[i] < kSettledFrames) continue;
-            const Bounds& b = bounds_[i];
+            const int j = diff_.match(i);
+            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || !diff_.settled(i)) continue;
+            const PixelBox& b = diff_.bounds(i);
             bool under = false;
-            for (const RawBox& r : rawBoxes_) {
-                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.x1 > b.x0 &&
-                        r.box.x0 < b.x1 && r.box.y1 > b.y0 && r.box.y0 < b.y1;
+            for (const ChangedBox& r : changes_) {
+                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.Meets(b);
                 if (under) break;
             }
-            const Bounds* core = CoreOf(list, i, under);
+            const PixelBox* core = CoreOf(list, i, under);
             if (core && under) occluders_.push_back({static_cast<int>(i), j, *core});
         }
         DropUnused(cores_);
     }
-    // A box of item `index` of this frame (or `previousIndex` of the last),
-    // less the cores of the still items over it.
-    auto add = [&](const Bounds& b, int index, int previousIndex) {
-        Bounds c;
-        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
-        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
-        if (c.Empty()) return;
-        const size_t from = changed.size();
-        changed.push_back(c);
-        for (const Occluder& o : occluders_) {
-            if (index >= 0 ? o.index <= index : o.previousIndex <= previousIndex) continue;
-            const Bounds& k = o.core;
-            for (size_t p = from; p < changed.size();) {
-                const Bounds box = changed[p];
-                if (box.x1 <= k.x0 || box.x0 >= k.x1 || box.y1 <= k.y0 || box.y0 >= k.y1) {
-                    ++p;
-                    continue;
-                }
-                // The box less the core: what is above it, below it, and
-                // left and right of it in between.
-                cutPieces_.clear();
-                if (box.y0 < k.y0) cutPieces_.push_back({box.x0, box.y0, box.x1, k.y0});
-                if (k.y1 < box.y1) cutPieces_.push_back({box.x0, k.y1, box.x1, box.y1});
-                const int y0 = std::max(box.y0, k.y0), y1 = std::min(box.y1, k.y1);
-                if (box.x0 < k.x0) cutPieces_.push_back({box.x0, y0, k.x0, y1});
-                if (k.x1 < box.x1) cutPieces_.push_back({k.x1, y0, box.x1, y1});
-                int64_t kept = 0;
-                for (const Bounds& piece : cutPieces_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
-                stats_.occludedPixels +=
-                    static_cast<int>(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) - kept);
-                // The pieces no longer meet the core: at the end, they are
-                // passed over.
-                changed[p] = changed.back();
-                changed.pop_back();
-                changed.insert(changed.end(), cutPieces_.begin(), cutPieces_.end());
-            }
-        }
-    };
-    for (const RawBox& r : rawBoxes_) add(r.box, r.index, r.previousIndex);
+    planner_.Start({viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h});
+    for (const ChangedBox& c : changes_) planner_.Add(c, occluders_);
+    stats_.occludedPixels = static_cast<int>(planner_.occludedPixels());
     if (software_) return ChangedTiles();
     // Each area costs a few draw calls and every pixel in it is filled again
-    // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
-    // at most kFreeJoin pixels are always joined: a moving piece's old and
-    // new place, boxes that overlap (drawn twice otherwise). Then the two
-    // whose joint rect adds least, until at most kMaxAreas are left.
-    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
-    auto joinCost = [&](const Bounds& a, const Bounds& b) {
-        Bounds j = a;
-        j.Add(b);
-        return area(j) - area(a) - area(b);
-    };
-    // The costs of every pair, kept in a table: a join changes one row and
-    // column of it.
-    const size_t n = changed.size();
-    joinCosts_.resize(n * n);
-    for (size_t a = 0; a < n; ++a)
-        for (size_t b = a + 1; b < n; ++b) joinCosts_[a * n + b] = joinCost(changed[a], changed[b]);
-    alive_.assign(n, 1);
-    size_t left = n;
-    while (left > 1) {
-        size_t bestA = 0, bestB = 0;
-        int64_t best = INT64_MAX;
-        for (size_t a = 0; a < n; ++a) {
-            if (!alive_[a]) continue;
-            for (size_t b = a + 1; b < n; ++b) {
-                if (alive_[b] && joinCosts_[a * n + b] < best) best = joinCosts_[a * n + b], bestA = a, bestB = b;
-            }
-        }
-        if (best > kFreeJoin && left <= kMaxAreas) break;
-        changed[bestA].Add(changed[bestB]);
-        alive_[bestB] = 0;
-        --left;
-        for (size_t k = 0; k < n; ++k) {
-            if (!alive_[k] || k == bestA) continue;
-            const int64_t cost = joinCost(changed[std::min(k, bestA)], changed[std::max(k, bestA)]);
-            joinCosts_[std::min(k, bestA) * n + std::max(k, bestA)] = cost;
-        }
-    }
-    size_t kept = 0;
-    for (size_t k = 0; k < n; ++k)
-        if (alive_[k]) changed[kept++] = changed[k];
-    changed.resize(kept);
-    int64_t total = 0;
-    for (const Bounds& b : changed) {
-        total += area(b);
-        areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-    }
+    // (on a GPU drawn by the CPU, both count).
+    const int64_t total = planner_.Join();
+    for (const PixelBox& b : planner_.boxes()) areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     // Most of the picture: as well draw all of it.
     if (total * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) {
         areas_.clear();
@@ -589,13 +477,13 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     return true;
 }
 
-const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
+const PixelBox* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
     const DrawItem& item = list.items[index];
     if (item.kind != DrawItem::Kind::Sprite && item.kind != DrawItem::Kind::Rect) return nullptr;
     if (ToSdl(item.color).a != 255) return nullptr;
-    const Bounds& b = bounds_[index];
+    const PixelBox& b = diff_.bounds(index);
     if (b.Empty() || static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) < kMinCorePixels) return nullptr;
-    auto range = cores_.equal_range(hashes_[index]);
+    auto range = cores_.equal_range(diff_.hash(index));
     for (auto it = range.first; it != range.second; ++it) {
         if (SameDrawItem(it->second.item, item)) {
             it->second.used = true;
@@ -609,11 +497,11 @@ const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, boo
     made.item = item;
     made.core = OpaqueCore(item, b);
     made.used = true;
-    auto it = cores_.emplace(hashes_[index], std::move(made));
+    auto it = cores_.emplace(diff_.hash(index), std::move(made));
     return it->second.core.Empty() ? nullptr : &it->second.core;
 }
 
-Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds) {
+PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
     const int x0 = std::max(bounds.x0, viewport_.x), y0 = std::max(bounds.y0, viewport_.y);
     const int x1 = std::min(bounds.x1, viewport_.x + viewport_.w), y1 = std::min(bounds.y1, viewport_.y + viewport_.h);
     if (x1 <= x0 || y1 <= y0) return {};
@@ -660,32 +548,9 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_DestroyTexture(box);
     if (!read) return {};
-    std::vector<char> same(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * 2 * w;
-        for (int x = 0; x < w; ++x) same[static_cast<size_t>(y) * w + x] = (row[x] & 0xffffffu) == (row[x + w] & 0xffffffu);
-    }
-    // The largest rect of pixels the same on both: row by row, how many
-    // rows up each column has been, and the widest rect each height allows.
-    std::vector<int> up(static_cast<size_t>(w) + 1, 0);
-    std::vector<int> stack;
-    int64_t best = 0;
-    Bounds core;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) up[static_cast<size_t>(x)] = same[static_cast<size_t>(y) * w + x] ? up[static_cast<size_t>(x)] + 1 : 0;
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int height = x < w ? up[static_cast<size_t>(x)] : 0;
-            while (!stack.empty() && up[static_cast<size_t>(stack.back())] >= height) {
-                const int top = up[static_cast<size_t>(stack.back())];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                const int64_t area = static_cast<int64_t>(top) * (x - left);
-                if (area > best) best = area, core = {x0 + left, y0 + y + 1 - top, x0 + x, y0 + y + 1};
-            }
-            stack.push_back(x);
-        }
-    }
+    PixelBox core = LargestSameRect(pixels.data(), w, h);
+    if (core.Empty()) return {};
+    core.x0 += x0, core.y0 += y0, core.x1 += x0, core.y1 += y0;
     core.x0 += kCoreMargin, core.y0 += kCoreMargin, core.x1 -= kCoreMargin, core.y1 -= kCoreMargin;
     if (core.Empty() || static_cast<int64_t>(core.x1 - core.x0) * (core.y1 - core.y0) < kMinCorePixels / 4) return {};
     return core;
@@ -698,7 +563,7 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
 // and only once however many boxes it meets.
 bool Renderer::ChangedTiles() {
     tiles_.Reset({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
-    for (const Bounds& b : changed_) tiles_.Add(b.x0, b.y0, b.x1, b.y1);
+    for (const PixelBox& b : planner_.boxes()) tiles_.Add(b.x0, b.y0, b.x1, b.y1);
     tiles_.Finish();
     // Most of the picture: as well draw all of it.
     if (tiles_.pixels() * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) return false;
@@ -771,36 +636,6 @@ void Renderer::DrawOne(const DrawItem& item) {
     }
 }
 
-void Renderer::AgeItems(const DrawList& list) {
-    const size_t n = list.items.size();
-    hashes_.resize(n);
-    ages_.assign(n, 1);
-    matched_.assign(n, -1);
-    for (size_t i = 0; i < n; ++i) {
-        const DrawItem& item = list.items[i];
-        hashes_[i] = DrawItemHash(item);
-        auto at = std::lower_bound(previousByHash_.begin(), previousByHash_.end(),
-                                   std::make_pair(hashes_[i], 0));
-        for (; at != previousByHash_.end() && at->first == hashes_[i]; ++at) {
-            if (SameDrawItem(previous_[static_cast<size_t>(at->second)], item)) {
-                ages_[i] = std::min(previousAge_[static_cast<size_t>(at->second)], kSettledFrames) + 1;
-                matched_[i] = at->second;
-                break;
-            }
-        }
-    }
-}
-
-void Renderer::RememberItems(const DrawList& list) {
-    previous_.assign(list.items.begin(), list.items.end());
-    previousAge_ = ages_;
-    previousBounds_.swap(bounds_);
-    bounds_.clear();
-    previousByHash_.clear();
-    for (size_t i = 0; i < hashes_.size(); ++i) previousByHash_.emplace_back(hashes_[i], static_cast<int>(i));
-    std::sort(previousByHash_.begin(), previousByHash_.end());
-}
-
 bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const {
     if (first + kept.size() > list.items.size()) return false;
     for (size_t k = 0; k < kept.size(); ++k)
@@ -811,7 +646,7 @@ bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list
 size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     if (!targets_) return 0;
     size_t settled = 0;
-    while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
+    while (settled < list.items.size() && diff_.settled(settled)) ++settled;
     const Color& c = list.clear;
     const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
                            ToSdl(c).b == ToSdl(baseClear_).b;
@@ -948,7 +783,7 @@ void Renderer::CopyBase(const SDL_Rect* clip) {
 
 void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
     Fnv1a h;
-    for (size_t i = first; i < last; ++i) h.U64(hashes_[i]);
+    for (size_t i = first; i < last; ++i) h.U64(diff_.hash(i));
     const uint64_t key = h.value();
     auto range = layers_.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
@@ -1042,7 +877,7 @@ void Renderer::Submit() {
             Batch b;
             b.color = rectColor_;
             b.rects.reserve(rects_.size());
-            Bounds all;
+            PixelBox all;
             for (const SDL_Rect& r : rects_) {
                 if (!PackedRect::Fits(r)) recordFailed_ = true;
                 b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),

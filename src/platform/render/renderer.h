@@ -40,8 +40,10 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/render/area_plan.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/render/frame_diff.h"
 #include "platform/render/tessellate.h"
 #include "platform/render/tile_areas.h"
 #include "platform/screen.h"
@@ -118,7 +120,7 @@ public:
         DropLayers();
     }
     // Frames an item must stay the same before it joins a kept run.
-    static constexpr int kSettledFrames = 3;
+    static constexpr int kSettledFrames = FrameDiff::kSettledFrames;
 
     const ScreenFit& fit() const { return lb_; }
     const RenderStats& stats() const { return stats_; }
@@ -153,15 +155,7 @@ private:
         int atlasGeneration = 0;
         bool used = false;
     };
-    // Output pixels an item touches: [x0, x1) x [y0, y1).
-    struct Bounds {
-        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
-        bool Empty() const { return x1 <= x0 || y1 <= y0; }
-        void Add(const Bounds& o) {
-            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-        }
-    };
-    Bounds MeasureItem(const DrawItem& item);
+    PixelBox MeasureItem(const DrawItem& item);
     // The areas to draw again, areas_ (none: nothing changed); false: the
     // whole picture. `first`: the items the kept backdrop shows this frame.
     bool ChangedArea(const DrawList& list, size_t first);
@@ -173,10 +167,10 @@ private:
     // once per item: the item drawn alone on black and on white by this
     // renderer, the largest rect of pixels the same in both, less
     // kCoreMargin on every side (a pixel's place on the grid, rounding).
-    Bounds OpaqueCore(const DrawItem& item, const Bounds& bounds);
+    PixelBox OpaqueCore(const DrawItem& item, const PixelBox& bounds);
     // The core of item `index` if known; found now if `mayMake` (and none
     // was found yet this frame).
-    const Bounds* CoreOf(const DrawList& list, size_t index, bool mayMake);
+    const PixelBox* CoreOf(const DrawList& list, size_t index, bool mayMake);
     // The items from `first` up, runs kept or sent again (whole pictures,
     // and software renderers' changed areas).
     void DrawItems(const DrawList& list, size_t first, bool keep);
@@ -188,10 +182,6 @@ private:
     void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count);
     void DrawOne(const DrawItem& item);
     void EndFrame();
-    // Ages of this frame's items (frames each has been the same), from the
-    // last frame's; remembers this frame's for the next.
-    void AgeItems(const DrawList& list);
-    void RememberItems(const DrawList& list);
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH);
@@ -293,11 +283,8 @@ private:
     bool targets_ = false;  // the renderer can draw into textures
     Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
     int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
-    std::vector<DrawItem> previous_;      // last frame's items
-    std::vector<int> previousAge_;        // and their ages
-    std::vector<std::pair<uint64_t, int>> previousByHash_;  // sorted (hash, index)
-    std::vector<uint64_t> hashes_;        // this frame's items'
-    std::vector<int> ages_;
+    // This frame's items against the last's (ages, matches, bounds).
+    FrameDiff diff_;
     SDL_Texture* baseTexture_ = nullptr;
     SDL_Surface* outputSurface_ = nullptr;
     // The backdrop as runs: row y's are baseRuns_[baseRowStart_[y],
@@ -321,32 +308,16 @@ private:
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us
     Color pictureClear_;
     size_t pictureBase_ = 0;  // the items the kept backdrop showed in that picture
-    std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
-    std::vector<Bounds> bounds_, previousBounds_;
-    std::vector<char> previousKept_;     // last frame's items still there
-    static constexpr size_t kMaxAreas = 32;
-    static constexpr int64_t kFreeJoin = 2048;  // pixels
+    std::vector<ChangedBox> changes_;
     std::vector<SDL_Rect> areas_;
-    std::vector<Bounds> changed_;
-    std::vector<int64_t> joinCosts_;  // [a * n + b], a < b: what joining boxes a and b adds
-    std::vector<char> alive_;         // boxes not yet joined into another
+    AreaPlanner planner_;  // the changed boxes, less occluders' cores
     struct Core {
         DrawItem item;
-        Bounds core;  // empty: none worth keeping
+        PixelBox core;  // empty: none worth keeping
         bool used = false;
     };
     std::unordered_multimap<uint64_t, Core> cores_;  // by the item's hash
-    struct Occluder {
-        int index, previousIndex;  // in this frame's list and the last
-        Bounds core;
-    };
     std::vector<Occluder> occluders_;
-    struct RawBox {
-        Bounds box;
-        int index, previousIndex;  // the item's in this frame's list, or in the last one's
-    };
-    std::vector<RawBox> rawBoxes_;
-    std::vector<Bounds> cutPieces_;
     int coresMade_ = 0;  // this frame
     static constexpr int kCoreMargin = 3;
     static constexpr int64_t kMinCorePixels = 96 * 96;
@@ -356,7 +327,7 @@ private:
     std::vector<PixelRect> pieces_;
     std::vector<int> clippedIndices_;
     bool measuring_ = false;             // Submit adds to measured_ instead of drawing
-    Bounds measured_;
+    PixelBox measured_;
     bool drawingBase_ = false;
     // Sprites as textures (accelerated renderers), by sprite and size step.
     static constexpr int kSpriteScaleSteps = 16;
