@@ -64,13 +64,117 @@ void DropUnused(Map& kept) {
 
 }  // namespace
 
+// Sends a pass's calls to SDL, each clipped to the changed areas if `clipped`.
+class Renderer::SendSink final : public Renderer::Sink {
+public:
+    SendSink(Renderer& r, RenderStats& stats, bool clipped) : r_(r), stats_(stats), clipped_(clipped) {}
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) override {
+        SDL_SetRenderDrawBlendMode(r_.sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_.sdl_, color.r, color.g, color.b, color.a);
+        r_.FillRects(rects.data(), static_cast<int>(rects.size()), stats_, clipped_);
+    }
+    void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        if (texture) {
+            r_.atlas_.Upload();
+        } else {
+            SDL_SetRenderDrawBlendMode(r_.sdl_, blend);
+        }
+        r_.SendGeometry(texture, vertices, indices.data(), static_cast<int>(indices.size()), stats_, clipped_);
+    }
+    bool clipped() const { return clipped_; }
+
+private:
+    Renderer& r_;
+    RenderStats& stats_;
+    bool clipped_;
+};
+
+// Sends a pass's calls and keeps them as a run's batches.
+class Renderer::RecordSink final : public Renderer::Sink {
+public:
+    RecordSink(SendSink& send, std::vector<Batch>& batches) : send_(send), batches_(batches) {}
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) override {
+        send_.Rects(rects, color);
+        Batch b;
+        b.color = color;
+        b.rects.reserve(rects.size());
+        PixelBox all;
+        for (const SDL_Rect& r : rects) {
+            if (!PackedRect::Fits(r)) failed_ = true;
+            b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
+                               static_cast<int16_t>(r.h)});
+            all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+        }
+        b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
+        batches_.push_back(std::move(b));
+    }
+    void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        send_.Triangles(texture, blend, vertices, indices);
+        // Only the vertices these triangles use, renumbered from 0.
+        const int lo = *std::min_element(indices.begin(), indices.end());
+        const int hi = *std::max_element(indices.begin(), indices.end());
+        Batch b;
+        b.texture = texture;
+        b.blend = blend;
+        b.vertices.assign(vertices.begin() + lo, vertices.begin() + hi + 1);
+        b.indices.reserve(indices.size());
+        for (int i : indices) b.indices.push_back(i - lo);
+        // A pixel more on every side: SDL truncates corners to whole pixels.
+        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
+        for (const SDL_Vertex& v : b.vertices) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
+        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
+        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
+        batches_.push_back(std::move(b));
+    }
+    // A call that cannot be kept was made (rects beyond a kept one's range).
+    bool failed() const { return failed_; }
+
+private:
+    SendSink& send_;
+    std::vector<Batch>& batches_;
+    bool failed_ = false;
+};
+
+// Takes a pass's calls apart into the output pixels they would touch.
+class Renderer::MeasureSink final : public Renderer::Sink {
+public:
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color) override {
+        for (const SDL_Rect& r : rects) box_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    void Triangles(SDL_Texture*, SDL_BlendMode, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        for (int i : indices) {
+            const SDL_FPoint& p = vertices[static_cast<size_t>(i)].position;
+            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            box_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                      static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
+        }
+    }
+    PixelBox* measured() override { return &box_; }
+
+private:
+    PixelBox box_;
+};
+
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
     return ScreenFit::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
     : sdl_(renderer), regular_(regular), bold_(bold), atlas_(renderer) {
-    atlas_.SetBeforeChange([this] { Submit(); });
+    // The atlas changes only while a text is drawn: what is queued with its
+    // old texture goes first.
+    atlas_.SetBeforeChange([this] {
+        if (textPass_) Submit(*textPass_);
+    });
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
     software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -213,7 +317,6 @@ void Renderer::SetLayerCaching(bool on) {
 }
 
 void Renderer::DropSpriteTextures() {
-    Submit();
     layers_.clear();  // their calls may use the textures
     for (auto& [key, t] : spriteTextures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -261,7 +364,6 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
-    clip_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
@@ -298,10 +400,10 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         }
         // Each area made again from the backdrop up, with the items over it.
         std::vector<char> drawn(n, 0);
+        SendSink send(*this, stats_, false);
         for (const SDL_Rect& area : areas_) {
             stats_.changedPixels += area.w * area.h;
-            Submit();
-            clip_ = area;
+            Pass pass{send, lb_, area, stats_};
             SDL_RenderSetClipRect(sdl_, &area);
             if (first > 0) {
                 CopyBase(&area);
@@ -316,12 +418,12 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
                     b.y0 >= area.y + area.h) {
                     continue;
                 }
-                DrawOne(list.items[i]);
+                DrawOne(pass, list.items[i]);
                 if (!drawn[i]) --stats_.cachedItems;
                 drawn[i] = 1;
             }
+            Submit(pass);
         }
-        Submit();
         SDL_RenderSetClipRect(sdl_, nullptr);
         pictureBase_ = first;
         diff_.Remember(list.items);
@@ -363,33 +465,31 @@ void Renderer::DrawInAreas(const DrawList& list, size_t first) {
         SDL_RenderFillRects(sdl_, areas_.data(), static_cast<int>(areas_.size()));
     }
     SDL_RenderSetClipRect(sdl_, &viewport_);
-    clipToAreas_ = true;
-    DrawItems(list, first, true);
-    clipToAreas_ = false;
+    DrawItems(list, first, true, true);
     EndFrame();
 }
 
-void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
+void Renderer::DrawItems(const DrawList& list, size_t first, bool keep, bool clipped) {
+    SendSink send(*this, stats_, clipped), unclipped(*this, stats_, false);
+    Pass pass{send, lb_, viewport_, stats_}, whole{unclipped, lb_, viewport_, stats_};
     const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
         if (keep && diff_.settled(i)) {
             size_t last = i + 1;
             while (last < n && diff_.settled(last)) ++last;
-            DrawRun(list, i, last);
+            DrawRun(send, pass, list, i, last);
             i = last;
-        } else if (clipToAreas_ && diff_.match(i) < 0) {
+        } else if (clipped && diff_.match(i) < 0) {
             // A new or moved item: its own place marked the tiles, so all
             // it draws is inside them already.
-            Submit();
-            clipToAreas_ = false;
-            DrawOne(list.items[i++]);
-            Submit();
-            clipToAreas_ = true;
+            Submit(pass);
+            DrawOne(whole, list.items[i++]);
+            Submit(whole);
         } else {
-            DrawOne(list.items[i++]);
+            DrawOne(pass, list.items[i++]);
         }
     }
-    Submit();
+    Submit(pass);
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (keep) {
         DropUnused(layers_);
@@ -415,15 +515,12 @@ void Renderer::EndFrame() {
 
 PixelBox Renderer::MeasureItem(const DrawItem& item) {
     // The item drawn as usual, its calls taken apart instead of sent.
-    const RenderStats stats = stats_;
-    Submit();
-    measuring_ = true;
-    measured_ = {};
-    DrawOne(item);
-    Submit();
-    measuring_ = false;
-    stats_ = stats;
-    PixelBox b = measured_;
+    MeasureSink sink;
+    RenderStats uncounted;
+    Pass pass{sink, lb_, viewport_, uncounted};
+    DrawOne(pass, item);
+    Submit(pass);
+    PixelBox b = *sink.measured();
     if (b.Empty()) return {};
     // A pixel more on every side: texture filtering, rounding.
     constexpr int kMargin = 2;
@@ -509,7 +606,6 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
     // Drawn by this very renderer, as in a frame, into a texture twice the
     // item's box: on black at the left, on white at the right, the
     // picture moved by whole pixels; read back once.
-    Submit();
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h);
     if (!box) return {};
@@ -517,9 +613,8 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
         SDL_DestroyTexture(box);
         return {};
     }
-    const RenderStats stats = stats_;
-    const ScreenFit fit = lb_;
-    const SDL_Rect clip = clip_;
+    RenderStats uncounted;
+    SendSink send(*this, uncounted, false);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -530,19 +625,16 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
         SDL_RenderFillRect(sdl_, &r);
     }
     for (int half = 0; half < 2; ++half) {
-        lb_.x = fit.x - static_cast<float>(x0 - half * w);
-        lb_.y = fit.y - static_cast<float>(y0);
-        clip_ = {half * w, 0, w, h};
-        SDL_RenderSetClipRect(sdl_, &clip_);
+        Pass pass{send, lb_, {half * w, 0, w, h}, uncounted};
+        pass.fit.x = lb_.x - static_cast<float>(x0 - half * w);
+        pass.fit.y = lb_.y - static_cast<float>(y0);
+        SDL_RenderSetClipRect(sdl_, &pass.clip);
         if (indices_.empty()) vertices_.clear();
-        DrawOne(item);
-        Submit();
+        DrawOne(pass, item);
+        Submit(pass);
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(2 * w) * h);
     const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 2 * w * 4) == 0;
-    lb_ = fit;
-    clip_ = clip;
-    stats_ = stats;
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -571,8 +663,8 @@ bool Renderer::ChangedTiles() {
     return true;
 }
 
-void Renderer::FillRects(const SDL_Rect* rects, int count) {
-    if (clipToAreas_) {
+void Renderer::FillRects(const SDL_Rect* rects, int count, RenderStats& stats, bool clipped) {
+    if (clipped) {
         clippedRects_.clear();
         for (int i = 0; i < count; ++i) {
             pieces_.clear();
@@ -588,16 +680,16 @@ void Renderer::FillRects(const SDL_Rect* rects, int count) {
         SDL_RenderFillRects(sdl_, rects + at, n);
         Queued(static_cast<size_t>(n) * sizeof(SDL_FRect));
     }
-    stats_.rects += count;
+    stats.rects += count;
 }
 
 void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices,
-                            int count) {
-    stats_.triangles += count / 3;
-    if (!clipToAreas_) {
+                            int count, RenderStats& stats, bool clipped) {
+    stats.triangles += count / 3;
+    if (!clipped) {
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices, count);
         Queued(static_cast<size_t>(count) * sizeof(SDL_Vertex));
-        ++stats_.geometryCalls;
+        ++stats.geometryCalls;
         return;
     }
     // Each area on its own, with the triangles that reach into it.
@@ -618,21 +710,21 @@ void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), clippedIndices_.data(),
                            static_cast<int>(clippedIndices_.size()));
         Queued(clippedIndices_.size() * sizeof(SDL_Vertex));
-        ++stats_.geometryCalls;
+        ++stats.geometryCalls;
     }
     SDL_RenderSetClipRect(sdl_, &viewport_);
 }
 
-void Renderer::DrawOne(const DrawItem& item) {
+void Renderer::DrawOne(Pass& p, const DrawItem& item) {
     if (!(item.color.a > 0)) return;
     // Queued triangles refer to vertices by index; once they are sent
     // the vertex array can start over.
     if (indices_.empty()) vertices_.clear();
     switch (item.kind) {
-    case DrawItem::Kind::Sprite: DrawSprite(item); break;
-    case DrawItem::Kind::Rect: DrawRect(item); break;
-    case DrawItem::Kind::Text: DrawText(item); break;
-    case DrawItem::Kind::Picture: DrawPicture(item); break;
+    case DrawItem::Kind::Sprite: DrawSprite(p, item); break;
+    case DrawItem::Kind::Rect: DrawRect(p, item); break;
+    case DrawItem::Kind::Text: DrawText(p, item); break;
+    case DrawItem::Kind::Picture: DrawPicture(p, item); break;
     }
 }
 
@@ -760,10 +852,11 @@ void Renderer::PaintBase(const DrawList& list, size_t settled) {
     SetDrawColor(sdl_, list.clear);
     SDL_RenderClear(sdl_);
     SDL_RenderSetClipRect(sdl_, &viewport_);
-    drawingBase_ = true;
-    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
-    Submit();
-    drawingBase_ = false;
+    SendSink send(*this, stats_, false);
+    Pass pass{send, lb_, viewport_, stats_};
+    pass.spritesAsShapes = true;
+    for (size_t i = 0; i < settled; ++i) DrawOne(pass, list.items[i]);
+    Submit(pass);
 }
 
 void Renderer::CopyBase(const SDL_Rect* clip) {
@@ -781,7 +874,7 @@ void Renderer::CopyBase(const SDL_Rect* clip) {
     stats_.baseLayer = true;
 }
 
-void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
+void Renderer::DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t first, size_t last) {
     Fnv1a h;
     for (size_t i = first; i < last; ++i) h.U64(diff_.hash(i));
     const uint64_t key = h.value();
@@ -790,24 +883,24 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
         Layer& layer = it->second;
         if (layer.items.size() == last - first && layer.atlasGeneration == atlas_.generation() &&
             SameItems(layer.items, list, first)) {
-            Replay(layer);
+            Submit(p);
+            Replay(layer, send.clipped());
             layer.used = true;
             return;
         }
     }
     // Drawn now, its calls kept (they stay within the run).
-    Submit();
+    Submit(p);
     Layer layer;
     const int generation = atlas_.generation();
-    recording_ = &layer.batches;
-    recordFailed_ = false;
-    for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
-    Submit();
-    recording_ = nullptr;
+    RecordSink record(send, layer.batches);
+    Pass recording{record, p.fit, p.clip, p.stats};
+    for (size_t i = first; i < last; ++i) DrawOne(recording, list.items[i]);
+    Submit(recording);
     ++stats_.layersRedrawn;
     // Calls made before the atlas started over may name glyphs it no longer has;
     // rects beyond what a kept one holds are not kept either.
-    if (atlas_.generation() != generation || recordFailed_) return;
+    if (atlas_.generation() != generation || record.failed()) return;
     layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
     layer.batches.shrink_to_fit();  // kept as long as the run stays
@@ -816,11 +909,10 @@ void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
     layers_.emplace(key, std::move(layer));
 }
 
-void Renderer::Replay(const Layer& layer) {
-    Submit();
+void Renderer::Replay(const Layer& layer, bool clipped) {
     for (const Batch& b : layer.batches) {
         // Nothing of it where the picture is drawn again.
-        if (clipToAreas_ && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
+        if (clipped && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
             continue;
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -833,7 +925,7 @@ void Renderer::Replay(const Layer& layer) {
                     const PackedRect& r = b.rects[at + k];
                     rects_[k] = {r.x, r.y, r.w, r.h};
                 }
-                FillRects(rects_.data(), static_cast<int>(n));
+                FillRects(rects_.data(), static_cast<int>(n), stats_, clipped);
             }
             rects_.clear();
             continue;
@@ -843,81 +935,25 @@ void Renderer::Replay(const Layer& layer) {
         } else {
             SDL_SetRenderDrawBlendMode(sdl_, b.blend);
         }
-        SendGeometry(b.texture, b.vertices, b.indices.data(), static_cast<int>(b.indices.size()));
+        SendGeometry(b.texture, b.vertices, b.indices.data(), static_cast<int>(b.indices.size()), stats_, clipped);
     }
     stats_.cachedItems += static_cast<int>(layer.items.size());
 }
 
-void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
+void Renderer::Use(Pass& p, SDL_Texture* texture, SDL_BlendMode blend) {
     if (rects_.empty() && texture == batchTexture_ && blend == batchBlend_) return;
-    Submit();
+    Submit(p);
     batchTexture_ = texture;
     batchBlend_ = blend;
 }
 
-void Renderer::Submit() {
-    if (measuring_) {
-        for (const SDL_Rect& r : rects_) measured_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
-        for (int i : indices_) {
-            const SDL_FPoint& p = vertices_[static_cast<size_t>(i)].position;
-            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
-            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
-            measured_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
-                           static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
-        }
-        rects_.clear();
-        indices_.clear();
-        return;
-    }
+void Renderer::Submit(Pass& p) {
     if (!rects_.empty()) {
-        SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
-        FillRects(rects_.data(), static_cast<int>(rects_.size()));
-        if (recording_) {
-            Batch b;
-            b.color = rectColor_;
-            b.rects.reserve(rects_.size());
-            PixelBox all;
-            for (const SDL_Rect& r : rects_) {
-                if (!PackedRect::Fits(r)) recordFailed_ = true;
-                b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
-                                   static_cast<int16_t>(r.h)});
-                all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
-            }
-            b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
-            recording_->push_back(std::move(b));
-        }
+        p.sink.Rects(rects_, rectColor_);
         rects_.clear();
     }
     if (indices_.empty()) return;
-    if (batchTexture_) {
-        atlas_.Upload();
-    } else {
-        SDL_SetRenderDrawBlendMode(sdl_, batchBlend_);
-    }
-    SendGeometry(batchTexture_, vertices_, indices_.data(), static_cast<int>(indices_.size()));
-    if (recording_) {
-        // Only the vertices these triangles use, renumbered from 0.
-        const int lo = *std::min_element(indices_.begin(), indices_.end());
-        const int hi = *std::max_element(indices_.begin(), indices_.end());
-        Batch b;
-        b.texture = batchTexture_;
-        b.blend = batchBlend_;
-        b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
-        b.indices.reserve(indices_.size());
-        for (int i : indices_) b.indices.push_back(i - lo);
-        // A pixel more on every side: SDL truncates corners to whole pixels.
-        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
-        for (const SDL_Vertex& v : b.vertices) {
-            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
-        }
-        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
-        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
-        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
-        recording_->push_back(std::move(b));
-    }
+    p.sink.Triangles(batchTexture_, batchBlend_, vertices_, indices_);
     indices_.clear();
 }
 
@@ -932,10 +968,10 @@ void Renderer::Queued(size_t bytes) {
     queuedBytes_ = 0;
 }
 
-void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
+void Renderer::AddRect(Pass& p, const SDL_Rect& r, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     bool sameColor = c.r == rectColor_.r && c.g == rectColor_.g && c.b == rectColor_.b && c.a == rectColor_.a;
-    if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit();
+    if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit(p);
     rectColor_ = c;
     // A row right under the last one, as wide and where it is, makes it one
     // row taller: the same pixels, each blended once, in one rect.
@@ -950,8 +986,8 @@ void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
 }
 
 template <typename Index>
-void Renderer::AddTriangles(const Index* idx, size_t count) {
-    Use(nullptr);
+void Renderer::AddTriangles(Pass& p, const Index* idx, size_t count) {
+    Use(p, nullptr);
     int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), mapped_.begin(), mapped_.end());
     for (size_t i = 0; i < count; ++i) indices_.push_back(base + idx[i]);
@@ -1018,13 +1054,13 @@ void Renderer::SnapToPixels() {
 }
 
 template <typename Index>
-void Renderer::AddSoftwareTriangles(const Index* idx, size_t count) {
+void Renderer::AddSoftwareTriangles(Pass& p, const Index* idx, size_t count) {
     const SDL_Vertex* v = mapped_.data();
     for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Rect r;
         if (i + 5 < count && RectOfPair(v, idx + i, r)) {
-            FlushSoftEdge();
-            AddRect(r, v[idx[i]].color);
+            FlushSoftEdge(p);
+            AddRect(p, r, v[idx[i]].color);
             i += 3;
             continue;
         }
@@ -1035,30 +1071,30 @@ void Renderer::AddSoftwareTriangles(const Index* idx, size_t count) {
         bool sameRgb = a.color.r == b.color.r && a.color.r == c.color.r && a.color.g == b.color.g &&
                        a.color.g == c.color.g && a.color.b == b.color.b && a.color.b == c.color.b;
         if (sameRgb && a.color.a == b.color.a && a.color.a == c.color.a) {
-            FlushSoftEdge();
-            AddSoftwareTriangleRows(a, b, c);
+            FlushSoftEdge(p);
+            AddSoftwareTriangleRows(p, a, b, c);
         } else if (sameRgb) {
-            AddSoftEdgeTriangle(a, b, c, area);
+            AddSoftEdgeTriangle(p, a, b, c, area);
         } else {
-            FlushSoftEdge();
+            FlushSoftEdge(p);
             bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-            Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            Use(p, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             int base = static_cast<int>(vertices_.size());
             vertices_.insert(vertices_.end(), {a, b, c});
             indices_.insert(indices_.end(), {base, base + 1, base + 2});
         }
     }
-    FlushSoftEdge();
+    FlushSoftEdge(p);
 }
 
 // A triangle of one colour: its pixels as rows of rects.
-void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+void Renderer::AddSoftwareTriangleRows(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
     const PixelPoint t[3] = {{static_cast<int>(a.position.x), static_cast<int>(a.position.y)},
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
-    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, a.color);
+    PolygonPixelRects(t, 3, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect(p, {r.x, r.y, r.w, r.h}, a.color);
 }
 
 // A triangle of one colour fading in alpha (the soft edge): each pixel
@@ -1067,10 +1103,11 @@ void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b,
 // overlap and share one colour, so the order they are blended in does not
 // matter. (SDL would blend each through a scratch surface: the soft edges
 // of a busy screen cost more than everything else.)
-void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area) {
+void Renderer::AddSoftEdgeTriangle(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                   float area) {
     if (softEdgeUsed_ && (a.color.r != softEdgeColor_.r || a.color.g != softEdgeColor_.g ||
                           a.color.b != softEdgeColor_.b)) {
-        FlushSoftEdge();
+        FlushSoftEdge(p);
     }
     softEdgeColor_ = a.color;
     softEdgeUsed_ = true;
@@ -1078,7 +1115,7 @@ void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, con
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
+    PolygonPixelRects(t, 3, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
     // Alpha at a point: the vertices' alphas weighted by the opposite
     // sub-triangles' areas (barycentric), as SDL interpolates vertex colours.
     const float ax = a.position.x, ay = a.position.y, bx = b.position.x, by = b.position.y;
@@ -1105,19 +1142,19 @@ void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, con
     }
 }
 
-void Renderer::FlushSoftEdge() {
+void Renderer::FlushSoftEdge(Pass& p) {
     if (!softEdgeUsed_) return;
     softEdgeUsed_ = false;
     for (int l = 1; l < kSoftEdgeLevels; ++l) {
         SDL_Color c = softEdgeColor_;
         c.a = static_cast<Uint8>(l * 255 / (kSoftEdgeLevels - 1));
-        for (const SDL_Rect& r : softEdge_[l]) AddRect(r, c);
+        for (const SDL_Rect& r : softEdge_[l]) AddRect(p, r, c);
         softEdge_[l].clear();
     }
 }
 
 // The polygon mapped_[first, first + count) in one colour, as rows of rects.
-void Renderer::AddSoftwarePolygon(int first, int count) {
+void Renderer::AddSoftwarePolygon(Pass& p, int first, int count) {
     SDL_Color c = mapped_[first].color;
     if (c.a == 0 || count < 3) return;
     polygon_.clear();
@@ -1125,25 +1162,25 @@ void Renderer::AddSoftwarePolygon(int first, int count) {
         polygon_.push_back({static_cast<int>(mapped_[i].position.x), static_cast<int>(mapped_[i].position.y)});
     }
     spans_.clear();
-    PolygonPixelRects(polygon_.data(), count, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
-    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, c);
+    PolygonPixelRects(polygon_.data(), count, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect(p, {r.x, r.y, r.w, r.h}, c);
 }
 
-void Renderer::DrawSoftwareMesh(const Mesh& mesh) {
+void Renderer::DrawSoftwareMesh(Pass& p, const Mesh& mesh) {
     SnapToPixels();
-    mesh.WithIndices([this, &mesh](const auto* idx, size_t count) {
+    mesh.WithIndices([this, &p, &mesh](const auto* idx, size_t count) {
         size_t done = 0;
         for (const MeshFill& f : mesh.fills) {
-            AddSoftwareTriangles(idx + done, f.firstIndex - done);
-            AddSoftwarePolygon(f.firstVertex, f.vertexCount);
+            AddSoftwareTriangles(p, idx + done, f.firstIndex - done);
+            AddSoftwarePolygon(p, f.firstVertex, f.vertexCount);
             done = static_cast<size_t>(f.firstIndex + f.indexCount);
         }
-        AddSoftwareTriangles(idx + done, count - done);
+        AddSoftwareTriangles(p, idx + done, count - done);
     });
 }
 
-void Renderer::DrawSprite(const DrawItem& item) {
-    float ppu = lb_.scale * ScaleOf(item.xf);
+void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
+    float ppu = p.fit.scale * ScaleOf(item.xf);
     if (!(ppu > 1e-4f)) return;
     const Mesh* mesh = meshes_.Get(item.sprite, ppu);
     if (!mesh) {
@@ -1152,9 +1189,9 @@ void Renderer::DrawSprite(const DrawItem& item) {
         }
         return;
     }
-    ++stats_.items;
-    if (!software_ && !drawingBase_ && DrawSpriteTexture(item, ppu)) return;
-    PixelMap m = MapFor(item.xf, lb_);
+    ++p.stats.items;
+    if (!software_ && !p.spritesAsShapes && DrawSpriteTexture(p, item, ppu)) return;
+    PixelMap m = MapFor(item.xf, p.fit);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
@@ -1168,25 +1205,26 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
-    if (software_ && measuring_) {
+    PixelBox* measured = p.sink.measured();
+    if (software_ && measured) {
         // Every pixel the mesh sets lies within its corners on the pixel
         // grid: no need to take it apart into rows.
         SnapToPixels();
         for (const SDL_Vertex& v : mapped_) {
             const int x = static_cast<int>(v.position.x), y = static_cast<int>(v.position.y);
-            measured_.Add({x, y, x + 1, y + 1});
+            measured->Add({x, y, x + 1, y + 1});
         }
     } else if (software_) {
-        DrawSoftwareMesh(*mesh);
+        DrawSoftwareMesh(p, *mesh);
     } else {
-        mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
+        mesh->WithIndices([this, &p](const auto* idx, size_t count) { AddTriangles(p, idx, count); });
     }
 }
 
-void Renderer::DrawRect(const DrawItem& item) {
+void Renderer::DrawRect(Pass& p, const DrawItem& item) {
     if (!(item.w > 0 && item.h > 0)) return;
-    ++stats_.items;
-    PixelMap m = MapFor(item.xf, lb_);
+    ++p.stats.items;
+    PixelMap m = MapFor(item.xf, p.fit);
     SDL_Color c = ToSdl(item.color);
     mapped_.clear();
     const float hw = item.w / 2, hh = item.h / 2;
@@ -1200,11 +1238,11 @@ void Renderer::DrawRect(const DrawItem& item) {
     }
     if (software_) {
         SnapToPixels();
-        AddSoftwarePolygon(0, 4);
+        AddSoftwarePolygon(p, 0, 4);
         return;
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    AddTriangles(kQuad, 6);
+    AddTriangles(p, kQuad, 6);
 }
 
 // Accelerated renderers: a sprite is drawn once, untinted, into a texture
@@ -1213,7 +1251,7 @@ void Renderer::DrawRect(const DrawItem& item) {
 // as one quad with that texture, tinted by its vertex colours. A detailed
 // sprite is thousands of triangles; a GPU drawn by the CPU (WebGL in a
 // phone's browser without a GPU, SwiftShader) pays for each.
-bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
+bool Renderer::DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu) {
     if (!targets_ || spriteTexturesFailed_) return false;
     const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
     const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
@@ -1227,14 +1265,14 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
         SpriteTexture made;
         made.sprite = item.sprite;
         made.level = level;
-        MakeSpriteTexture(made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
+        MakeSpriteTexture(p, made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
         found = &spriteTextures_.emplace(key, std::move(made))->second;
     }
     found->lastUsed = frame_;
     if (!found->texture) return false;
     // The texture's rect in local units, mirrored with the sprite.
     const float flip = item.flipX ? -1.f : 1.f;
-    const PixelMap m = MapFor(item.xf, lb_);
+    const PixelMap m = MapFor(item.xf, p.fit);
     const SDL_Color t = ToSdl(item.color);
     const float a = t.a / 255.f;
     const SDL_Color c{static_cast<Uint8>(t.r * a + 0.5f), static_cast<Uint8>(t.g * a + 0.5f),
@@ -1243,7 +1281,7 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
                                  {found->right, found->top, 1, 0},
                                  {found->right, found->bottom, 1, 1},
                                  {found->left, found->bottom, 0, 1}};
-    Use(found->texture);
+    Use(p, found->texture);
     const int base = static_cast<int>(vertices_.size());
     for (const auto& p : corners) {
         SDL_Vertex v;
@@ -1256,7 +1294,7 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
     return true;
 }
 
-void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
+void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     const Mesh* mesh = meshes_.Get(out.sprite, ppu);
     if (!mesh || mesh->vertices.empty()) return;
     const float perPixel = 1 / ppu;
@@ -1280,18 +1318,14 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
         return;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    // Drawn on its own: nothing queued or kept goes with it.
-    Submit();
-    std::vector<Batch>* recording = recording_;
-    recording_ = nullptr;
-    const bool measuring = measuring_;
-    measuring_ = false;
+    // Drawn in a pass of its own: nothing queued or kept goes with it.
+    Submit(outer);
+    SendSink send(*this, outer.stats, false);
+    Pass pass{send, outer.fit, outer.clip, outer.stats};
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, tex) != 0) {
         SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
-        recording_ = recording;
-        measuring_ = measuring;
         return;
     }
     SDL_RenderSetViewport(sdl_, nullptr);
@@ -1310,14 +1344,12 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
         mapped_.push_back(o);
     }
     vertices_.clear();
-    mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
-    Submit();
+    mesh->WithIndices([this, &pass](const auto* idx, size_t count) { AddTriangles(pass, idx, count); });
+    Submit(pass);
     vertices_.clear();
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, &clip_);
-    recording_ = recording;
-    measuring_ = measuring;
+    SDL_RenderSetClipRect(sdl_, &outer.clip);
     out.texture = tex;
     out.left = x0 - kPad / ppu;
     out.right = x0 + (tw - kPad) / ppu;
@@ -1345,13 +1377,13 @@ SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& pict
     return tex;
 }
 
-void Renderer::DrawPicture(const DrawItem& item) {
+void Renderer::DrawPicture(Pass& p, const DrawItem& item) {
     if (!item.picture || !(item.w > 0 && item.h > 0) || item.picture->width <= 0 || item.picture->height <= 0) return;
     SDL_Texture* tex = PictureTexture(item.picture);
     if (!tex) return;
-    Use(tex);
-    ++stats_.items;
-    PixelMap m = MapFor(item.xf, lb_);
+    Use(p, tex);
+    ++p.stats.items;
+    PixelMap m = MapFor(item.xf, p.fit);
     const SDL_Color c = ToSdl(item.color);
     const float hw = item.w / 2, hh = item.h / 2;
     // Top-left, top-right, bottom-right, bottom-left (local y is up).
@@ -1367,7 +1399,7 @@ void Renderer::DrawPicture(const DrawItem& item) {
     for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
 }
 
-void Renderer::DrawText(const DrawItem& item) {
+void Renderer::DrawText(Pass& p, const DrawItem& item) {
     if (item.text.empty() || !(item.fontSize > 0)) return;
     const Font& font = FontFor(item.bold);
     if (!font.loaded()) {
@@ -1375,14 +1407,14 @@ void Renderer::DrawText(const DrawItem& item) {
         reportedNoFont_ = true;
         return;
     }
-    float ideal = item.fontSize * lb_.scale * ScaleOf(item.xf);
+    float ideal = item.fontSize * p.fit.scale * ScaleOf(item.xf);
     if (ideal < 1) return;
     int pixelSize = std::min(static_cast<int>(std::lround(ideal)), kMaxGlyphPixels);
     glyphs_.clear();
     font.Layout(item.text, static_cast<float>(pixelSize), item.align, item.lineSpacing, &glyphs_);
     if (glyphs_.empty()) return;
     // Layout units are pixels of the rasterised size, y up.
-    PixelMap m = MapFor(item.xf, lb_, item.fontSize / pixelSize);
+    PixelMap m = MapFor(item.xf, p.fit, item.fontSize / pixelSize);
     bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0.9f && m.a < 1.1f &&
                    -m.d > 0.9f && -m.d < 1.1f;
     constexpr int kSteps = GlyphAtlas::kSubpixelSteps;
@@ -1401,6 +1433,11 @@ void Renderer::DrawText(const DrawItem& item) {
         iy = static_cast<int>(std::lround(py));
     };
 
+    textPass_ = &p;
+    struct Done {
+        Pass*& pass;
+        ~Done() { pass = nullptr; }
+    } done{textPass_};
     // First make sure every glyph is in the atlas; if the atlas had to be
     // cleared half-way, earlier glyphs of this text are gone: go again.
     for (int pass = 0; pass < 2; ++pass) {
@@ -1414,8 +1451,8 @@ void Renderer::DrawText(const DrawItem& item) {
     }
     SDL_Texture* tex = atlas_.texture();
     if (!tex) return;
-    Use(tex);
-    ++stats_.items;
+    Use(p, tex);
+    ++p.stats.items;
     SDL_Color c = ToSdl(item.color);
     float iw = 1.f / atlas_.width(), ih = 1.f / atlas_.height();
     for (const PlacedGlyph& g : glyphs_) {

@@ -155,6 +155,31 @@ private:
         int atlasGeneration = 0;
         bool used = false;
     };
+    // Where a pass's calls go: sent to SDL (SendSink), sent and kept as a
+    // run's batches (RecordSink), or only measured (MeasureSink).
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        // Filled rects of one colour.
+        virtual void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) = 0;
+        // Triangles with one texture (or none) and blend mode.
+        virtual void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                               const std::vector<int>& indices) = 0;
+        // The box a measuring sink grows, else nullptr.
+        virtual PixelBox* measured() { return nullptr; }
+    };
+    class SendSink;
+    class RecordSink;
+    class MeasureSink;
+    // One drawing of items: where its calls go, where the canvas lies in
+    // the pixels drawn into, the rect it may draw in, what it counts.
+    struct Pass {
+        Sink& sink;
+        ScreenFit fit;
+        SDL_Rect clip;
+        RenderStats& stats;
+        bool spritesAsShapes = false;  // never from a sprite's texture (the kept backdrop)
+    };
     PixelBox MeasureItem(const DrawItem& item);
     // The areas to draw again, areas_ (none: nothing changed); false: the
     // whole picture. `first`: the items the kept backdrop shows this frame.
@@ -173,14 +198,17 @@ private:
     const PixelBox* CoreOf(const DrawList& list, size_t index, bool mayMake);
     // The items from `first` up, runs kept or sent again (whole pictures,
     // and software renderers' changed areas).
-    void DrawItems(const DrawList& list, size_t first, bool keep);
+    // `clipped`: each still item's calls clipped to the changed areas.
+    void DrawItems(const DrawList& list, size_t first, bool keep, bool clipped = false);
     // Software renderers: the changed areas made again from the backdrop
     // in one pass over the items, each still one's calls clipped to the areas.
     void DrawInAreas(const DrawList& list, size_t first);
-    // Sends rects and triangles, clipped to the areas while drawing in them.
-    void FillRects(const SDL_Rect* rects, int count);
-    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count);
-    void DrawOne(const DrawItem& item);
+    // Sends rects and triangles, clipped to the areas if `clipped`.
+    void FillRects(const SDL_Rect* rects, int count, RenderStats& stats, bool clipped);
+    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count,
+                      RenderStats& stats, bool clipped);
+    // The one way an item is drawn, whatever the pass's sink.
+    void DrawOne(Pass& p, const DrawItem& item);
     void EndFrame();
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
@@ -196,8 +224,8 @@ private:
     void KeepBaseRuns(SDL_Surface* surface);
     void WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
-    void DrawRun(const DrawList& list, size_t first, size_t last);
-    void Replay(const Layer& layer);
+    void DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t first, size_t last);
+    void Replay(const Layer& layer, bool clipped);
     bool SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const;
 
     struct SpriteTexture {
@@ -207,19 +235,21 @@ private:
         float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
         uint64_t lastUsed = 0;  // frame
     };
-    bool DrawSpriteTexture(const DrawItem& item, float ppu);
-    void MakeSpriteTexture(SpriteTexture& out, float ppu);
+    bool DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu);
+    // Drawn in a pass of its own, after what `outer` has queued.
+    void MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu);
     void DropSpriteTextures();
 
-    void DrawSprite(const DrawItem& item);
-    void DrawRect(const DrawItem& item);
-    void DrawText(const DrawItem& item);
-    void DrawPicture(const DrawItem& item);
+    void DrawSprite(Pass& p, const DrawItem& item);
+    void DrawRect(Pass& p, const DrawItem& item);
+    void DrawText(Pass& p, const DrawItem& item);
+    void DrawPicture(Pass& p, const DrawItem& item);
     // The texture of a run-time picture, made when first drawn; textures of
     // pictures nobody holds any more are freed at the start of a frame.
     SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
-    void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
-    void Submit();
+    void Use(Pass& p, SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Hands the batch being built to the pass's sink.
+    void Submit(Pass& p);
     // Counts what a call added to SDL's queue; runs the queue past a limit.
     void Queued(size_t bytes);
     static constexpr size_t kRectsPerCall = 4096;
@@ -227,17 +257,17 @@ private:
     size_t queuedBytes_ = 0;
     // Untextured triangles indexing mapped_.
     template <typename Index>
-    void AddTriangles(const Index* idx, size_t count);
+    void AddTriangles(Pass& p, const Index* idx, size_t count);
     // Software renderers (see renderer.cpp).
     void SnapToPixels();
-    void DrawSoftwareMesh(const Mesh& mesh);
+    void DrawSoftwareMesh(Pass& p, const Mesh& mesh);
     template <typename Index>
-    void AddSoftwareTriangles(const Index* idx, size_t count);
-    void AddSoftwarePolygon(int first, int count);
-    void AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
-    void AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);
-    void FlushSoftEdge();
-    void AddRect(const SDL_Rect& r, SDL_Color c);
+    void AddSoftwareTriangles(Pass& p, const Index* idx, size_t count);
+    void AddSoftwarePolygon(Pass& p, int first, int count);
+    void AddSoftwareTriangleRows(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void AddSoftEdgeTriangle(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);
+    void FlushSoftEdge(Pass& p);
+    void AddRect(Pass& p, const SDL_Rect& r, SDL_Color c);
     const Font& FontFor(bool bold) const;
 
     SDL_Renderer* sdl_;
@@ -262,8 +292,7 @@ private:
     std::vector<SDL_Rect> rects_;
     SDL_Color rectColor_{0, 0, 0, 0};
     std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
-    SDL_Rect viewport_{0, 0, 0, 0};
-    SDL_Rect clip_{0, 0, 0, 0};  // where this frame draws
+    SDL_Rect viewport_{0, 0, 0, 0};  // where this frame draws
     std::vector<PixelPoint> polygon_;
     std::vector<PixelRect> spans_;
     // Soft-edge pixels waiting to be drawn, by alpha step (software only).
@@ -301,8 +330,6 @@ private:
     Color baseClear_;
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
-    std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
-    bool recordFailed_ = false;  // a call that cannot be kept was made while recording
     // Drawing only what changed (SetOutputKeepsPixels).
     bool keepsPixels_ = false;
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us
@@ -322,13 +349,10 @@ private:
     static constexpr int kCoreMargin = 3;
     static constexpr int64_t kMinCorePixels = 96 * 96;
     TileAreas tiles_;                    // software renderers' changed areas
-    bool clipToAreas_ = false;           // every call clipped to tiles_ / areas_
     std::vector<SDL_Rect> clippedRects_;
     std::vector<PixelRect> pieces_;
     std::vector<int> clippedIndices_;
-    bool measuring_ = false;             // Submit adds to measured_ instead of drawing
-    PixelBox measured_;
-    bool drawingBase_ = false;
+    Pass* textPass_ = nullptr;  // the pass of the text being drawn: what the atlas sends before it changes
     // Sprites as textures (accelerated renderers), by sprite and size step.
     static constexpr int kSpriteScaleSteps = 16;
     static constexpr size_t kMaxSpriteTextures = 256;
