@@ -190,22 +190,13 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     }
 }
 
-Renderer::~Renderer() {
-    layers_.clear();
-    baseItems_.clear();
-    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-    for (auto& [key, t] : spriteTextures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [id, entry] : pictures_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::SetOutputFormat(Uint32 format) {
     if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || format == layerFormat_) return;
     layerFormat_ = format;
     DropLayers();
-    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-    baseTexture_ = nullptr;
+    baseTexture_.reset();
 }
 
 void Renderer::SetOutputSurface(SDL_Surface* surface) {
@@ -317,10 +308,20 @@ void Renderer::SetLayerCaching(bool on) {
 }
 
 void Renderer::DropSpriteTextures() {
-    layers_.clear();  // their calls may use the textures
-    for (auto& [key, t] : spriteTextures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    if (spriteTextures_.empty()) return;
     spriteTextures_.clear();
+    NextSpriteGeneration();
+}
+
+void Renderer::NextSpriteGeneration() {
+    ++spriteGeneration_;
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.spriteGeneration != spriteGeneration_) {
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::DropLayers() {
@@ -367,7 +368,6 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -500,17 +500,18 @@ void Renderer::DrawItems(const DrawList& list, size_t first, bool keep, bool cli
 void Renderer::EndFrame() {
     ++frame_;
     if (spriteTextures_.size() < kMaxSpriteTextures * 3 / 4) return;
-    // Sprites of screens long gone make room; kept calls may use them,
-    // so those go too.
+    // Sprites of screens long gone make room (kept calls may use them:
+    // the pool's generation moves on).
+    bool freed = false;
     for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
         if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
-            layers_.clear();
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = spriteTextures_.erase(it);
+            freed = true;
         } else {
             ++it;
         }
     }
+    if (freed) NextSpriteGeneration();
 }
 
 PixelBox Renderer::MeasureItem(const DrawItem& item) {
@@ -607,12 +608,8 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
     // item's box: on black at the left, on white at the right, the
     // picture moved by whole pixels; read back once.
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
-    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h);
-    if (!box) return {};
-    if (SDL_SetRenderTarget(sdl_, box) != 0) {
-        SDL_DestroyTexture(box);
-        return {};
-    }
+    const TextureHandle box(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h));
+    if (!box || SDL_SetRenderTarget(sdl_, box.get()) != 0) return {};
     RenderStats uncounted;
     SendSink send(*this, uncounted, false);
     SDL_RenderSetViewport(sdl_, nullptr);
@@ -638,7 +635,6 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_DestroyTexture(box);
     if (!read) return {};
     PixelBox core = LargestSameRect(pixels.data(), w, h);
     if (core.Empty()) return {};
@@ -773,8 +769,7 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
         // Drawn straight into the output, as it will show this frame, then
         // read back as runs: no texture of the output's size, not even for
         // a moment.
-        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-        baseTexture_ = nullptr;
+        baseTexture_.reset();
         PaintBase(list, settled);
         SDL_RenderSetClipRect(sdl_, nullptr);
         KeepBaseRuns(surface);
@@ -794,11 +789,10 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     baseRuns_ = {};
     baseRowStart_ = {};
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
-        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-        baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        baseTexture_.reset(SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH));
         if (!baseTexture_ && layerFormat_ != SDL_PIXELFORMAT_ARGB8888) {
             layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
-            baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+            baseTexture_.reset(SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH));
         }
         if (!baseTexture_) {
             // Drawn directly from now on; the runs above are still kept.
@@ -806,12 +800,12 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
             targets_ = false;
             return 0;
         }
-        SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(baseTexture_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(baseTexture_.get(), SDL_ScaleModeNearest);
         baseW_ = outW;
         baseH_ = outH;
     }
-    if (SDL_SetRenderTarget(sdl_, baseTexture_) != 0) {
+    if (SDL_SetRenderTarget(sdl_, baseTexture_.get()) != 0) {
         SDL_Log("cannot draw into the backdrop's texture: %s", SDL_GetError());
         targets_ = false;
         return 0;
@@ -870,7 +864,7 @@ void Renderer::CopyBase(const SDL_Rect* clip) {
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, clip);
     const SDL_Rect whole{0, 0, baseW_, baseH_};
-    SDL_RenderCopy(sdl_, baseTexture_, nullptr, &whole);
+    SDL_RenderCopy(sdl_, baseTexture_.get(), nullptr, &whole);
     stats_.baseLayer = true;
 }
 
@@ -882,7 +876,7 @@ void Renderer::DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t fir
     for (auto it = range.first; it != range.second; ++it) {
         Layer& layer = it->second;
         if (layer.items.size() == last - first && layer.atlasGeneration == atlas_.generation() &&
-            SameItems(layer.items, list, first)) {
+            layer.spriteGeneration == spriteGeneration_ && SameItems(layer.items, list, first)) {
             Submit(p);
             Replay(layer, send.clipped());
             layer.used = true;
@@ -905,6 +899,7 @@ void Renderer::DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t fir
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
     layer.batches.shrink_to_fit();  // kept as long as the run stays
     layer.atlasGeneration = generation;
+    layer.spriteGeneration = spriteGeneration_;
     layer.used = true;
     layers_.emplace(key, std::move(layer));
 }
@@ -1281,7 +1276,7 @@ bool Renderer::DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu) {
                                  {found->right, found->top, 1, 0},
                                  {found->right, found->bottom, 1, 1},
                                  {found->left, found->bottom, 0, 1}};
-    Use(p, found->texture);
+    Use(p, found->texture.get());
     const int base = static_cast<int>(vertices_.size());
     for (const auto& p : corners) {
         SDL_Vertex v;
@@ -1307,13 +1302,13 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     const float w = (x1 - x0) * ppu, h = (y1 - y0) * ppu;
     if (!(w > 0 && h > 0) || w > kMaxSpriteTexturePixels || h > kMaxSpriteTexturePixels) return;
     const int tw = static_cast<int>(std::ceil(w)) + 2 * kPad, th = static_cast<int>(std::ceil(h)) + 2 * kPad;
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th));
+    SDL_Texture* tex = made.get();
     if (!tex) return;
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     if (SDL_SetTextureBlendMode(tex, premultiplied) != 0) {
-        SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
         return;
     }
@@ -1324,7 +1319,6 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     Pass pass{send, outer.fit, outer.clip, outer.stats};
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, tex) != 0) {
-        SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
         return;
     }
@@ -1350,7 +1344,7 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, &outer.clip);
-    out.texture = tex;
+    out.texture = std::move(made);
     out.left = x0 - kPad / ppu;
     out.right = x0 + (tw - kPad) / ppu;
     out.top = y1 + kPad / ppu;
@@ -1359,7 +1353,7 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
 
 SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
     auto found = pictures_.find(picture->id);
-    if (found != pictures_.end()) return found->second.texture;
+    if (found != pictures_.end()) return found->second.texture.get();
     SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
                                          picture->height);
     if (tex) {
@@ -1373,7 +1367,7 @@ SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& pict
     // Remembered even when it failed, so a picture the renderer cannot take
     // (too big for the device) is tried once, not every frame.
     if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", picture->width, picture->height, SDL_GetError());
-    pictures_[picture->id] = {picture, tex};
+    pictures_[picture->id] = {picture, TextureHandle(tex)};
     return tex;
 }
 

@@ -54,6 +54,12 @@ namespace topple {
 // and clicks. False when the pixel is in the border beyond the game's screen.
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
 
+// An SDL texture with one owner, freed with it.
+struct TextureFree {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using TextureHandle = std::unique_ptr<SDL_Texture, TextureFree>;
+
 struct RenderStats {
     int items = 0;        // items drawn (not skipped)
     int triangles = 0;
@@ -149,10 +155,16 @@ private:
         std::vector<int> indices;
         SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
     };
+    // A kept run. Its batches name the textures they were drawn with
+    // (glyph atlas, sprite textures, pictures), kept by their owners: a run
+    // is sent again only while the atlas and the sprite-texture pool are of
+    // the generation it was drawn in (pictures stay while its items hold
+    // them).
     struct Layer {
         std::vector<DrawItem> items;
         std::vector<Batch> batches;
         int atlasGeneration = 0;
+        uint64_t spriteGeneration = 0;
         bool used = false;
     };
     // Where a pass's calls go: sent to SDL (SendSink), sent and kept as a
@@ -231,7 +243,7 @@ private:
     struct SpriteTexture {
         std::string sprite;
         int level = 0;
-        SDL_Texture* texture = nullptr;  // nullptr: drawn as triangles
+        TextureHandle texture;  // none: drawn as triangles
         float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
         uint64_t lastUsed = 0;  // frame
     };
@@ -239,6 +251,9 @@ private:
     // Drawn in a pass of its own, after what `outer` has queued.
     void MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu);
     void DropSpriteTextures();
+    // Sprite textures were freed: kept runs drawn with the pool as it was
+    // are not sent again, and let go now.
+    void NextSpriteGeneration();
 
     void DrawSprite(Pass& p, const DrawItem& item);
     void DrawRect(Pass& p, const DrawItem& item);
@@ -303,7 +318,7 @@ private:
     std::vector<PlacedGlyph> glyphs_;
     struct PictureEntry {
         std::weak_ptr<const Picture> picture;
-        SDL_Texture* texture = nullptr;
+        TextureHandle texture;
     };
     std::unordered_map<uint64_t, PictureEntry> pictures_;
 
@@ -314,7 +329,7 @@ private:
     int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
     // This frame's items against the last's (ages, matches, bounds).
     FrameDiff diff_;
-    SDL_Texture* baseTexture_ = nullptr;
+    TextureHandle baseTexture_;
     SDL_Surface* outputSurface_ = nullptr;
     // The backdrop as runs: row y's are baseRuns_[baseRowStart_[y],
     // baseRowStart_[y + 1]), each `length` pixels of one value.
@@ -360,6 +375,7 @@ private:
     static constexpr uint64_t kSpriteTextureFrames = 120;  // unused this long: may go
     std::unordered_multimap<uint64_t, SpriteTexture> spriteTextures_;
     bool spriteTexturesFailed_ = false;
+    uint64_t spriteGeneration_ = 1;  // moves on whenever a sprite texture is freed
     uint64_t frame_ = 0;
 
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, logged once
