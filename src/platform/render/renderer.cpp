@@ -1354,20 +1354,21 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
 SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
     auto found = pictures_.find(picture->id);
     if (found != pictures_.end()) return found->second.texture.get();
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
-                                         picture->height);
+    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
+                                         picture->height));
+    SDL_Texture* tex = made.get();
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         if (SDL_UpdateTexture(tex, nullptr, picture->rgba.data(), picture->width * 4) != 0) {
-            SDL_DestroyTexture(tex);
+            made.reset();
             tex = nullptr;
         }
     }
     // Remembered even when it failed, so a picture the renderer cannot take
     // (too big for the device) is tried once, not every frame.
     if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", picture->width, picture->height, SDL_GetError());
-    pictures_[picture->id] = {picture, TextureHandle(tex)};
+    pictures_[picture->id] = {picture, std::move(made)};
     return tex;
 }
 
