@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/hash.h"
+#include "platform/render/opaque_core.h"
 
 namespace topple {
 
@@ -64,13 +65,117 @@ void DropUnused(Map& kept) {
 
 }  // namespace
 
+// Sends a pass's calls to SDL, each clipped to the changed areas if `clipped`.
+class Renderer::SendSink final : public Renderer::Sink {
+public:
+    SendSink(Renderer& r, RenderStats& stats, bool clipped) : r_(r), stats_(stats), clipped_(clipped) {}
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) override {
+        SDL_SetRenderDrawBlendMode(r_.sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_.sdl_, color.r, color.g, color.b, color.a);
+        r_.FillRects(rects.data(), static_cast<int>(rects.size()), stats_, clipped_);
+    }
+    void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        if (texture) {
+            r_.atlas_.Upload();
+        } else {
+            SDL_SetRenderDrawBlendMode(r_.sdl_, blend);
+        }
+        r_.SendGeometry(texture, vertices, indices.data(), static_cast<int>(indices.size()), stats_, clipped_);
+    }
+    bool clipped() const { return clipped_; }
+
+private:
+    Renderer& r_;
+    RenderStats& stats_;
+    bool clipped_;
+};
+
+// Sends a pass's calls and keeps them as a run's batches.
+class Renderer::RecordSink final : public Renderer::Sink {
+public:
+    RecordSink(SendSink& send, std::vector<Batch>& batches) : send_(send), batches_(batches) {}
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) override {
+        send_.Rects(rects, color);
+        Batch b;
+        b.color = color;
+        b.rects.reserve(rects.size());
+        PixelBox all;
+        for (const SDL_Rect& r : rects) {
+            if (!PackedRect::Fits(r)) failed_ = true;
+            b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
+                               static_cast<int16_t>(r.h)});
+            all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+        }
+        b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
+        batches_.push_back(std::move(b));
+    }
+    void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        send_.Triangles(texture, blend, vertices, indices);
+        // Only the vertices these triangles use, renumbered from 0.
+        const int lo = *std::min_element(indices.begin(), indices.end());
+        const int hi = *std::max_element(indices.begin(), indices.end());
+        Batch b;
+        b.texture = texture;
+        b.blend = blend;
+        b.vertices.assign(vertices.begin() + lo, vertices.begin() + hi + 1);
+        b.indices.reserve(indices.size());
+        for (int i : indices) b.indices.push_back(i - lo);
+        // A pixel more on every side: SDL truncates corners to whole pixels.
+        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
+        for (const SDL_Vertex& v : b.vertices) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
+        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
+        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
+        batches_.push_back(std::move(b));
+    }
+    // A call that cannot be kept was made (rects beyond a kept one's range).
+    bool failed() const { return failed_; }
+
+private:
+    SendSink& send_;
+    std::vector<Batch>& batches_;
+    bool failed_ = false;
+};
+
+// Takes a pass's calls apart into the output pixels they would touch.
+class Renderer::MeasureSink final : public Renderer::Sink {
+public:
+    void Rects(const std::vector<SDL_Rect>& rects, SDL_Color) override {
+        for (const SDL_Rect& r : rects) box_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    void Triangles(SDL_Texture*, SDL_BlendMode, const std::vector<SDL_Vertex>& vertices,
+                   const std::vector<int>& indices) override {
+        for (int i : indices) {
+            const SDL_FPoint& p = vertices[static_cast<size_t>(i)].position;
+            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
+            box_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                      static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
+        }
+    }
+    PixelBox* measured() override { return &box_; }
+
+private:
+    PixelBox box_;
+};
+
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
     return ScreenFit::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
     : sdl_(renderer), regular_(regular), bold_(bold), atlas_(renderer) {
-    atlas_.SetBeforeChange([this] { Submit(); });
+    // The atlas changes only while a text is drawn: what is queued with its
+    // old texture goes first.
+    atlas_.SetBeforeChange([this] {
+        if (textPass_) Submit(*textPass_);
+    });
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
     software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -86,23 +191,13 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     }
 }
 
-Renderer::~Renderer() {
-    layers_.clear();
-    baseItems_.clear();
-    previous_.clear();
-    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-    for (auto& [key, t] : spriteTextures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [id, entry] : pictures_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::SetOutputFormat(Uint32 format) {
     if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || format == layerFormat_) return;
     layerFormat_ = format;
     DropLayers();
-    if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-    baseTexture_ = nullptr;
+    baseTexture_.reset();
 }
 
 void Renderer::SetOutputSurface(SDL_Surface* surface) {
@@ -209,24 +304,31 @@ void Renderer::SetLayerCaching(bool on) {
     caching_ = on;
     if (!on) {
         DropLayers();
-        previous_.clear();
-        previousAge_.clear();
-        previousByHash_.clear();
+        diff_.Forget();
     }
 }
 
 void Renderer::DropSpriteTextures() {
-    Submit();
-    layers_.clear();  // their calls may use the textures
-    for (auto& [key, t] : spriteTextures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    if (spriteTextures_.empty()) return;
     spriteTextures_.clear();
+    NextSpriteGeneration();
+}
+
+void Renderer::NextSpriteGeneration() {
+    ++spriteGeneration_;
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.spriteGeneration != spriteGeneration_) {
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::DropLayers() {
     DropSpriteTextures();
     pictureValid_ = false;
-    previousBounds_.clear();
+    diff_.ForgetBounds();
     layers_.clear();
     cores_.clear();
     baseValid_ = false;
@@ -258,17 +360,15 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         layerW_ = outW;
         layerH_ = outH;
         layerMeshGeneration_ = meshes_.generation();
-        AgeItems(list);
+        diff_.Compare(list.items);
     }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
     viewport_ = vp;
-    clip_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -281,14 +381,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
     rects_.clear();
 
     const bool partial = keep && keepsPixels_;
-    if (partial) {
-        bounds_.resize(list.items.size());
-        for (size_t i = 0; i < list.items.size(); ++i) {
-            const int j = matched_[i];
-            bounds_[i] = j >= 0 && static_cast<size_t>(j) < previousBounds_.size() ? previousBounds_[static_cast<size_t>(j)]
-                                                                                  : MeasureItem(list.items[i]);
-        }
-    }
+    if (partial) diff_.Bound(list.items, [this](const DrawItem& item) { return MeasureItem(item); });
     const size_t first = keep ? DrawBase(list, outW, outH) : 0;
     const size_t n = list.items.size();
     if (partial && ChangedArea(list, first)) {
@@ -297,7 +390,7 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         if (areas_.empty()) {
             // Nothing changed: the output still shows this very picture.
             pictureBase_ = first;
-            RememberItems(list);
+            diff_.Remember(list.items);
             EndFrame();
             return;
         }
@@ -308,10 +401,10 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
         }
         // Each area made again from the backdrop up, with the items over it.
         std::vector<char> drawn(n, 0);
+        SendSink send(*this, stats_, false);
         for (const SDL_Rect& area : areas_) {
             stats_.changedPixels += area.w * area.h;
-            Submit();
-            clip_ = area;
+            Pass pass{send, lb_, area, stats_};
             SDL_RenderSetClipRect(sdl_, &area);
             if (first > 0) {
                 CopyBase(&area);
@@ -321,20 +414,20 @@ void Renderer::Draw(const DrawList& list, int outW, int outH) {
                 SDL_RenderFillRect(sdl_, &area);
             }
             for (size_t i = first; i < n; ++i) {
-                const Bounds& b = bounds_[i];
+                const PixelBox& b = diff_.bounds(i);
                 if (b.Empty() || b.x1 <= area.x || b.x0 >= area.x + area.w || b.y1 <= area.y ||
                     b.y0 >= area.y + area.h) {
                     continue;
                 }
-                DrawOne(list.items[i]);
+                DrawOne(pass, list.items[i]);
                 if (!drawn[i]) --stats_.cachedItems;
                 drawn[i] = 1;
             }
+            Submit(pass);
         }
-        Submit();
         SDL_RenderSetClipRect(sdl_, nullptr);
         pictureBase_ = first;
-        RememberItems(list);
+        diff_.Remember(list.items);
         EndFrame();
         return;
     }
@@ -373,67 +466,63 @@ void Renderer::DrawInAreas(const DrawList& list, size_t first) {
         SDL_RenderFillRects(sdl_, areas_.data(), static_cast<int>(areas_.size()));
     }
     SDL_RenderSetClipRect(sdl_, &viewport_);
-    clipToAreas_ = true;
-    DrawItems(list, first, true);
-    clipToAreas_ = false;
+    DrawItems(list, first, true, true);
     EndFrame();
 }
 
-void Renderer::DrawItems(const DrawList& list, size_t first, bool keep) {
+void Renderer::DrawItems(const DrawList& list, size_t first, bool keep, bool clipped) {
+    SendSink send(*this, stats_, clipped), unclipped(*this, stats_, false);
+    Pass pass{send, lb_, viewport_, stats_}, whole{unclipped, lb_, viewport_, stats_};
     const size_t n = list.items.size();
     for (size_t i = first; i < n;) {
-        if (keep && ages_[i] >= kSettledFrames) {
+        if (keep && diff_.settled(i)) {
             size_t last = i + 1;
-            while (last < n && ages_[last] >= kSettledFrames) ++last;
-            DrawRun(list, i, last);
+            while (last < n && diff_.settled(last)) ++last;
+            DrawRun(send, pass, list, i, last);
             i = last;
-        } else if (clipToAreas_ && matched_[i] < 0) {
+        } else if (clipped && diff_.match(i) < 0) {
             // A new or moved item: its own place marked the tiles, so all
             // it draws is inside them already.
-            Submit();
-            clipToAreas_ = false;
-            DrawOne(list.items[i++]);
-            Submit();
-            clipToAreas_ = true;
+            Submit(pass);
+            DrawOne(whole, list.items[i++]);
+            Submit(whole);
         } else {
-            DrawOne(list.items[i++]);
+            DrawOne(pass, list.items[i++]);
         }
     }
-    Submit();
+    Submit(pass);
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (keep) {
         DropUnused(layers_);
-        RememberItems(list);
+        diff_.Remember(list.items);
     }
 }
 
 void Renderer::EndFrame() {
     ++frame_;
     if (spriteTextures_.size() < kMaxSpriteTextures * 3 / 4) return;
-    // Sprites of screens long gone make room; kept calls may use them,
-    // so those go too.
+    // Sprites of screens long gone make room (kept calls may use them:
+    // the pool's generation moves on).
+    bool freed = false;
     for (auto it = spriteTextures_.begin(); it != spriteTextures_.end();) {
         if (frame_ - it->second.lastUsed > kSpriteTextureFrames) {
-            layers_.clear();
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = spriteTextures_.erase(it);
+            freed = true;
         } else {
             ++it;
         }
     }
+    if (freed) NextSpriteGeneration();
 }
 
-Renderer::Bounds Renderer::MeasureItem(const DrawItem& item) {
+PixelBox Renderer::MeasureItem(const DrawItem& item) {
     // The item drawn as usual, its calls taken apart instead of sent.
-    const RenderStats stats = stats_;
-    Submit();
-    measuring_ = true;
-    measured_ = {};
-    DrawOne(item);
-    Submit();
-    measuring_ = false;
-    stats_ = stats;
-    Bounds b = measured_;
+    MeasureSink sink;
+    RenderStats uncounted;
+    Pass pass{sink, lb_, viewport_, uncounted};
+    DrawOne(pass, item);
+    Submit(pass);
+    PixelBox b = *sink.measured();
     if (b.Empty()) return {};
     // A pixel more on every side: texture filtering, rounding.
     constexpr int kMargin = 2;
@@ -445,35 +534,12 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     areas_.clear();
     const SDL_Color was = ToSdl(pictureClear_), now = ToSdl(list.clear);
     if (!pictureValid_ || was.r != now.r || was.g != now.g || was.b != now.b) return false;
-    previousKept_.assign(previous_.size(), 0);
-    std::vector<Bounds>& changed = changed_;
-    changed.clear();
-    // Still items in another order (or twice): their overlaps may differ.
-    int last = -1;
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const int j = matched_[i];
-        if (j < 0) continue;
-        if (j <= last || static_cast<size_t>(j) >= previousBounds_.size()) return false;
-        last = j;
-        previousKept_[static_cast<size_t>(j)] = 1;
-    }
-    for (size_t j = 0; j < previous_.size(); ++j)
-        if (!previousKept_[j] && j >= previousBounds_.size()) return false;
-    // The boxes that changed: where items are new, have moved or changed,
-    // and were.
-    rawBoxes_.clear();
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const int j = matched_[i];
-        // In the kept backdrop in one picture and drawn over it in the other
-        // (the backdrop was made again): a sprite is drawn as its shapes
-        // there and from a texture of it over the backdrop, which may differ
-        // by a shade at its edges, so it is drawn again where it is. The
-        // software renderer draws a sprite as its shapes in both places.
-        if (j < 0 || (!software_ && (i < first) != (static_cast<size_t>(j) < pictureBase_)))
-            rawBoxes_.push_back({bounds_[i], static_cast<int>(i), -1});
-    }
-    for (size_t j = 0; j < previous_.size(); ++j)
-        if (!previousKept_[j]) rawBoxes_.push_back({previousBounds_[j], -1, static_cast<int>(j)});
+    // In the kept backdrop in one picture and drawn over it in the other
+    // (the backdrop was made again): a sprite is drawn as its shapes there
+    // and from a texture of it over the backdrop, which may differ by a
+    // shade at its edges, so it is drawn again where it is. The software
+    // renderer draws a sprite as its shapes in both places.
+    if (!diff_.ChangedBoxes(first, pictureBase_, !software_, changes_)) return false;
     // The still items over the kept backdrop in both pictures that hide
     // what lies under them (a core is looked for only where a change lies
     // under the item).
@@ -481,107 +547,27 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     coresMade_ = 0;
     if (!software_) {
         for (size_t i = first; i < list.items.size(); ++i) {
-            const int j = matched_[i];
-            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || ages_[i] < kSettledFrames) continue;
-            const Bounds& b = bounds_[i];
+            const int j = diff_.match(i);
+            if (j < 0 || static_cast<size_t>(j) < pictureBase_ || !diff_.settled(i)) continue;
+            const PixelBox& b = diff_.bounds(i);
             bool under = false;
-            for (const RawBox& r : rawBoxes_) {
-                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.x1 > b.x0 &&
-                        r.box.x0 < b.x1 && r.box.y1 > b.y0 && r.box.y0 < b.y1;
+            for (const ChangedBox& r : changes_) {
+                under = (r.index >= 0 ? r.index < static_cast<int>(i) : r.previousIndex < j) && r.box.Meets(b);
                 if (under) break;
             }
-            const Bounds* core = CoreOf(list, i, under);
+            const PixelBox* core = CoreOf(list, i, under);
             if (core && under) occluders_.push_back({static_cast<int>(i), j, *core});
         }
         DropUnused(cores_);
     }
-    // A box of item `index` of this frame (or `previousIndex` of the last),
-    // less the cores of the still items over it.
-    auto add = [&](const Bounds& b, int index, int previousIndex) {
-        Bounds c;
-        c.x0 = std::max(b.x0, viewport_.x), c.y0 = std::max(b.y0, viewport_.y);
-        c.x1 = std::min(b.x1, viewport_.x + viewport_.w), c.y1 = std::min(b.y1, viewport_.y + viewport_.h);
-        if (c.Empty()) return;
-        const size_t from = changed.size();
-        changed.push_back(c);
-        for (const Occluder& o : occluders_) {
-            if (index >= 0 ? o.index <= index : o.previousIndex <= previousIndex) continue;
-            const Bounds& k = o.core;
-            for (size_t p = from; p < changed.size();) {
-                const Bounds box = changed[p];
-                if (box.x1 <= k.x0 || box.x0 >= k.x1 || box.y1 <= k.y0 || box.y0 >= k.y1) {
-                    ++p;
-                    continue;
-                }
-                // The box less the core: what is above it, below it, and
-                // left and right of it in between.
-                cutPieces_.clear();
-                if (box.y0 < k.y0) cutPieces_.push_back({box.x0, box.y0, box.x1, k.y0});
-                if (k.y1 < box.y1) cutPieces_.push_back({box.x0, k.y1, box.x1, box.y1});
-                const int y0 = std::max(box.y0, k.y0), y1 = std::min(box.y1, k.y1);
-                if (box.x0 < k.x0) cutPieces_.push_back({box.x0, y0, k.x0, y1});
-                if (k.x1 < box.x1) cutPieces_.push_back({k.x1, y0, box.x1, y1});
-                int64_t kept = 0;
-                for (const Bounds& piece : cutPieces_) kept += static_cast<int64_t>(piece.x1 - piece.x0) * (piece.y1 - piece.y0);
-                stats_.occludedPixels +=
-                    static_cast<int>(static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) - kept);
-                // The pieces no longer meet the core: at the end, they are
-                // passed over.
-                changed[p] = changed.back();
-                changed.pop_back();
-                changed.insert(changed.end(), cutPieces_.begin(), cutPieces_.end());
-            }
-        }
-    };
-    for (const RawBox& r : rawBoxes_) add(r.box, r.index, r.previousIndex);
+    planner_.Start({viewport_.x, viewport_.y, viewport_.x + viewport_.w, viewport_.y + viewport_.h});
+    for (const ChangedBox& c : changes_) planner_.Add(c, occluders_);
+    stats_.occludedPixels = static_cast<int>(planner_.occludedPixels());
     if (software_) return ChangedTiles();
     // Each area costs a few draw calls and every pixel in it is filled again
-    // (on a GPU drawn by the CPU, both count). Two boxes whose joint rect adds
-    // at most kFreeJoin pixels are always joined: a moving piece's old and
-    // new place, boxes that overlap (drawn twice otherwise). Then the two
-    // whose joint rect adds least, until at most kMaxAreas are left.
-    auto area = [](const Bounds& b) { return static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0); };
-    auto joinCost = [&](const Bounds& a, const Bounds& b) {
-        Bounds j = a;
-        j.Add(b);
-        return area(j) - area(a) - area(b);
-    };
-    // The costs of every pair, kept in a table: a join changes one row and
-    // column of it.
-    const size_t n = changed.size();
-    joinCosts_.resize(n * n);
-    for (size_t a = 0; a < n; ++a)
-        for (size_t b = a + 1; b < n; ++b) joinCosts_[a * n + b] = joinCost(changed[a], changed[b]);
-    alive_.assign(n, 1);
-    size_t left = n;
-    while (left > 1) {
-        size_t bestA = 0, bestB = 0;
-        int64_t best = INT64_MAX;
-        for (size_t a = 0; a < n; ++a) {
-            if (!alive_[a]) continue;
-            for (size_t b = a + 1; b < n; ++b) {
-                if (alive_[b] && joinCosts_[a * n + b] < best) best = joinCosts_[a * n + b], bestA = a, bestB = b;
-            }
-        }
-        if (best > kFreeJoin && left <= kMaxAreas) break;
-        changed[bestA].Add(changed[bestB]);
-        alive_[bestB] = 0;
-        --left;
-        for (size_t k = 0; k < n; ++k) {
-            if (!alive_[k] || k == bestA) continue;
-            const int64_t cost = joinCost(changed[std::min(k, bestA)], changed[std::max(k, bestA)]);
-            joinCosts_[std::min(k, bestA) * n + std::max(k, bestA)] = cost;
-        }
-    }
-    size_t kept = 0;
-    for (size_t k = 0; k < n; ++k)
-        if (alive_[k]) changed[kept++] = changed[k];
-    changed.resize(kept);
-    int64_t total = 0;
-    for (const Bounds& b : changed) {
-        total += area(b);
-        areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-    }
+    // (on a GPU drawn by the CPU, both count).
+    const int64_t total = planner_.Join();
+    for (const PixelBox& b : planner_.boxes()) areas_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     // Most of the picture: as well draw all of it.
     if (total * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) {
         areas_.clear();
@@ -590,13 +576,13 @@ bool Renderer::ChangedArea(const DrawList& list, size_t first) {
     return true;
 }
 
-const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
+const PixelBox* Renderer::CoreOf(const DrawList& list, size_t index, bool mayMake) {
     const DrawItem& item = list.items[index];
     if (item.kind != DrawItem::Kind::Sprite && item.kind != DrawItem::Kind::Rect) return nullptr;
     if (ToSdl(item.color).a != 255) return nullptr;
-    const Bounds& b = bounds_[index];
+    const PixelBox& b = diff_.bounds(index);
     if (b.Empty() || static_cast<int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) < kMinCorePixels) return nullptr;
-    auto range = cores_.equal_range(hashes_[index]);
+    auto range = cores_.equal_range(diff_.hash(index));
     for (auto it = range.first; it != range.second; ++it) {
         if (SameDrawItem(it->second.item, item)) {
             it->second.used = true;
@@ -610,11 +596,11 @@ const Renderer::Bounds* Renderer::CoreOf(const DrawList& list, size_t index, boo
     made.item = item;
     made.core = OpaqueCore(item, b);
     made.used = true;
-    auto it = cores_.emplace(hashes_[index], std::move(made));
+    auto it = cores_.emplace(diff_.hash(index), std::move(made));
     return it->second.core.Empty() ? nullptr : &it->second.core;
 }
 
-Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds) {
+PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
     const int x0 = std::max(bounds.x0, viewport_.x), y0 = std::max(bounds.y0, viewport_.y);
     const int x1 = std::min(bounds.x1, viewport_.x + viewport_.w), y1 = std::min(bounds.y1, viewport_.y + viewport_.h);
     if (x1 <= x0 || y1 <= y0) return {};
@@ -622,17 +608,11 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
     // Drawn by this very renderer, as in a frame, into a texture twice the
     // item's box: on black at the left, on white at the right, the
     // picture moved by whole pixels; read back once.
-    Submit();
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
-    SDL_Texture* box = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h);
-    if (!box) return {};
-    if (SDL_SetRenderTarget(sdl_, box) != 0) {
-        SDL_DestroyTexture(box);
-        return {};
-    }
-    const RenderStats stats = stats_;
-    const ScreenFit fit = lb_;
-    const SDL_Rect clip = clip_;
+    const TextureHandle box(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * w, h));
+    if (!box || SDL_SetRenderTarget(sdl_, box.get()) != 0) return {};
+    RenderStats uncounted;
+    SendSink send(*this, uncounted, false);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -643,50 +623,23 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
         SDL_RenderFillRect(sdl_, &r);
     }
     for (int half = 0; half < 2; ++half) {
-        lb_.x = fit.x - static_cast<float>(x0 - half * w);
-        lb_.y = fit.y - static_cast<float>(y0);
-        clip_ = {half * w, 0, w, h};
-        SDL_RenderSetClipRect(sdl_, &clip_);
+        Pass pass{send, lb_, {half * w, 0, w, h}, uncounted};
+        pass.fit.x = lb_.x - static_cast<float>(x0 - half * w);
+        pass.fit.y = lb_.y - static_cast<float>(y0);
+        SDL_RenderSetClipRect(sdl_, &pass.clip);
         if (indices_.empty()) vertices_.clear();
-        DrawOne(item);
-        Submit();
+        DrawOne(pass, item);
+        Submit(pass);
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(2 * w) * h);
     const bool read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 2 * w * 4) == 0;
-    lb_ = fit;
-    clip_ = clip;
-    stats_ = stats;
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_DestroyTexture(box);
     if (!read) return {};
-    std::vector<char> same(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * 2 * w;
-        for (int x = 0; x < w; ++x) same[static_cast<size_t>(y) * w + x] = (row[x] & 0xffffffu) == (row[x + w] & 0xffffffu);
-    }
-    // The largest rect of pixels the same on both: row by row, how many
-    // rows up each column has been, and the widest rect each height allows.
-    std::vector<int> up(static_cast<size_t>(w) + 1, 0);
-    std::vector<int> stack;
-    int64_t best = 0;
-    Bounds core;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) up[static_cast<size_t>(x)] = same[static_cast<size_t>(y) * w + x] ? up[static_cast<size_t>(x)] + 1 : 0;
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int height = x < w ? up[static_cast<size_t>(x)] : 0;
-            while (!stack.empty() && up[static_cast<size_t>(stack.back())] >= height) {
-                const int top = up[static_cast<size_t>(stack.back())];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                const int64_t area = static_cast<int64_t>(top) * (x - left);
-                if (area > best) best = area, core = {x0 + left, y0 + y + 1 - top, x0 + x, y0 + y + 1};
-            }
-            stack.push_back(x);
-        }
-    }
+    PixelBox core = LargestSameRect(pixels.data(), w, h);
+    if (core.Empty()) return {};
+    core.x0 += x0, core.y0 += y0, core.x1 += x0, core.y1 += y0;
     core.x0 += kCoreMargin, core.y0 += kCoreMargin, core.x1 -= kCoreMargin, core.y1 -= kCoreMargin;
     if (core.Empty() || static_cast<int64_t>(core.x1 - core.x0) * (core.y1 - core.y0) < kMinCorePixels / 4) return {};
     return core;
@@ -699,7 +652,7 @@ Renderer::Bounds Renderer::OpaqueCore(const DrawItem& item, const Bounds& bounds
 // and only once however many boxes it meets.
 bool Renderer::ChangedTiles() {
     tiles_.Reset({viewport_.x, viewport_.y, viewport_.w, viewport_.h});
-    for (const Bounds& b : changed_) tiles_.Add(b.x0, b.y0, b.x1, b.y1);
+    for (const PixelBox& b : planner_.boxes()) tiles_.Add(b.x0, b.y0, b.x1, b.y1);
     tiles_.Finish();
     // Most of the picture: as well draw all of it.
     if (tiles_.pixels() * 2 >= static_cast<int64_t>(viewport_.w) * viewport_.h) return false;
@@ -707,8 +660,8 @@ bool Renderer::ChangedTiles() {
     return true;
 }
 
-void Renderer::FillRects(const SDL_Rect* rects, int count) {
-    if (clipToAreas_) {
+void Renderer::FillRects(const SDL_Rect* rects, int count, RenderStats& stats, bool clipped) {
+    if (clipped) {
         clippedRects_.clear();
         for (int i = 0; i < count; ++i) {
             pieces_.clear();
@@ -724,16 +677,16 @@ void Renderer::FillRects(const SDL_Rect* rects, int count) {
         SDL_RenderFillRects(sdl_, rects + at, n);
         Queued(static_cast<size_t>(n) * sizeof(SDL_FRect));
     }
-    stats_.rects += count;
+    stats.rects += count;
 }
 
 void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices,
-                            int count) {
-    stats_.triangles += count / 3;
-    if (!clipToAreas_) {
+                            int count, RenderStats& stats, bool clipped) {
+    stats.triangles += count / 3;
+    if (!clipped) {
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices, count);
         Queued(static_cast<size_t>(count) * sizeof(SDL_Vertex));
-        ++stats_.geometryCalls;
+        ++stats.geometryCalls;
         return;
     }
     // Each area on its own, with the triangles that reach into it.
@@ -754,52 +707,22 @@ void Renderer::SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), clippedIndices_.data(),
                            static_cast<int>(clippedIndices_.size()));
         Queued(clippedIndices_.size() * sizeof(SDL_Vertex));
-        ++stats_.geometryCalls;
+        ++stats.geometryCalls;
     }
     SDL_RenderSetClipRect(sdl_, &viewport_);
 }
 
-void Renderer::DrawOne(const DrawItem& item) {
+void Renderer::DrawOne(Pass& p, const DrawItem& item) {
     if (!(item.color.a > 0)) return;
     // Queued triangles refer to vertices by index; once they are sent
     // the vertex array can start over.
     if (indices_.empty()) vertices_.clear();
     switch (item.kind) {
-    case DrawItem::Kind::Sprite: DrawSprite(item); break;
-    case DrawItem::Kind::Rect: DrawRect(item); break;
-    case DrawItem::Kind::Text: DrawText(item); break;
-    case DrawItem::Kind::Picture: DrawPicture(item); break;
+    case DrawItem::Kind::Sprite: DrawSprite(p, item); break;
+    case DrawItem::Kind::Rect: DrawRect(p, item); break;
+    case DrawItem::Kind::Text: DrawText(p, item); break;
+    case DrawItem::Kind::Picture: DrawPicture(p, item); break;
     }
-}
-
-void Renderer::AgeItems(const DrawList& list) {
-    const size_t n = list.items.size();
-    hashes_.resize(n);
-    ages_.assign(n, 1);
-    matched_.assign(n, -1);
-    for (size_t i = 0; i < n; ++i) {
-        const DrawItem& item = list.items[i];
-        hashes_[i] = DrawItemHash(item);
-        auto at = std::lower_bound(previousByHash_.begin(), previousByHash_.end(),
-                                   std::make_pair(hashes_[i], 0));
-        for (; at != previousByHash_.end() && at->first == hashes_[i]; ++at) {
-            if (SameDrawItem(previous_[static_cast<size_t>(at->second)], item)) {
-                ages_[i] = std::min(previousAge_[static_cast<size_t>(at->second)], kSettledFrames) + 1;
-                matched_[i] = at->second;
-                break;
-            }
-        }
-    }
-}
-
-void Renderer::RememberItems(const DrawList& list) {
-    previous_.assign(list.items.begin(), list.items.end());
-    previousAge_ = ages_;
-    previousBounds_.swap(bounds_);
-    bounds_.clear();
-    previousByHash_.clear();
-    for (size_t i = 0; i < hashes_.size(); ++i) previousByHash_.emplace_back(hashes_[i], static_cast<int>(i));
-    std::sort(previousByHash_.begin(), previousByHash_.end());
 }
 
 bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const {
@@ -812,7 +735,7 @@ bool Renderer::SameItems(const std::vector<DrawItem>& kept, const DrawList& list
 size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     if (!targets_) return 0;
     size_t settled = 0;
-    while (settled < list.items.size() && ages_[settled] >= kSettledFrames) ++settled;
+    while (settled < list.items.size() && diff_.settled(settled)) ++settled;
     const Color& c = list.clear;
     const bool sameClear = ToSdl(c).r == ToSdl(baseClear_).r && ToSdl(c).g == ToSdl(baseClear_).g &&
                            ToSdl(c).b == ToSdl(baseClear_).b;
@@ -847,8 +770,7 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
         // Drawn straight into the output, as it will show this frame, then
         // read back as runs: no texture of the output's size, not even for
         // a moment.
-        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-        baseTexture_ = nullptr;
+        baseTexture_.reset();
         PaintBase(list, settled);
         SDL_RenderSetClipRect(sdl_, nullptr);
         KeepBaseRuns(surface);
@@ -868,11 +790,10 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
     baseRuns_ = {};
     baseRowStart_ = {};
     if (!baseTexture_ || baseW_ != outW || baseH_ != outH) {
-        if (baseTexture_) SDL_DestroyTexture(baseTexture_);
-        baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        baseTexture_.reset(SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH));
         if (!baseTexture_ && layerFormat_ != SDL_PIXELFORMAT_ARGB8888) {
             layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
-            baseTexture_ = SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH);
+            baseTexture_.reset(SDL_CreateTexture(sdl_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outW, outH));
         }
         if (!baseTexture_) {
             // Drawn directly from now on; the runs above are still kept.
@@ -880,12 +801,12 @@ size_t Renderer::DrawBase(const DrawList& list, int outW, int outH) {
             targets_ = false;
             return 0;
         }
-        SDL_SetTextureBlendMode(baseTexture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(baseTexture_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(baseTexture_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(baseTexture_.get(), SDL_ScaleModeNearest);
         baseW_ = outW;
         baseH_ = outH;
     }
-    if (SDL_SetRenderTarget(sdl_, baseTexture_) != 0) {
+    if (SDL_SetRenderTarget(sdl_, baseTexture_.get()) != 0) {
         SDL_Log("cannot draw into the backdrop's texture: %s", SDL_GetError());
         targets_ = false;
         return 0;
@@ -926,10 +847,11 @@ void Renderer::PaintBase(const DrawList& list, size_t settled) {
     SetDrawColor(sdl_, list.clear);
     SDL_RenderClear(sdl_);
     SDL_RenderSetClipRect(sdl_, &viewport_);
-    drawingBase_ = true;
-    for (size_t i = 0; i < settled; ++i) DrawOne(list.items[i]);
-    Submit();
-    drawingBase_ = false;
+    SendSink send(*this, stats_, false);
+    Pass pass{send, lb_, viewport_, stats_};
+    pass.spritesAsShapes = true;
+    for (size_t i = 0; i < settled; ++i) DrawOne(pass, list.items[i]);
+    Submit(pass);
 }
 
 void Renderer::CopyBase(const SDL_Rect* clip) {
@@ -943,50 +865,50 @@ void Renderer::CopyBase(const SDL_Rect* clip) {
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, clip);
     const SDL_Rect whole{0, 0, baseW_, baseH_};
-    SDL_RenderCopy(sdl_, baseTexture_, nullptr, &whole);
+    SDL_RenderCopy(sdl_, baseTexture_.get(), nullptr, &whole);
     stats_.baseLayer = true;
 }
 
-void Renderer::DrawRun(const DrawList& list, size_t first, size_t last) {
+void Renderer::DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t first, size_t last) {
     Fnv1a h;
-    for (size_t i = first; i < last; ++i) h.U64(hashes_[i]);
+    for (size_t i = first; i < last; ++i) h.U64(diff_.hash(i));
     const uint64_t key = h.value();
     auto range = layers_.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
         Layer& layer = it->second;
         if (layer.items.size() == last - first && layer.atlasGeneration == atlas_.generation() &&
-            SameItems(layer.items, list, first)) {
-            Replay(layer);
+            layer.spriteGeneration == spriteGeneration_ && SameItems(layer.items, list, first)) {
+            Submit(p);
+            Replay(layer, send.clipped());
             layer.used = true;
             return;
         }
     }
     // Drawn now, its calls kept (they stay within the run).
-    Submit();
+    Submit(p);
     Layer layer;
     const int generation = atlas_.generation();
-    recording_ = &layer.batches;
-    recordFailed_ = false;
-    for (size_t i = first; i < last; ++i) DrawOne(list.items[i]);
-    Submit();
-    recording_ = nullptr;
+    RecordSink record(send, layer.batches);
+    Pass recording{record, p.fit, p.clip, p.stats};
+    for (size_t i = first; i < last; ++i) DrawOne(recording, list.items[i]);
+    Submit(recording);
     ++stats_.layersRedrawn;
     // Calls made before the atlas started over may name glyphs it no longer has;
     // rects beyond what a kept one holds are not kept either.
-    if (atlas_.generation() != generation || recordFailed_) return;
+    if (atlas_.generation() != generation || record.failed()) return;
     layer.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(first),
                        list.items.begin() + static_cast<std::ptrdiff_t>(last));
     layer.batches.shrink_to_fit();  // kept as long as the run stays
     layer.atlasGeneration = generation;
+    layer.spriteGeneration = spriteGeneration_;
     layer.used = true;
     layers_.emplace(key, std::move(layer));
 }
 
-void Renderer::Replay(const Layer& layer) {
-    Submit();
+void Renderer::Replay(const Layer& layer, bool clipped) {
     for (const Batch& b : layer.batches) {
         // Nothing of it where the picture is drawn again.
-        if (clipToAreas_ && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
+        if (clipped && !tiles_.Touches(b.bounds.x, b.bounds.y, b.bounds.x + b.bounds.w, b.bounds.y + b.bounds.h))
             continue;
         if (!b.rects.empty()) {
             SDL_SetRenderDrawBlendMode(sdl_, b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -999,7 +921,7 @@ void Renderer::Replay(const Layer& layer) {
                     const PackedRect& r = b.rects[at + k];
                     rects_[k] = {r.x, r.y, r.w, r.h};
                 }
-                FillRects(rects_.data(), static_cast<int>(n));
+                FillRects(rects_.data(), static_cast<int>(n), stats_, clipped);
             }
             rects_.clear();
             continue;
@@ -1009,81 +931,25 @@ void Renderer::Replay(const Layer& layer) {
         } else {
             SDL_SetRenderDrawBlendMode(sdl_, b.blend);
         }
-        SendGeometry(b.texture, b.vertices, b.indices.data(), static_cast<int>(b.indices.size()));
+        SendGeometry(b.texture, b.vertices, b.indices.data(), static_cast<int>(b.indices.size()), stats_, clipped);
     }
     stats_.cachedItems += static_cast<int>(layer.items.size());
 }
 
-void Renderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
+void Renderer::Use(Pass& p, SDL_Texture* texture, SDL_BlendMode blend) {
     if (rects_.empty() && texture == batchTexture_ && blend == batchBlend_) return;
-    Submit();
+    Submit(p);
     batchTexture_ = texture;
     batchBlend_ = blend;
 }
 
-void Renderer::Submit() {
-    if (measuring_) {
-        for (const SDL_Rect& r : rects_) measured_.Add({r.x, r.y, r.x + r.w, r.y + r.h});
-        for (int i : indices_) {
-            const SDL_FPoint& p = vertices_[static_cast<size_t>(i)].position;
-            const float x = std::clamp(p.x, -kMaxPixelCoordinate, kMaxPixelCoordinate);
-            const float y = std::clamp(p.y, -kMaxPixelCoordinate, kMaxPixelCoordinate);
-            measured_.Add({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
-                           static_cast<int>(std::ceil(x)) + 1, static_cast<int>(std::ceil(y)) + 1});
-        }
-        rects_.clear();
-        indices_.clear();
-        return;
-    }
+void Renderer::Submit(Pass& p) {
     if (!rects_.empty()) {
-        SDL_SetRenderDrawBlendMode(sdl_, rectColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl_, rectColor_.r, rectColor_.g, rectColor_.b, rectColor_.a);
-        FillRects(rects_.data(), static_cast<int>(rects_.size()));
-        if (recording_) {
-            Batch b;
-            b.color = rectColor_;
-            b.rects.reserve(rects_.size());
-            Bounds all;
-            for (const SDL_Rect& r : rects_) {
-                if (!PackedRect::Fits(r)) recordFailed_ = true;
-                b.rects.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w),
-                                   static_cast<int16_t>(r.h)});
-                all.Add({r.x, r.y, r.x + r.w, r.y + r.h});
-            }
-            b.bounds = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
-            recording_->push_back(std::move(b));
-        }
+        p.sink.Rects(rects_, rectColor_);
         rects_.clear();
     }
     if (indices_.empty()) return;
-    if (batchTexture_) {
-        atlas_.Upload();
-    } else {
-        SDL_SetRenderDrawBlendMode(sdl_, batchBlend_);
-    }
-    SendGeometry(batchTexture_, vertices_, indices_.data(), static_cast<int>(indices_.size()));
-    if (recording_) {
-        // Only the vertices these triangles use, renumbered from 0.
-        const int lo = *std::min_element(indices_.begin(), indices_.end());
-        const int hi = *std::max_element(indices_.begin(), indices_.end());
-        Batch b;
-        b.texture = batchTexture_;
-        b.blend = batchBlend_;
-        b.vertices.assign(vertices_.begin() + lo, vertices_.begin() + hi + 1);
-        b.indices.reserve(indices_.size());
-        for (int i : indices_) b.indices.push_back(i - lo);
-        // A pixel more on every side: SDL truncates corners to whole pixels.
-        float x0 = kMaxPixelCoordinate, y0 = kMaxPixelCoordinate, x1 = -kMaxPixelCoordinate, y1 = -kMaxPixelCoordinate;
-        for (const SDL_Vertex& v : b.vertices) {
-            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
-        }
-        x0 = std::max(x0, -kMaxPixelCoordinate), y0 = std::max(y0, -kMaxPixelCoordinate);
-        x1 = std::min(x1, kMaxPixelCoordinate), y1 = std::min(y1, kMaxPixelCoordinate);
-        b.bounds = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                    static_cast<int>(std::ceil(x1 - x0)) + 3, static_cast<int>(std::ceil(y1 - y0)) + 3};
-        recording_->push_back(std::move(b));
-    }
+    p.sink.Triangles(batchTexture_, batchBlend_, vertices_, indices_);
     indices_.clear();
 }
 
@@ -1098,10 +964,10 @@ void Renderer::Queued(size_t bytes) {
     queuedBytes_ = 0;
 }
 
-void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
+void Renderer::AddRect(Pass& p, const SDL_Rect& r, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     bool sameColor = c.r == rectColor_.r && c.g == rectColor_.g && c.b == rectColor_.b && c.a == rectColor_.a;
-    if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit();
+    if (!indices_.empty() || (!rects_.empty() && !sameColor)) Submit(p);
     rectColor_ = c;
     // A row right under the last one, as wide and where it is, makes it one
     // row taller: the same pixels, each blended once, in one rect.
@@ -1116,8 +982,8 @@ void Renderer::AddRect(const SDL_Rect& r, SDL_Color c) {
 }
 
 template <typename Index>
-void Renderer::AddTriangles(const Index* idx, size_t count) {
-    Use(nullptr);
+void Renderer::AddTriangles(Pass& p, const Index* idx, size_t count) {
+    Use(p, nullptr);
     int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), mapped_.begin(), mapped_.end());
     for (size_t i = 0; i < count; ++i) indices_.push_back(base + idx[i]);
@@ -1184,13 +1050,13 @@ void Renderer::SnapToPixels() {
 }
 
 template <typename Index>
-void Renderer::AddSoftwareTriangles(const Index* idx, size_t count) {
+void Renderer::AddSoftwareTriangles(Pass& p, const Index* idx, size_t count) {
     const SDL_Vertex* v = mapped_.data();
     for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Rect r;
         if (i + 5 < count && RectOfPair(v, idx + i, r)) {
-            FlushSoftEdge();
-            AddRect(r, v[idx[i]].color);
+            FlushSoftEdge(p);
+            AddRect(p, r, v[idx[i]].color);
             i += 3;
             continue;
         }
@@ -1201,30 +1067,30 @@ void Renderer::AddSoftwareTriangles(const Index* idx, size_t count) {
         bool sameRgb = a.color.r == b.color.r && a.color.r == c.color.r && a.color.g == b.color.g &&
                        a.color.g == c.color.g && a.color.b == b.color.b && a.color.b == c.color.b;
         if (sameRgb && a.color.a == b.color.a && a.color.a == c.color.a) {
-            FlushSoftEdge();
-            AddSoftwareTriangleRows(a, b, c);
+            FlushSoftEdge(p);
+            AddSoftwareTriangleRows(p, a, b, c);
         } else if (sameRgb) {
-            AddSoftEdgeTriangle(a, b, c, area);
+            AddSoftEdgeTriangle(p, a, b, c, area);
         } else {
-            FlushSoftEdge();
+            FlushSoftEdge(p);
             bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-            Use(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            Use(p, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             int base = static_cast<int>(vertices_.size());
             vertices_.insert(vertices_.end(), {a, b, c});
             indices_.insert(indices_.end(), {base, base + 1, base + 2});
         }
     }
-    FlushSoftEdge();
+    FlushSoftEdge(p);
 }
 
 // A triangle of one colour: its pixels as rows of rects.
-void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+void Renderer::AddSoftwareTriangleRows(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
     const PixelPoint t[3] = {{static_cast<int>(a.position.x), static_cast<int>(a.position.y)},
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
-    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, a.color);
+    PolygonPixelRects(t, 3, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect(p, {r.x, r.y, r.w, r.h}, a.color);
 }
 
 // A triangle of one colour fading in alpha (the soft edge): each pixel
@@ -1233,10 +1099,11 @@ void Renderer::AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b,
 // overlap and share one colour, so the order they are blended in does not
 // matter. (SDL would blend each through a scratch surface: the soft edges
 // of a busy screen cost more than everything else.)
-void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area) {
+void Renderer::AddSoftEdgeTriangle(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                   float area) {
     if (softEdgeUsed_ && (a.color.r != softEdgeColor_.r || a.color.g != softEdgeColor_.g ||
                           a.color.b != softEdgeColor_.b)) {
-        FlushSoftEdge();
+        FlushSoftEdge(p);
     }
     softEdgeColor_ = a.color;
     softEdgeUsed_ = true;
@@ -1244,7 +1111,7 @@ void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, con
                              {static_cast<int>(b.position.x), static_cast<int>(b.position.y)},
                              {static_cast<int>(c.position.x), static_cast<int>(c.position.y)}};
     spans_.clear();
-    PolygonPixelRects(t, 3, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
+    PolygonPixelRects(t, 3, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
     // Alpha at a point: the vertices' alphas weighted by the opposite
     // sub-triangles' areas (barycentric), as SDL interpolates vertex colours.
     const float ax = a.position.x, ay = a.position.y, bx = b.position.x, by = b.position.y;
@@ -1271,19 +1138,19 @@ void Renderer::AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, con
     }
 }
 
-void Renderer::FlushSoftEdge() {
+void Renderer::FlushSoftEdge(Pass& p) {
     if (!softEdgeUsed_) return;
     softEdgeUsed_ = false;
     for (int l = 1; l < kSoftEdgeLevels; ++l) {
         SDL_Color c = softEdgeColor_;
         c.a = static_cast<Uint8>(l * 255 / (kSoftEdgeLevels - 1));
-        for (const SDL_Rect& r : softEdge_[l]) AddRect(r, c);
+        for (const SDL_Rect& r : softEdge_[l]) AddRect(p, r, c);
         softEdge_[l].clear();
     }
 }
 
 // The polygon mapped_[first, first + count) in one colour, as rows of rects.
-void Renderer::AddSoftwarePolygon(int first, int count) {
+void Renderer::AddSoftwarePolygon(Pass& p, int first, int count) {
     SDL_Color c = mapped_[first].color;
     if (c.a == 0 || count < 3) return;
     polygon_.clear();
@@ -1291,25 +1158,25 @@ void Renderer::AddSoftwarePolygon(int first, int count) {
         polygon_.push_back({static_cast<int>(mapped_[i].position.x), static_cast<int>(mapped_[i].position.y)});
     }
     spans_.clear();
-    PolygonPixelRects(polygon_.data(), count, {clip_.x, clip_.y, clip_.w, clip_.h}, spans_);
-    for (const PixelRect& r : spans_) AddRect({r.x, r.y, r.w, r.h}, c);
+    PolygonPixelRects(polygon_.data(), count, {p.clip.x, p.clip.y, p.clip.w, p.clip.h}, spans_);
+    for (const PixelRect& r : spans_) AddRect(p, {r.x, r.y, r.w, r.h}, c);
 }
 
-void Renderer::DrawSoftwareMesh(const Mesh& mesh) {
+void Renderer::DrawSoftwareMesh(Pass& p, const Mesh& mesh) {
     SnapToPixels();
-    mesh.WithIndices([this, &mesh](const auto* idx, size_t count) {
+    mesh.WithIndices([this, &p, &mesh](const auto* idx, size_t count) {
         size_t done = 0;
         for (const MeshFill& f : mesh.fills) {
-            AddSoftwareTriangles(idx + done, f.firstIndex - done);
-            AddSoftwarePolygon(f.firstVertex, f.vertexCount);
+            AddSoftwareTriangles(p, idx + done, f.firstIndex - done);
+            AddSoftwarePolygon(p, f.firstVertex, f.vertexCount);
             done = static_cast<size_t>(f.firstIndex + f.indexCount);
         }
-        AddSoftwareTriangles(idx + done, count - done);
+        AddSoftwareTriangles(p, idx + done, count - done);
     });
 }
 
-void Renderer::DrawSprite(const DrawItem& item) {
-    float ppu = lb_.scale * ScaleOf(item.xf);
+void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
+    float ppu = p.fit.scale * ScaleOf(item.xf);
     if (!(ppu > 1e-4f)) return;
     const Mesh* mesh = meshes_.Get(item.sprite, ppu);
     if (!mesh) {
@@ -1317,9 +1184,9 @@ void Renderer::DrawSprite(const DrawItem& item) {
             ReportProgrammerError("no art for sprite \"" + item.sprite + "\"");
         return;
     }
-    ++stats_.items;
-    if (!software_ && !drawingBase_ && DrawSpriteTexture(item, ppu)) return;
-    PixelMap m = MapFor(item.xf, lb_);
+    ++p.stats.items;
+    if (!software_ && !p.spritesAsShapes && DrawSpriteTexture(p, item, ppu)) return;
+    PixelMap m = MapFor(item.xf, p.fit);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
@@ -1333,25 +1200,26 @@ void Renderer::DrawSprite(const DrawItem& item) {
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
-    if (software_ && measuring_) {
+    PixelBox* measured = p.sink.measured();
+    if (software_ && measured) {
         // Every pixel the mesh sets lies within its corners on the pixel
         // grid: no need to take it apart into rows.
         SnapToPixels();
         for (const SDL_Vertex& v : mapped_) {
             const int x = static_cast<int>(v.position.x), y = static_cast<int>(v.position.y);
-            measured_.Add({x, y, x + 1, y + 1});
+            measured->Add({x, y, x + 1, y + 1});
         }
     } else if (software_) {
-        DrawSoftwareMesh(*mesh);
+        DrawSoftwareMesh(p, *mesh);
     } else {
-        mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
+        mesh->WithIndices([this, &p](const auto* idx, size_t count) { AddTriangles(p, idx, count); });
     }
 }
 
-void Renderer::DrawRect(const DrawItem& item) {
+void Renderer::DrawRect(Pass& p, const DrawItem& item) {
     if (!(item.w > 0 && item.h > 0)) return;
-    ++stats_.items;
-    PixelMap m = MapFor(item.xf, lb_);
+    ++p.stats.items;
+    PixelMap m = MapFor(item.xf, p.fit);
     SDL_Color c = ToSdl(item.color);
     mapped_.clear();
     const float hw = item.w / 2, hh = item.h / 2;
@@ -1365,11 +1233,11 @@ void Renderer::DrawRect(const DrawItem& item) {
     }
     if (software_) {
         SnapToPixels();
-        AddSoftwarePolygon(0, 4);
+        AddSoftwarePolygon(p, 0, 4);
         return;
     }
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    AddTriangles(kQuad, 6);
+    AddTriangles(p, kQuad, 6);
 }
 
 // Accelerated renderers: a sprite is drawn once, untinted, into a texture
@@ -1378,7 +1246,7 @@ void Renderer::DrawRect(const DrawItem& item) {
 // as one quad with that texture, tinted by its vertex colours. A detailed
 // sprite is thousands of triangles; a GPU drawn by the CPU (WebGL in a
 // phone's browser without a GPU, SwiftShader) pays for each.
-bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
+bool Renderer::DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu) {
     if (!targets_ || spriteTexturesFailed_) return false;
     const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
     const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
@@ -1392,14 +1260,14 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
         SpriteTexture made;
         made.sprite = item.sprite;
         made.level = level;
-        MakeSpriteTexture(made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
+        MakeSpriteTexture(p, made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
         found = &spriteTextures_.emplace(key, std::move(made))->second;
     }
     found->lastUsed = frame_;
     if (!found->texture) return false;
     // The texture's rect in local units, mirrored with the sprite.
     const float flip = item.flipX ? -1.f : 1.f;
-    const PixelMap m = MapFor(item.xf, lb_);
+    const PixelMap m = MapFor(item.xf, p.fit);
     const SDL_Color t = ToSdl(item.color);
     const float a = t.a / 255.f;
     const SDL_Color c{static_cast<Uint8>(t.r * a + 0.5f), static_cast<Uint8>(t.g * a + 0.5f),
@@ -1408,7 +1276,7 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
                                  {found->right, found->top, 1, 0},
                                  {found->right, found->bottom, 1, 1},
                                  {found->left, found->bottom, 0, 1}};
-    Use(found->texture);
+    Use(p, found->texture.get());
     const int base = static_cast<int>(vertices_.size());
     for (const auto& p : corners) {
         SDL_Vertex v;
@@ -1421,7 +1289,7 @@ bool Renderer::DrawSpriteTexture(const DrawItem& item, float ppu) {
     return true;
 }
 
-void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
+void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     const Mesh* mesh = meshes_.Get(out.sprite, ppu);
     if (!mesh || mesh->vertices.empty()) return;
     const float perPixel = 1 / ppu;
@@ -1434,29 +1302,24 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
     const float w = (x1 - x0) * ppu, h = (y1 - y0) * ppu;
     if (!(w > 0 && h > 0) || w > kMaxSpriteTexturePixels || h > kMaxSpriteTexturePixels) return;
     const int tw = static_cast<int>(std::ceil(w)) + 2 * kPad, th = static_cast<int>(std::ceil(h)) + 2 * kPad;
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th));
+    SDL_Texture* tex = made.get();
     if (!tex) return;
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     if (SDL_SetTextureBlendMode(tex, premultiplied) != 0) {
-        SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
         return;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    // Drawn on its own: nothing queued or kept goes with it.
-    Submit();
-    std::vector<Batch>* recording = recording_;
-    recording_ = nullptr;
-    const bool measuring = measuring_;
-    measuring_ = false;
+    // Drawn in a pass of its own: nothing queued or kept goes with it.
+    Submit(outer);
+    SendSink send(*this, outer.stats, false);
+    Pass pass{send, outer.fit, outer.clip, outer.stats};
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, tex) != 0) {
-        SDL_DestroyTexture(tex);
         spriteTexturesFailed_ = true;
-        recording_ = recording;
-        measuring_ = measuring;
         return;
     }
     SDL_RenderSetViewport(sdl_, nullptr);
@@ -1475,15 +1338,13 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
         mapped_.push_back(o);
     }
     vertices_.clear();
-    mesh->WithIndices([this](const auto* idx, size_t count) { AddTriangles(idx, count); });
-    Submit();
+    mesh->WithIndices([this, &pass](const auto* idx, size_t count) { AddTriangles(pass, idx, count); });
+    Submit(pass);
     vertices_.clear();
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetViewport(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, &clip_);
-    recording_ = recording;
-    measuring_ = measuring;
-    out.texture = tex;
+    SDL_RenderSetClipRect(sdl_, &outer.clip);
+    out.texture = std::move(made);
     out.left = x0 - kPad / ppu;
     out.right = x0 + (tw - kPad) / ppu;
     out.top = y1 + kPad / ppu;
@@ -1492,31 +1353,32 @@ void Renderer::MakeSpriteTexture(SpriteTexture& out, float ppu) {
 
 SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
     auto found = pictures_.find(picture->id);
-    if (found != pictures_.end()) return found->second.texture;
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
-                                         picture->height);
+    if (found != pictures_.end()) return found->second.texture.get();
+    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
+                                         picture->height));
+    SDL_Texture* tex = made.get();
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         if (SDL_UpdateTexture(tex, nullptr, picture->rgba.data(), picture->width * 4) != 0) {
-            SDL_DestroyTexture(tex);
+            made.reset();
             tex = nullptr;
         }
     }
     // Remembered even when it failed, so a picture the renderer cannot take
     // (too big for the device) is tried once, not every frame.
     if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", picture->width, picture->height, SDL_GetError());
-    pictures_[picture->id] = {picture, tex};
+    pictures_[picture->id] = {picture, std::move(made)};
     return tex;
 }
 
-void Renderer::DrawPicture(const DrawItem& item) {
+void Renderer::DrawPicture(Pass& p, const DrawItem& item) {
     if (!item.picture || !(item.w > 0 && item.h > 0) || item.picture->width <= 0 || item.picture->height <= 0) return;
     SDL_Texture* tex = PictureTexture(item.picture);
     if (!tex) return;
-    Use(tex);
-    ++stats_.items;
-    PixelMap m = MapFor(item.xf, lb_);
+    Use(p, tex);
+    ++p.stats.items;
+    PixelMap m = MapFor(item.xf, p.fit);
     const SDL_Color c = ToSdl(item.color);
     const float hw = item.w / 2, hh = item.h / 2;
     // Top-left, top-right, bottom-right, bottom-left (local y is up).
@@ -1532,7 +1394,7 @@ void Renderer::DrawPicture(const DrawItem& item) {
     for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
 }
 
-void Renderer::DrawText(const DrawItem& item) {
+void Renderer::DrawText(Pass& p, const DrawItem& item) {
     if (item.text.empty() || !(item.fontSize > 0)) return;
     const Font& font = FontFor(item.bold);
     if (!font.loaded()) {
@@ -1540,14 +1402,14 @@ void Renderer::DrawText(const DrawItem& item) {
         reportedNoFont_ = true;
         return;
     }
-    float ideal = item.fontSize * lb_.scale * ScaleOf(item.xf);
+    float ideal = item.fontSize * p.fit.scale * ScaleOf(item.xf);
     if (ideal < 1) return;
     int pixelSize = std::min(static_cast<int>(std::lround(ideal)), kMaxGlyphPixels);
     glyphs_.clear();
     font.Layout(item.text, static_cast<float>(pixelSize), item.align, item.lineSpacing, &glyphs_);
     if (glyphs_.empty()) return;
     // Layout units are pixels of the rasterised size, y up.
-    PixelMap m = MapFor(item.xf, lb_, item.fontSize / pixelSize);
+    PixelMap m = MapFor(item.xf, p.fit, item.fontSize / pixelSize);
     bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0.9f && m.a < 1.1f &&
                    -m.d > 0.9f && -m.d < 1.1f;
     constexpr int kSteps = GlyphAtlas::kSubpixelSteps;
@@ -1566,6 +1428,11 @@ void Renderer::DrawText(const DrawItem& item) {
         iy = static_cast<int>(std::lround(py));
     };
 
+    textPass_ = &p;
+    struct Done {
+        Pass*& pass;
+        ~Done() { pass = nullptr; }
+    } done{textPass_};
     // First make sure every glyph is in the atlas; if the atlas had to be
     // cleared half-way, earlier glyphs of this text are gone: go again.
     for (int pass = 0; pass < 2; ++pass) {
@@ -1579,8 +1446,8 @@ void Renderer::DrawText(const DrawItem& item) {
     }
     SDL_Texture* tex = atlas_.texture();
     if (!tex) return;
-    Use(tex);
-    ++stats_.items;
+    Use(p, tex);
+    ++p.stats.items;
     SDL_Color c = ToSdl(item.color);
     float iw = 1.f / atlas_.width(), ih = 1.f / atlas_.height();
     for (const PlacedGlyph& g : glyphs_) {

@@ -40,8 +40,10 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/render/area_plan.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/render/frame_diff.h"
 #include "platform/render/tessellate.h"
 #include "platform/render/tile_areas.h"
 #include "platform/screen.h"
@@ -51,6 +53,12 @@ namespace topple {
 // The canvas point under the centre of output pixel (px, py), for touches
 // and clicks. False when the pixel is in the border beyond the game's screen.
 bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
+
+// An SDL texture with one owner, freed with it.
+struct TextureFree {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using TextureHandle = std::unique_ptr<SDL_Texture, TextureFree>;
 
 struct RenderStats {
     int items = 0;        // items drawn (not skipped)
@@ -118,7 +126,7 @@ public:
         DropLayers();
     }
     // Frames an item must stay the same before it joins a kept run.
-    static constexpr int kSettledFrames = 3;
+    static constexpr int kSettledFrames = FrameDiff::kSettledFrames;
 
     const ScreenFit& fit() const { return lb_; }
     const RenderStats& stats() const { return stats_; }
@@ -147,21 +155,44 @@ private:
         std::vector<int> indices;
         SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
     };
+    // A kept run. Its batches name the textures they were drawn with
+    // (glyph atlas, sprite textures, pictures), kept by their owners: a run
+    // is sent again only while the atlas and the sprite-texture pool are of
+    // the generation it was drawn in (pictures stay while its items hold
+    // them).
     struct Layer {
         std::vector<DrawItem> items;
         std::vector<Batch> batches;
         int atlasGeneration = 0;
+        uint64_t spriteGeneration = 0;
         bool used = false;
     };
-    // Output pixels an item touches: [x0, x1) x [y0, y1).
-    struct Bounds {
-        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
-        bool Empty() const { return x1 <= x0 || y1 <= y0; }
-        void Add(const Bounds& o) {
-            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-        }
+    // Where a pass's calls go: sent to SDL (SendSink), sent and kept as a
+    // run's batches (RecordSink), or only measured (MeasureSink).
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        // Filled rects of one colour.
+        virtual void Rects(const std::vector<SDL_Rect>& rects, SDL_Color color) = 0;
+        // Triangles with one texture (or none) and blend mode.
+        virtual void Triangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
+                               const std::vector<int>& indices) = 0;
+        // The box a measuring sink grows, else nullptr.
+        virtual PixelBox* measured() { return nullptr; }
     };
-    Bounds MeasureItem(const DrawItem& item);
+    class SendSink;
+    class RecordSink;
+    class MeasureSink;
+    // One drawing of items: where its calls go, where the canvas lies in
+    // the pixels drawn into, the rect it may draw in, what it counts.
+    struct Pass {
+        Sink& sink;
+        ScreenFit fit;
+        SDL_Rect clip;
+        RenderStats& stats;
+        bool spritesAsShapes = false;  // never from a sprite's texture (the kept backdrop)
+    };
+    PixelBox MeasureItem(const DrawItem& item);
     // The areas to draw again, areas_ (none: nothing changed); false: the
     // whole picture. `first`: the items the kept backdrop shows this frame.
     bool ChangedArea(const DrawList& list, size_t first);
@@ -173,25 +204,24 @@ private:
     // once per item: the item drawn alone on black and on white by this
     // renderer, the largest rect of pixels the same in both, less
     // kCoreMargin on every side (a pixel's place on the grid, rounding).
-    Bounds OpaqueCore(const DrawItem& item, const Bounds& bounds);
+    PixelBox OpaqueCore(const DrawItem& item, const PixelBox& bounds);
     // The core of item `index` if known; found now if `mayMake` (and none
     // was found yet this frame).
-    const Bounds* CoreOf(const DrawList& list, size_t index, bool mayMake);
+    const PixelBox* CoreOf(const DrawList& list, size_t index, bool mayMake);
     // The items from `first` up, runs kept or sent again (whole pictures,
     // and software renderers' changed areas).
-    void DrawItems(const DrawList& list, size_t first, bool keep);
+    // `clipped`: each still item's calls clipped to the changed areas.
+    void DrawItems(const DrawList& list, size_t first, bool keep, bool clipped = false);
     // Software renderers: the changed areas made again from the backdrop
     // in one pass over the items, each still one's calls clipped to the areas.
     void DrawInAreas(const DrawList& list, size_t first);
-    // Sends rects and triangles, clipped to the areas while drawing in them.
-    void FillRects(const SDL_Rect* rects, int count);
-    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count);
-    void DrawOne(const DrawItem& item);
+    // Sends rects and triangles, clipped to the areas if `clipped`.
+    void FillRects(const SDL_Rect* rects, int count, RenderStats& stats, bool clipped);
+    void SendGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const int* indices, int count,
+                      RenderStats& stats, bool clipped);
+    // The one way an item is drawn, whatever the pass's sink.
+    void DrawOne(Pass& p, const DrawItem& item);
     void EndFrame();
-    // Ages of this frame's items (frames each has been the same), from the
-    // last frame's; remembers this frame's for the next.
-    void AgeItems(const DrawList& list);
-    void RememberItems(const DrawList& list);
     // The kept backdrop: how many items at the back it shows (0: none, the
     // output is cleared instead).
     size_t DrawBase(const DrawList& list, int outW, int outH);
@@ -206,30 +236,35 @@ private:
     void KeepBaseRuns(SDL_Surface* surface);
     void WriteBaseRuns(SDL_Surface* surface, const SDL_Rect* clip);
     // The settled run items[first, last): sent again or drawn and kept.
-    void DrawRun(const DrawList& list, size_t first, size_t last);
-    void Replay(const Layer& layer);
+    void DrawRun(SendSink& send, Pass& p, const DrawList& list, size_t first, size_t last);
+    void Replay(const Layer& layer, bool clipped);
     bool SameItems(const std::vector<DrawItem>& kept, const DrawList& list, size_t first) const;
 
     struct SpriteTexture {
         std::string sprite;
         int level = 0;
-        SDL_Texture* texture = nullptr;  // nullptr: drawn as triangles
+        TextureHandle texture;  // none: drawn as triangles
         float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
         uint64_t lastUsed = 0;  // frame
     };
-    bool DrawSpriteTexture(const DrawItem& item, float ppu);
-    void MakeSpriteTexture(SpriteTexture& out, float ppu);
+    bool DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu);
+    // Drawn in a pass of its own, after what `outer` has queued.
+    void MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu);
     void DropSpriteTextures();
+    // Sprite textures were freed: kept runs drawn with the pool as it was
+    // are not sent again, and let go now.
+    void NextSpriteGeneration();
 
-    void DrawSprite(const DrawItem& item);
-    void DrawRect(const DrawItem& item);
-    void DrawText(const DrawItem& item);
-    void DrawPicture(const DrawItem& item);
+    void DrawSprite(Pass& p, const DrawItem& item);
+    void DrawRect(Pass& p, const DrawItem& item);
+    void DrawText(Pass& p, const DrawItem& item);
+    void DrawPicture(Pass& p, const DrawItem& item);
     // The texture of a run-time picture, made when first drawn; textures of
     // pictures nobody holds any more are freed at the start of a frame.
     SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
-    void Use(SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
-    void Submit();
+    void Use(Pass& p, SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Hands the batch being built to the pass's sink.
+    void Submit(Pass& p);
     // Counts what a call added to SDL's queue; runs the queue past a limit.
     void Queued(size_t bytes);
     static constexpr size_t kRectsPerCall = 4096;
@@ -237,17 +272,17 @@ private:
     size_t queuedBytes_ = 0;
     // Untextured triangles indexing mapped_.
     template <typename Index>
-    void AddTriangles(const Index* idx, size_t count);
+    void AddTriangles(Pass& p, const Index* idx, size_t count);
     // Software renderers (see renderer.cpp).
     void SnapToPixels();
-    void DrawSoftwareMesh(const Mesh& mesh);
+    void DrawSoftwareMesh(Pass& p, const Mesh& mesh);
     template <typename Index>
-    void AddSoftwareTriangles(const Index* idx, size_t count);
-    void AddSoftwarePolygon(int first, int count);
-    void AddSoftwareTriangleRows(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
-    void AddSoftEdgeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);
-    void FlushSoftEdge();
-    void AddRect(const SDL_Rect& r, SDL_Color c);
+    void AddSoftwareTriangles(Pass& p, const Index* idx, size_t count);
+    void AddSoftwarePolygon(Pass& p, int first, int count);
+    void AddSoftwareTriangleRows(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void AddSoftEdgeTriangle(Pass& p, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float area);
+    void FlushSoftEdge(Pass& p);
+    void AddRect(Pass& p, const SDL_Rect& r, SDL_Color c);
     const Font& FontFor(bool bold) const;
 
     SDL_Renderer* sdl_;
@@ -272,8 +307,7 @@ private:
     std::vector<SDL_Rect> rects_;
     SDL_Color rectColor_{0, 0, 0, 0};
     std::vector<SDL_Vertex> mapped_;  // one item's vertices in output pixels
-    SDL_Rect viewport_{0, 0, 0, 0};
-    SDL_Rect clip_{0, 0, 0, 0};  // where this frame draws
+    SDL_Rect viewport_{0, 0, 0, 0};  // where this frame draws
     std::vector<PixelPoint> polygon_;
     std::vector<PixelRect> spans_;
     // Soft-edge pixels waiting to be drawn, by alpha step (software only).
@@ -284,7 +318,7 @@ private:
     std::vector<PlacedGlyph> glyphs_;
     struct PictureEntry {
         std::weak_ptr<const Picture> picture;
-        SDL_Texture* texture = nullptr;
+        TextureHandle texture;
     };
     std::unordered_map<uint64_t, PictureEntry> pictures_;
 
@@ -293,12 +327,9 @@ private:
     bool targets_ = false;  // the renderer can draw into textures
     Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
     int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
-    std::vector<DrawItem> previous_;      // last frame's items
-    std::vector<int> previousAge_;        // and their ages
-    std::vector<std::pair<uint64_t, int>> previousByHash_;  // sorted (hash, index)
-    std::vector<uint64_t> hashes_;        // this frame's items'
-    std::vector<int> ages_;
-    SDL_Texture* baseTexture_ = nullptr;
+    // This frame's items against the last's (ages, matches, bounds).
+    FrameDiff diff_;
+    TextureHandle baseTexture_;
     SDL_Surface* outputSurface_ = nullptr;
     // The backdrop as runs: row y's are baseRuns_[baseRowStart_[y],
     // baseRowStart_[y + 1]), each `length` pixels of one value.
@@ -314,50 +345,29 @@ private:
     Color baseClear_;
     std::vector<DrawItem> baseItems_;
     std::unordered_multimap<uint64_t, Layer> layers_;  // by the hash of their items
-    std::vector<Batch>* recording_ = nullptr;  // where Submit keeps its calls
-    bool recordFailed_ = false;  // a call that cannot be kept was made while recording
     // Drawing only what changed (SetOutputKeepsPixels).
     bool keepsPixels_ = false;
     bool pictureValid_ = false;  // the output shows the last frame, drawn by us
     Color pictureClear_;
     size_t pictureBase_ = 0;  // the items the kept backdrop showed in that picture
-    std::vector<int> matched_;           // this frame's items' index in the last frame's, or -1
-    std::vector<Bounds> bounds_, previousBounds_;
-    std::vector<char> previousKept_;     // last frame's items still there
-    static constexpr size_t kMaxAreas = 32;
-    static constexpr int64_t kFreeJoin = 2048;  // pixels
+    std::vector<ChangedBox> changes_;
     std::vector<SDL_Rect> areas_;
-    std::vector<Bounds> changed_;
-    std::vector<int64_t> joinCosts_;  // [a * n + b], a < b: what joining boxes a and b adds
-    std::vector<char> alive_;         // boxes not yet joined into another
+    AreaPlanner planner_;  // the changed boxes, less occluders' cores
     struct Core {
         DrawItem item;
-        Bounds core;  // empty: none worth keeping
+        PixelBox core;  // empty: none worth keeping
         bool used = false;
     };
     std::unordered_multimap<uint64_t, Core> cores_;  // by the item's hash
-    struct Occluder {
-        int index, previousIndex;  // in this frame's list and the last
-        Bounds core;
-    };
     std::vector<Occluder> occluders_;
-    struct RawBox {
-        Bounds box;
-        int index, previousIndex;  // the item's in this frame's list, or in the last one's
-    };
-    std::vector<RawBox> rawBoxes_;
-    std::vector<Bounds> cutPieces_;
     int coresMade_ = 0;  // this frame
     static constexpr int kCoreMargin = 3;
     static constexpr int64_t kMinCorePixels = 96 * 96;
     TileAreas tiles_;                    // software renderers' changed areas
-    bool clipToAreas_ = false;           // every call clipped to tiles_ / areas_
     std::vector<SDL_Rect> clippedRects_;
     std::vector<PixelRect> pieces_;
     std::vector<int> clippedIndices_;
-    bool measuring_ = false;             // Submit adds to measured_ instead of drawing
-    Bounds measured_;
-    bool drawingBase_ = false;
+    Pass* textPass_ = nullptr;  // the pass of the text being drawn: what the atlas sends before it changes
     // Sprites as textures (accelerated renderers), by sprite and size step.
     static constexpr int kSpriteScaleSteps = 16;
     static constexpr size_t kMaxSpriteTextures = 256;
@@ -365,6 +375,7 @@ private:
     static constexpr uint64_t kSpriteTextureFrames = 120;  // unused this long: may go
     std::unordered_multimap<uint64_t, SpriteTexture> spriteTextures_;
     bool spriteTexturesFailed_ = false;
+    uint64_t spriteGeneration_ = 1;  // moves on whenever a sprite texture is freed
     uint64_t frame_ = 0;
 
     std::unordered_set<std::string> reportedMissing_;  // sprites without art, reported once each
