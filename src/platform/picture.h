@@ -1,9 +1,11 @@
 // Pictures that arrive at run time (the promotion's artwork): decoded from
 // PNG or JPEG bytes into RGBA pixels, with limits on the bytes and on the
 // pixels, checked before any pixel is decoded. The desktop decodes with
-// libpng and libjpeg-turbo, which are made for files from outside; the web
-// build lets the browser decode (see HttpBody::Picture). A UI image shows one through
-// UIImage::picture; the renderer makes its texture when first drawn.
+// libpng and libjpeg-turbo, which are made for files from outside, held
+// to what the limits need (see picture.cpp), on the HTTP service's worker
+// thread (picture_worker.h); the web build lets the browser decode (see
+// HttpBody::Picture). A UI image shows one through UIImage::picture; the
+// renderer makes its texture when first drawn.
 #pragma once
 
 #include <cstddef>
@@ -27,16 +29,25 @@ struct PictureLimits {
     size_t maxPixels = 1536 * 1536;      // width * height
 };
 
+// What libpng held at most while decoding one PNG: its own allocations,
+// counted as it makes them (the picture's pixels are not among them), and
+// 0 for a file refused before libpng starts. For the tests and the
+// picture benchmark.
+struct PictureDecodeCost {
+    size_t pngPeakBytes = 0;
+};
+
 // A picture of w x h pixels fits the limits; false with the reason if not.
 bool PictureWithinLimits(long w, long h, const PictureLimits& limits, std::string& error);
 
 // The picture in `bytes`, or nullptr with a one-line reason in `error`: not
 // PNG or JPEG, over a limit, or a file the decoder cannot read.
+// Safe to call on any thread.
 std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, const PictureLimits& limits,
-                                             std::string& error);
+                                             std::string& error, PictureDecodeCost* cost = nullptr);
 inline std::shared_ptr<const Picture> DecodePicture(const std::vector<uint8_t>& bytes, const PictureLimits& limits,
-                                                    std::string& error) {
-    return DecodePicture(bytes.data(), bytes.size(), limits, error);
+                                                    std::string& error, PictureDecodeCost* cost = nullptr) {
+    return DecodePicture(bytes.data(), bytes.size(), limits, error, cost);
 }
 
 // A picture the platform decoded itself (the browser), checked against the

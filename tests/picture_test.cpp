@@ -1,0 +1,183 @@
+// The picture decoder against hostile files and ordinary ones: the two PNG
+// bombs of the picture fuzz corpus (a chunk whose length says 2 GB, and
+// pixel data that inflates to 2 GB) are refused with libpng's memory held
+// small; every kind of PNG decodes to exactly the pixels libpng's
+// simplified API gives, which is how the game decoded pictures before.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "platform/picture.h"
+
+namespace topple {
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PictureDecoder, TheBombsAreRefusedWithLibpngsMemoryHeldSmall) {
+    struct Case {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"text-length-bomb.png", "the picture cannot be decoded (a chunk of 2063597605 bytes runs past the end of the file)"},
+        {"inflate-bomb.png", "the picture cannot be decoded (its compressed pixels go on past the picture)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> bytes = ReadFile(std::string(TOPPLE_SOURCE_DIR) + "/fuzz/corpus/picture/" + c.file);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        PictureDecodeCost cost;
+        EXPECT_FALSE(DecodePicture(bytes, {}, error, &cost));
+        EXPECT_EQ(error, c.error);
+        // libpng's structures, zlib's window and two rows of a 6x6 picture.
+        EXPECT_LT(cost.pngPeakBytes, 64u * 1024);
+    }
+}
+
+// A PNG written by libpng's full writer: any colour type, depth and
+// interlace, with a palette, tRNS, gAMA or sRGB and a text chunk as asked.
+struct PngKind {
+    int colour, depth;
+    bool interlaced;
+    int gamma;  // 0: none, 1: gAMA 1.0 (linear), 2: gAMA 1/2.2, 3: sRGB
+    bool trns;
+};
+
+struct PngOut {
+    std::vector<uint8_t> bytes;
+};
+
+void WriteBytes(png_structp png, png_bytep data, size_t n) {
+    auto* out = static_cast<PngOut*>(png_get_io_ptr(png));
+    out->bytes.insert(out->bytes.end(), data, data + n);
+}
+void Flush(png_structp) {}
+
+// Plain data only between setjmp and the end (libpng's errors longjmp).
+bool WritePng(png_structp png, png_infop info, const PngKind& k, int w, int h, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), k.depth, k.colour,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    png_byte alpha[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = {static_cast<png_byte>(i * 7), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 13)};
+        alpha[i] = static_cast<png_byte>(i * 29);
+    }
+    const int entries = k.colour == PNG_COLOR_TYPE_PALETTE ? 1 << k.depth : 0;
+    if (entries) png_set_PLTE(png, info, palette, entries);
+    if (k.trns) {
+        png_color_16 key{};
+        key.gray = key.red = static_cast<png_uint_16>((1 << k.depth) - 1);
+        key.green = 3;
+        key.blue = 1;
+        png_set_tRNS(png, info, alpha, entries ? entries - 1 : 0, &key);
+    }
+    if (k.gamma == 1) png_set_gAMA_fixed(png, info, PNG_FP_1);
+    if (k.gamma == 2) png_set_gAMA_fixed(png, info, 45455);
+    if (k.gamma == 3) png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>("Comment");
+    text.text = const_cast<char*>("made for the decoder's tests");
+    png_set_text(png, info, &text, 1);
+    png_write_info(png, info);
+    if (k.interlaced) png_set_interlace_handling(png);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+std::vector<uint8_t> MakePng(const PngKind& k, int w, int h) {
+    const int channels = k.colour == PNG_COLOR_TYPE_RGB ? 3 : k.colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                         : k.colour == PNG_COLOR_TYPE_GRAY_ALPHA                                   ? 2
+                                                                                                   : 1;
+    const size_t rowBytes = (static_cast<size_t>(w) * channels * k.depth + 7) / 8;
+    std::vector<uint8_t> pixels(rowBytes * h);
+    uint32_t seed = 12345u + static_cast<uint32_t>(k.colour * 131 + k.depth * 17 + w);
+    for (uint8_t& b : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    std::vector<png_bytep> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = pixels.data() + y * rowBytes;
+    PngOut out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, WriteBytes, Flush);
+    const bool ok = WritePng(png, info, k, w, h, rows.data());
+    png_destroy_write_struct(&png, &info);
+    if (!ok) out.bytes.clear();
+    return out.bytes;
+}
+
+// How the game decoded a PNG before: libpng's simplified API, to 8-bit RGBA.
+std::vector<uint8_t> SimplifiedApiRgba(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return rgba;
+}
+
+// Each kind written twice, plain and interlaced: both decode to what the
+// simplified API makes of the plain one (its interlaced 16-bit path reads
+// every pass through a single row, so the plain file is the reference).
+TEST(PictureDecoder, EveryKindOfPngGivesTheSimplifiedApisPixels) {
+    struct Format {
+        int colour;
+        std::vector<int> depths;
+        bool trns;
+    };
+    const std::vector<Format> formats = {
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}, false},  {PNG_COLOR_TYPE_GRAY, {1, 8, 16}, true},
+        {PNG_COLOR_TYPE_RGB, {8, 16}, false},            {PNG_COLOR_TYPE_RGB, {8, 16}, true},
+        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}, false},   {PNG_COLOR_TYPE_PALETTE, {2, 8}, true},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}, false},     {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}, false},
+    };
+    const int sizes[][2] = {{1, 1}, {13, 7}, {64, 33}};
+    for (const Format& f : formats)
+        for (int depth : f.depths)
+            for (int gamma = 0; gamma <= 3; ++gamma)
+                for (const auto& size : sizes) {
+                    SCOPED_TRACE("colour " + std::to_string(f.colour) + " depth " + std::to_string(depth) + " gamma " +
+                                 std::to_string(gamma) + (f.trns ? " tRNS " : " ") + std::to_string(size[0]) + "x" +
+                                 std::to_string(size[1]));
+                    int w = 0, h = 0;
+                    const std::vector<uint8_t> expected =
+                        SimplifiedApiRgba(MakePng({f.colour, depth, false, gamma, f.trns}, size[0], size[1]), w, h);
+                    ASSERT_EQ(w, size[0]);
+                    ASSERT_EQ(h, size[1]);
+                    for (bool interlaced : {false, true}) {
+                        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+                        const std::vector<uint8_t> png = MakePng({f.colour, depth, interlaced, gamma, f.trns}, w, h);
+                        std::string error;
+                        PictureDecodeCost cost;
+                        auto picture = DecodePicture(png, {}, error, &cost);
+                        ASSERT_TRUE(picture) << error;
+                        EXPECT_EQ(picture->width, w);
+                        EXPECT_EQ(picture->height, h);
+                        EXPECT_TRUE(picture->rgba == expected);
+                        EXPECT_GT(cost.pngPeakBytes, 0u);
+                    }
+                }
+}
+
+}  // namespace
+}  // namespace topple
