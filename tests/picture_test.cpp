@@ -2,9 +2,12 @@
 // bombs of the picture fuzz corpus (a chunk whose length says 2 GB, and
 // pixel data that inflates to 2 GB) are refused with libpng's memory held
 // small; every kind of PNG decodes to exactly the pixels libpng's
-// simplified API gives, which is how the game decoded pictures before.
+// simplified API gives, which is how the game decoded pictures before. A
+// decoded picture brings its halved levels, and one drawn smaller than it
+// is comes from the level of its size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <fstream>
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include <png.h>
+#include <stb_image_write.h>
 
 #include "platform/picture.h"
+#include "platform/render/screenshot.h"
 
 namespace topple {
 namespace {
@@ -177,6 +182,79 @@ TEST(PictureDecoder, EveryKindOfPngGivesTheSimplifiedApisPixels) {
                         EXPECT_GT(cost.pngPeakBytes, 0u);
                     }
                 }
+}
+
+void Collect(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+}
+
+// An RGBA PNG of w x h pixels, each given by `pixel`.
+template <class Pixel>
+std::vector<uint8_t> RgbaPng(int w, int h, Pixel pixel) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixel(x, y, &rgba[(static_cast<size_t>(y) * w + x) * 4]);
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(Collect, &png, w, h, 4, rgba.data(), w * 4);
+    return png;
+}
+
+// Columns of opaque red and fully transparent green: each level is red at
+// half opacity, the green lending it nothing; the last row and column of
+// an odd side stand in for their missing neighbours.
+TEST(PictureDecoder, APictureBringsItsHalvedLevelsDownTo128ASide) {
+    const std::vector<uint8_t> png = RgbaPng(600, 257, [](int x, int, uint8_t* p) {
+        const bool red = x % 2 == 0;
+        p[0] = red ? 255 : 0, p[1] = red ? 0 : 255, p[2] = 0, p[3] = red ? 255 : 0;
+    });
+    std::string error;
+    auto picture = DecodePicture(png, {}, error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->smaller.size(), 2u);
+    const int sizes[][2] = {{300, 129}, {150, 65}};
+    for (size_t i = 0; i < 2; ++i) {
+        const PictureLevel& level = picture->smaller[i];
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        EXPECT_EQ(level.width, sizes[i][0]);
+        EXPECT_EQ(level.height, sizes[i][1]);
+        ASSERT_EQ(level.rgba.size(), static_cast<size_t>(level.width) * level.height * 4);
+        for (size_t p = 0; p < level.rgba.size(); p += 4)
+            ASSERT_EQ(std::vector<uint8_t>(&level.rgba[p], &level.rgba[p] + 4), (std::vector<uint8_t>{255, 0, 0, 128}))
+                << "pixel " << p / 4;
+    }
+    EXPECT_TRUE(DecodePicture(RgbaPng(255, 255, [](int, int, uint8_t* p) { p[3] = 255; }), {}, error)->smaller.empty());
+}
+
+// White stripes two pixels wide in every four, shown at a quarter of their
+// size: an even grey, as the picture's level of that size is. Sampled from
+// the whole picture, each output pixel would take two or four of its 16
+// pixels, and come out anything from black to white.
+TEST(PictureDecoder, APictureDrawnSmallerComesFromTheLevelOfItsSize) {
+    const std::vector<uint8_t> png = RgbaPng(512, 512, [](int x, int, uint8_t* p) {
+        p[0] = p[1] = p[2] = x % 4 == 1 || x % 4 == 2 ? 255 : 0;
+        p[3] = 255;
+    });
+    std::string error;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Picture;
+    item.picture = DecodePicture(png, {}, error);
+    ASSERT_TRUE(item.picture) << error;
+    item.w = item.h = 256;  // canvas units: 128 pixels of a 360 x 640 output
+    DrawList list;
+    list.clear = {0, 0, 1, 1};
+    list.items = {item};
+    std::vector<unsigned char> rgba;
+    ASSERT_TRUE(RenderToRgba(list, 360, 640, rgba, &error)) << error;
+    int lowest = 255, highest = 0;
+    for (int y = 320 - 60; y < 320 + 60; ++y)
+        for (int x = 180 - 60; x < 180 + 60; ++x) {
+            const int v = rgba[(static_cast<size_t>(y) * 360 + x) * 4 + 1];
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    EXPECT_GE(lowest, 120);
+    EXPECT_LE(highest, 136);
 }
 
 }  // namespace

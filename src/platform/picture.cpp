@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,46 @@ bool IsJpeg(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] 
 std::atomic<uint64_t> nextId{1};
 
 #ifdef TOPPLE_PICTURE_DECODERS
+// Half of `src` each way, rounded up (the last row and column stand in for
+// their missing neighbours): each pixel the average of a 2x2 block, its
+// colour weighted by alpha so transparent pixels lend it nothing.
+PictureLevel Halve(int w, int h, const std::vector<uint8_t>& src) {
+    PictureLevel out;
+    out.width = (w + 1) / 2;
+    out.height = (h + 1) / 2;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    uint8_t* o = out.rgba.data();
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* rows[2] = {&src[static_cast<size_t>(2 * y) * w * 4],
+                                  &src[static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * 4]};
+        for (int x = 0; x < out.width; ++x, o += 4) {
+            const int cols[2] = {2 * x * 4, std::min(2 * x + 1, w - 1) * 4};
+            uint32_t alpha = 0, colour[3] = {0, 0, 0};
+            for (const uint8_t* row : rows)
+                for (int col : cols) {
+                    const uint8_t* p = row + col;
+                    alpha += p[3];
+                    for (int c = 0; c < 3; ++c) colour[c] += static_cast<uint32_t>(p[c]) * p[3];
+                }
+            for (int c = 0; c < 3; ++c) o[c] = alpha ? static_cast<uint8_t>((colour[c] + alpha / 2) / alpha) : 0;
+            o[3] = static_cast<uint8_t>((alpha + 2) / 4);
+        }
+    }
+    return out;
+}
+
+constexpr int kSmallestLevelSide = 128;
+
+void AddSmallerLevels(Picture& picture) {
+    int w = picture.width, h = picture.height;
+    while (std::max(w, h) >= 2 * kSmallestLevelSide) {
+        PictureLevel next = Halve(w, h, picture.smaller.empty() ? picture.rgba : picture.smaller.back().rgba);
+        w = next.width;
+        h = next.height;
+        picture.smaller.push_back(std::move(next));
+    }
+}
+
 std::shared_ptr<Picture> NewPicture(int w, int h) {
     auto picture = std::make_shared<Picture>();
     picture->width = w;
@@ -244,6 +285,7 @@ std::shared_ptr<const Picture> DecodePng(const uint8_t* bytes, size_t size, cons
         error = std::string("the picture cannot be decoded (") + r.message + ")";
         return nullptr;
     }
+    AddSmallerLevels(*picture);
     return picture;
 }
 
@@ -281,6 +323,7 @@ std::shared_ptr<const Picture> DecodeJpeg(const uint8_t* bytes, size_t size, con
                       TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
         return fail("the picture cannot be decoded");
     tjDestroy(tj);
+    AddSmallerLevels(*picture);
     return picture;
 }
 #endif

@@ -16,9 +16,20 @@
 
 namespace topple {
 
+struct PictureLevel {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
+};
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
+    // The picture halved again and again (each side rounded up), while the
+    // longer side stays at least 128, made where the picture is decoded, so
+    // the renderer draws a picture shown smaller than it is from a smaller
+    // texture (less to upload, and no shimmer from skipped pixels). Empty
+    // for a picture the platform decoded itself.
+    std::vector<PictureLevel> smaller;
     // Unique for the life of the process: the renderer keys its textures by it.
     uint64_t id = 0;
 };
