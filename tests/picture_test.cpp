@@ -226,6 +226,34 @@ TEST(PictureDecoder, APictureBringsItsHalvedLevelsDownTo128ASide) {
     EXPECT_TRUE(DecodePicture(RgbaPng(255, 255, [](int, int, uint8_t* p) { p[3] = 255; }), {}, error)->smaller.empty());
 }
 
+// The browser's picture comes with the levels its page made: taken only
+// when there is one of each size the halving gives.
+TEST(PictureDecoder, APlatformsPictureTakesItsLevelsOnlyAtTheSizesTheyHave) {
+    auto level = [](int w, int h) { return PictureLevel{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)}; };
+    EXPECT_EQ(PictureLevelSizes(600, 257), (std::vector<std::pair<int, int>>{{300, 129}, {150, 65}}));
+    EXPECT_TRUE(PictureLevelSizes(255, 255).empty());
+    struct Case {
+        const char* name;
+        std::vector<PictureLevel> smaller;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, true},
+        {"both", {level(300, 129), level(150, 65)}, true},
+        {"one missing", {level(300, 129)}, false},
+        {"one too many", {level(300, 129), level(150, 65), level(75, 33)}, false},
+        {"a size rounded down", {level(300, 128), level(150, 64)}, false},
+        {"pixels short", {level(300, 129), PictureLevel{150, 65, std::vector<uint8_t>(10)}}, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto picture = PictureFromRgba(600, 257, std::vector<uint8_t>(600u * 257 * 4), {}, error, c.smaller);
+        EXPECT_EQ(static_cast<bool>(picture), c.taken) << c.name;
+        if (picture) EXPECT_EQ(picture->smaller.size(), c.smaller.size()) << c.name;
+        else EXPECT_EQ(error, "the picture's smaller levels do not match its size") << c.name;
+    }
+}
+
 // White stripes two pixels wide in every four, shown at a quarter of their
 // size: an even grey, as the picture's level of that size is. Sampled from
 // the whole picture, each output pixel would take two or four of its 16

@@ -24,6 +24,8 @@ bool IsJpeg(const uint8_t* b, size_t n) { return n >= 3 && b[0] == 0xff && b[1] 
 
 std::atomic<uint64_t> nextId{1};
 
+constexpr int kSmallestLevelSide = 128;
+
 #ifdef TOPPLE_PICTURE_DECODERS
 // Half of `src` each way, rounded up (the last row and column stand in for
 // their missing neighbours): each pixel the average of a 2x2 block, its
@@ -52,8 +54,6 @@ PictureLevel Halve(int w, int h, const std::vector<uint8_t>& src) {
     }
     return out;
 }
-
-constexpr int kSmallestLevelSide = 128;
 
 void AddSmallerLevels(Picture& picture) {
     int w = picture.width, h = picture.height;
@@ -358,17 +358,40 @@ std::shared_ptr<const Picture> DecodePicture(const uint8_t* bytes, size_t size, 
 #endif
 }
 
+std::vector<std::pair<int, int>> PictureLevelSizes(int width, int height) {
+    std::vector<std::pair<int, int>> sizes;
+    while (std::max(width, height) >= 2 * kSmallestLevelSide) {
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+        sizes.emplace_back(width, height);
+    }
+    return sizes;
+}
+
 std::shared_ptr<const Picture> PictureFromRgba(int width, int height, std::vector<uint8_t> rgba,
-                                               const PictureLimits& limits, std::string& error) {
+                                               const PictureLimits& limits, std::string& error,
+                                               std::vector<PictureLevel> smaller) {
     if (!PictureWithinLimits(width, height, limits, error)) return nullptr;
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "the picture's pixels do not match its size";
         return nullptr;
     }
+    if (!smaller.empty()) {
+        const std::vector<std::pair<int, int>> sizes = PictureLevelSizes(width, height);
+        bool fits = smaller.size() == sizes.size();
+        for (size_t i = 0; fits && i < sizes.size(); ++i)
+            fits = smaller[i].width == sizes[i].first && smaller[i].height == sizes[i].second &&
+                   smaller[i].rgba.size() == static_cast<size_t>(sizes[i].first) * static_cast<size_t>(sizes[i].second) * 4;
+        if (!fits) {
+            error = "the picture's smaller levels do not match its size";
+            return nullptr;
+        }
+    }
     auto picture = std::make_shared<Picture>();
     picture->width = width;
     picture->height = height;
     picture->rgba = std::move(rgba);
+    picture->smaller = std::move(smaller);
     picture->id = nextId++;
     return picture;
 }

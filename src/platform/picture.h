@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace topple {
@@ -25,10 +26,11 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
     // The picture halved again and again (each side rounded up), while the
-    // longer side stays at least 128, made where the picture is decoded, so
-    // the renderer draws a picture shown smaller than it is from a smaller
+    // longer side stays at least 128, made where the picture is decoded (the
+    // worker natively, the page's picture reader in the browser), so the
+    // renderer draws a picture shown smaller than it is from a smaller
     // texture (less to upload, and no shimmer from skipped pixels). Empty
-    // for a picture the platform decoded itself.
+    // when the platform did not make them (a replay's blank pictures).
     std::vector<PictureLevel> smaller;
     // Unique for the life of the process: the renderer keys its textures by it.
     uint64_t id = 0;
@@ -61,9 +63,15 @@ inline std::shared_ptr<const Picture> DecodePicture(const std::vector<uint8_t>& 
     return DecodePicture(bytes.data(), bytes.size(), limits, error, cost);
 }
 
+// The sizes of a width x height picture's levels (Picture::smaller), each
+// half the one before, rounded up.
+std::vector<std::pair<int, int>> PictureLevelSizes(int width, int height);
+
 // A picture the platform decoded itself (the browser), checked against the
-// same limits.
+// same limits, with its levels when the platform made them too (each of
+// the size PictureLevelSizes gives, or none at all).
 std::shared_ptr<const Picture> PictureFromRgba(int width, int height, std::vector<uint8_t> rgba,
-                                               const PictureLimits& limits, std::string& error);
+                                               const PictureLimits& limits, std::string& error,
+                                               std::vector<PictureLevel> smaller = {});
 
 }  // namespace topple
