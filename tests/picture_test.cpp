@@ -1,7 +1,7 @@
 // The picture decoder against hostile files and ordinary ones: the two PNG
 // bombs of the picture fuzz corpus (a chunk whose length says 2 GB, and
 // pixel data that inflates to 2 GB) are refused with libpng's memory held
-// small; every kind of PNG decodes to exactly the pixels libpng's
+// small, and a JPEG whose frame claims 65500x65500 by its header; every kind of PNG decodes to exactly the pixels libpng's
 // simplified API gives, which is how the game decoded pictures before. A
 // decoded picture brings its halved levels, and one drawn smaller than it
 // is comes from the level of its size.
@@ -29,7 +29,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(PictureDecoder, TheBombsAreRefusedWithLibpngsMemoryHeldSmall) {
+TEST(PictureDecoder, TheBombsAreRefusedWithTheDecodersMemoryHeldSmall) {
     struct Case {
         const char* file;
         const char* error;
@@ -48,6 +48,18 @@ TEST(PictureDecoder, TheBombsAreRefusedWithLibpngsMemoryHeldSmall) {
         // libpng's structures, zlib's window and two rows of a 6x6 picture.
         EXPECT_LT(cost.pngPeakBytes, 64u * 1024);
     }
+    // A JPEG's frame says 65500 x 65500: refused by its header, before
+    // libjpeg-turbo is given anything of that size to make.
+    const std::vector<uint8_t> jpeg = {
+        0xff, 0xd8,                                                        // start of image
+        0xff, 0xc0, 0, 17, 8, 0xff, 0xdc, 0xff, 0xdc, 3,                   // baseline frame, 3 components
+        1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0,                                //
+        0xff, 0xda, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0,                  // start of scan
+        0xff, 0xd9,                                                        // end of image
+    };
+    std::string error;
+    EXPECT_FALSE(DecodePicture(jpeg, {}, error));
+    EXPECT_EQ(error, "the picture's size 65500x65500 is over the limit");
 }
 
 // A PNG written by libpng's full writer: any colour type, depth and

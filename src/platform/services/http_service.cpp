@@ -75,7 +75,7 @@ void HttpRequest::Cancel() {
     if (auto core = slot_->core.lock()) {
         core->pending.erase(slot_->id);
         core->backend->Cancel(slot_->id);
-        core->pictures->Cancel(slot_->id);
+        if (core->pictures) core->pictures->Cancel(slot_->id);
     }
     slot_.reset();
 }
