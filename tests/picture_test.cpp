@@ -1,10 +1,11 @@
 // The picture decoder against hostile files and ordinary ones: the two PNG
 // bombs of the picture fuzz corpus (a chunk whose length says 2 GB, and
 // pixel data that inflates to 2 GB) are refused with libpng's memory held
-// small, and a JPEG whose frame claims 65500x65500 by its header; every kind of PNG decodes to exactly the pixels libpng's
-// simplified API gives, which is how the game decoded pictures before. A
-// decoded picture brings its halved levels, and one drawn smaller than it
-// is comes from the level of its size.
+// small, and a JPEG whose frame claims 65500x65500 by its header; every
+// kind of PNG decodes to exactly the pixels libpng's simplified API gives,
+// which is how the game decoded pictures before. A decoded picture brings
+// its halved levels, and one drawn smaller than it is comes from the level
+// of its size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
