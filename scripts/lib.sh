@@ -7,10 +7,11 @@ die() { printf 'topple: error: %s\n' "$*" >&2; exit 1; }
 
 # Everything the native game, its tests and benchmarks need (libcurl4: the
 # library the game opens with its first HTTP request; the -dev package only
-# brings it as a dependency).
+# brings it as a dependency; libjpeg-turbo-progs: cjpeg, which makes the
+# picture benchmark's progressive JPEG).
 NATIVE_PACKAGES=(cmake make clang g++ pkg-config libsdl2-dev libstb-dev nlohmann-json3-dev
                  libcurl4 libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
-                 xvfb xauth python3)
+                 xvfb xauth python3 libjpeg-turbo-progs)
 
 ensure_packages() {
   local missing=() p

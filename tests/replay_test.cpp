@@ -1,7 +1,8 @@
 // Replays: the reader refuses bad files with the line at fault, a session
 // recorded through the headless protocol plays back to the same end state,
-// and a replay stops at the first frame where the game parts from its
-// recording.
+// a replay stops at the first frame where the game parts from its
+// recording, and a promotion picture decoded beside the game arrives in the
+// replay at the frame it arrived in the recording, at its size.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,9 +16,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+#include <stb_image_write.h>
 
+#include "local_http_server.h"
 #include "frontends/common/game.h"
 #include "frontends/headless/protocol.h"
 #include "platform/replay.h"
@@ -110,7 +115,7 @@ struct ReplayGame {
     GameSession game;
     std::unique_ptr<HeadlessSession> session;
 
-    explicit ReplayGame(std::shared_ptr<const Replay> replay = nullptr) {
+    explicit ReplayGame(std::shared_ptr<const Replay> replay = nullptr, const Settings& settings = {}) {
         ResetSharedState();
         PlayTest().computerHeld = false;
         Options o;
@@ -119,6 +124,7 @@ struct ReplayGame {
         o.language = "en";
         o.now = LocalDateTime{2026, 5, 2, 8, 15, 0};
         o.replay = std::move(replay);
+        o.settings = settings;
         std::string error;
         if (!MakeGameSession(o, nullptr, game, error, std::make_unique<MemoryStoreBackend>()))
             throw std::runtime_error(error);
@@ -379,6 +385,74 @@ TEST(Replay, RecordRefusesWhatItCannotWrite) {
     EXPECT_EQ(twice["ok"], false);
     EXPECT_EQ(g.Ask("record-stop")["ok"], true);
     std::remove(path.c_str());
+}
+
+void CollectBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+TEST(Replay, APromotionPictureDecodedBesideTheGameArrivesAtItsRecordedFrameAndSize) {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(v);
+    test_net::TestServer server;
+    ASSERT_TRUE(server.ok());
+    const std::vector<uint8_t> rgba(300 * 430 * 4, 200);
+    std::string png;
+    stbi_write_png_to_func(CollectBytes, &png, 300, 430, 4, rgba.data(), 300 * 4);
+    server.SetReply("/myAppAd/zorbelAd",
+                    test_net::Fixed("200 OK", R"({"adKey": true, "iosUrl": "itms-apps://apps.example/1", )"
+                                              R"("androidUrl": "market://details?id=example", "imgUrl": ")" +
+                                                  server.Url("/promo.png") + R"("})"));
+    server.SetReply("/promo.png", test_net::Fixed("200 OK", png));
+    Settings settings;
+    settings.promotionBaseUrl = server.Url("/");
+
+    // Recorded: frame by frame, with real time for the download and the
+    // decode, until the panel shows.
+    const std::string path = TempFile("topple-replay-promotion.txt");
+    uint64_t shownAt = 0;
+    {
+        ReplayGame g(nullptr, settings);
+        ASSERT_EQ(g.Ask("store-set TUTORIAL 1")["ok"], true);
+        ASSERT_EQ(g.Ask("record " + path)["ok"], true);
+        for (int i = 0; i < 20000 && shownAt == 0; ++i) {
+            const json frame = g.Ask("frames 1");
+            const json promotion = g.Ask("promotion")["promotion"];
+            ASSERT_NE(promotion["state"], "done") << promotion.dump();
+            if (promotion["state"] == "shown") shownAt = frame["frame"].get<uint64_t>();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(shownAt, 0u);
+        g.Ask("frames 5");
+        ASSERT_EQ(g.Ask("record-stop")["ok"], true);
+    }
+    auto replay = std::make_shared<Replay>();
+    std::string error;
+    ASSERT_TRUE(ParseReplay(Slurp(path), *replay, error)) << error;
+    std::remove(path.c_str());
+    uint64_t arrivedAt = 0;
+    for (const ReplayEvent& e : replay->events)
+        if (e.kind == ReplayKind::Http && e.httpBody == HttpBody::Picture) {
+            EXPECT_EQ(e.pictureWidth, 300);
+            EXPECT_EQ(e.pictureHeight, 430);
+            arrivedAt = e.frame;
+        }
+    ASSERT_GT(arrivedAt, 0u);
+    EXPECT_LE(arrivedAt, shownAt);
+
+    // Replayed as fast as it goes: the picture reaches the game at the same
+    // service point, and the panel shows in the same frame.
+    ReplayGame again(replay);
+    again.game.replay->Begin();
+    while (again.game.engine->time.frameCount < shownAt) {
+        const json promotion = again.Ask("promotion")["promotion"];
+        EXPECT_NE(promotion["state"], "shown") << "frame " << again.game.engine->time.frameCount;
+        again.game.engine->Step();
+    }
+    EXPECT_EQ(again.Ask("promotion")["promotion"]["state"], "shown");
+    const json picture = again.Ask("object RawImg")["object"];
+    EXPECT_EQ(picture["active"], true);
+    ASSERT_TRUE(again.game.replay->RunToEnd()) << again.game.replay->error();
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "monetisation/ads_manager.h"
@@ -51,8 +56,9 @@ struct World {
     std::vector<std::string> trace;
     std::function<void(Probe&)> arm;
 
-    explicit World(Settings settings = {}) {
+    explicit World(Settings settings = {}, PictureWorker::Decode decodePicture = nullptr) {
         EngineOptions o;
+        o.decodePicture = std::move(decodePicture);
         auto a = std::make_unique<RecordingAdBackend>();
         auto h = std::make_unique<RecordingHttpBackend>();
         ads = a.get();
@@ -374,6 +380,143 @@ TEST(Http, ASequenceWaitsFrameByFrameAndItsSceneEndingCancels) {
     w.Frames(1);
     EXPECT_EQ(w.net->calls.back(), "Cancel http://host/slow");
     EXPECT_EQ(w.engine->http.pendingCount(), 0u);
+}
+
+// --- Pictures -------------------------------------------------------------------
+
+// A picture decoder the test holds: each decode waits until the test lets
+// it go, then gives a picture as wide as the file is long. A decode called
+// on the game's own thread is not held (it would hang the test) but noted.
+struct HeldDecoder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int entered = 0;
+    std::atomic<bool> onGameThread{false};
+    const std::thread::id game = std::this_thread::get_id();
+
+    PictureWorker::Decode Decode() {
+        return [this](const std::vector<uint8_t>& bytes, const PictureLimits& limits, std::string& error) {
+            if (std::this_thread::get_id() == game) {
+                std::lock_guard<std::mutex> lock(mutex);
+                onGameThread = true;
+                changed.notify_all();
+            } else {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++entered;
+                changed.notify_all();
+                changed.wait(lock, [this] { return open; });
+            }
+            return PictureFromRgba(static_cast<int>(bytes.size()), 1, std::vector<uint8_t>(bytes.size() * 4, 9), limits,
+                                   error);
+        };
+    }
+    // Waits (without a time limit: the worker must take it) until `n`
+    // decodes have begun, or one ran on the game's thread.
+    void AwaitEntered(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return entered >= n || onGameThread; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// Frames until `r` is Ready, with real time between them for the worker;
+// false after a generous cap.
+bool StepUntilReady(World& w, const HttpRequest& r) {
+    for (int i = 0; i < 20000 && !r.Ready(); ++i) {
+        w.Frames(1);
+        if (!r.Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return r.Ready();
+}
+
+TEST(Http, APicturesDecodeNeverHoldsAServicePoint) {
+    HeldDecoder held;
+    World w({}, held.Decode());
+    std::vector<std::string> delivered;
+    w.engine->http.onDelivered = [&](HttpRequestId, const HttpResult& r, HttpBody body) {
+        delivered.push_back(std::string(body == HttpBody::Picture ? "picture " : "text ") + HttpErrorName(r.error) +
+                            " @" + std::to_string(w.engine->time.frameCount));
+    };
+    HttpRequest picture = w.engine->http.GetPicture("https://host/p.png");
+    w.net->Serve("https://host/p.png", 200, "12345");
+    w.Frames(1);
+    held.AwaitEntered(1);
+    // The worker holds the decode; frames go on, and other answers with them.
+    HttpRequest text = w.engine->http.GetText("https://host/t");
+    w.net->Serve("https://host/t", 200, "news");
+    w.Frames(3);
+    EXPECT_FALSE(held.onGameThread);
+    EXPECT_FALSE(picture.Ready());
+    EXPECT_TRUE(picture.Pending());
+    EXPECT_TRUE(text.Ready());
+    EXPECT_EQ(w.engine->http.pendingCount(), 1u);
+    EXPECT_EQ(delivered, std::vector<std::string>{"text None @2"});
+    held.Release();
+    ASSERT_TRUE(StepUntilReady(w, picture));
+    ASSERT_TRUE(picture.result().ok());
+    ASSERT_TRUE(picture.result().picture);
+    EXPECT_EQ(picture.result().picture->width, 5);
+    EXPECT_TRUE(picture.result().body.empty());
+    EXPECT_EQ(w.engine->http.pendingCount(), 0u);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1], "picture None @" + std::to_string(w.engine->time.frameCount))
+        << "heard at the service point of the frame it became Ready in";
+}
+
+TEST(Http, APictureCancelledOrOverItsLimitsWhileDecodedIsNeverDelivered) {
+    HeldDecoder held;
+    World w({}, held.Decode());
+    int delivered = 0;
+    w.engine->http.onDelivered = [&](HttpRequestId, const HttpResult&, HttpBody) { ++delivered; };
+    auto first = std::make_unique<HttpRequest>(w.engine->http.GetPicture("https://host/1.png"));
+    auto queued = std::make_unique<HttpRequest>(w.engine->http.GetPicture("https://host/2.png"));
+    PictureLimits narrow;
+    narrow.maxSide = 3;
+    HttpRequest wide = w.engine->http.GetPicture("https://host/3.png", {}, narrow);
+    w.net->Serve("https://host/1.png", 200, "ab");
+    w.net->Serve("https://host/2.png", 200, "cd");
+    w.net->Serve("https://host/3.png", 200, "wxyz");
+    w.Frames(1);
+    held.AwaitEntered(1);
+    first.reset();   // while it is being decoded
+    queued.reset();  // while it waits for the worker
+    EXPECT_EQ(w.engine->http.pendingCount(), 1u);
+    held.Release();
+    ASSERT_TRUE(StepUntilReady(w, wide));
+    EXPECT_EQ(wide.result().error, HttpError::BadPicture);
+    EXPECT_EQ(wide.result().message, "the picture's size 4x1 is over the limit");
+    EXPECT_FALSE(wide.result().picture);
+    w.Frames(2);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(w.engine->http.pendingCount(), 0u);
+}
+
+TEST(Http, TheEngineGoesWhileAPictureIsDecoded) {
+    HeldDecoder held;
+    auto w = std::make_unique<World>(Settings{}, held.Decode());
+    int delivered = 0;
+    w->engine->http.onDelivered = [&](HttpRequestId, const HttpResult&, HttpBody) { ++delivered; };
+    HttpRequest held1 = w->engine->http.GetPicture("https://host/1.png");
+    HttpRequest queued = w->engine->http.GetPicture("https://host/2.png");
+    w->net->Serve("https://host/1.png", 200, "ab");
+    w->net->Serve("https://host/2.png", 200, "cd");
+    w->Frames(1);
+    held.AwaitEntered(1);
+    // The worker's decode in progress finishes before the engine is gone.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held.Release();
+    });
+    w.reset();
+    release.join();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(held1.Ready());
+    EXPECT_FALSE(queued.Ready());
 }
 
 // --- Without backends -----------------------------------------------------------

@@ -19,7 +19,7 @@ Engine::Engine(EngineOptions options)
       store(std::move(options.store)),
       audio(options.audio),
       ads(std::move(options.ads)),
-      http(std::move(options.http)) {
+      http(std::move(options.http), std::move(options.decodePicture)) {
     system.language = options.language;
     system.startLocalSeconds = options.startLocalSeconds;
     system.touchLayout = options.touchLayout;

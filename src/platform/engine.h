@@ -83,6 +83,7 @@ struct EngineOptions {
     AudioBackend* audio = nullptr;        // silent when empty
     std::unique_ptr<AdBackend> ads;       // no ads when empty
     std::unique_ptr<HttpBackend> http;    // no network when empty
+    PictureWorker::Decode decodePicture;  // DecodePicture when empty (a test may hold a decode)
     Settings settings;
     bool debugLog = false;                // debug log lines also go to stderr
     bool developer = false;               // started with --debug: the developer aids are there

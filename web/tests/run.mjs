@@ -411,11 +411,21 @@ const slotsShown = (page) => page.evaluate(() => ({
 //   'hang'       headers never come
 //   'no-cors'    the document without the CORS header
 //   'redirect'   a 302 to the document
-// server.picture: 'ok', 'missing', 'garbage' (not a picture) or 'wide' (a PNG
-// 3000 pixels wide, past the game's 2048). server.requests: {url, cookie, closed}
+// server.picture: 'ok', 'missing', 'garbage' (not a picture), 'wide' (a PNG
+// 3000 pixels wide, past the game's 2048) or 'stripes' (1536x1536, white
+// stripes two pixels wide in every four on black). server.requests: {url, cookie, closed}
 // of every request, `closed` once the client went away before the answer ended.
 const PROMOTION_DOC = '/myAppAd/zorbelAd';
 const PROMOTION_STORE_LINK = 'https://apps.topple.example/zorbel';
+
+// A PNG of w x h pixels whose pixel (x, y) is pixel(x, y): [r, g, b, a].
+function pngOf(width, height, pixel) {
+  const png = new PNG({ width, height });
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) png.data.set(pixel(x, y), (y * width + x) * 4);
+  }
+  return PNG.sync.write(png);
+}
 
 // The panel's picture: a small PNG made here, a warm gradient with a pale disc.
 function promotionPicture(width = 300, height = 430) {
@@ -436,6 +446,7 @@ function promotionPicture(width = 300, height = 430) {
 async function startPromotionServer() {
   const picture = promotionPicture();
   const wide = promotionPicture(3000, 2);
+  let stripes = null;  // made when first asked for
   const state = { doc: 'ok', picture: 'ok', requests: [] };
   const server = await startScriptedServer((req, res) => {
     const entry = { url: req.url, cookie: req.headers.cookie ?? null, closed: false };
@@ -471,7 +482,10 @@ async function startPromotionServer() {
       }
     }
     if (pathname === '/pictures/zorbel.png' && state.picture !== 'missing') {
-      const body = { ok: picture, wide, garbage: Buffer.from('<html>not a picture</html>') }[state.picture];
+      if (state.picture === 'stripes') {
+        stripes ??= pngOf(1536, 1536, (x) => (x % 4 === 1 || x % 4 === 2 ? [255, 255, 255, 255] : [0, 0, 0, 255]));
+      }
+      const body = { ok: picture, wide, stripes, garbage: Buffer.from('<html>not a picture</html>') }[state.picture];
       return res.writeHead(200, { ...cors, 'content-type': 'image/png' }).end(body);
     }
     res.writeHead(404, { ...cors, 'content-type': 'text/plain' }).end('not found');
@@ -1053,6 +1067,42 @@ const gameCases = [
           await loadScene(t.page, 'Title');
           await gameFramesLater(t.page, 10);
           assert.equal(server.requests.length, 2, 'the closed panel was asked for again');
+        }
+      } finally {
+        await server.close();
+      }
+    },
+  },
+  {
+    name: "promotion: a large picture's pixels are read in a worker of the page's and drawn from the level of the panel's size; without OffscreenCanvas the page reads them itself",
+    async run(t) {
+      const server = await startPromotionServer();
+      try {
+        await withTutorialDone(t);
+        await withSiteSettings(t, JSON.stringify({ promotionBaseUrl: server.url }));
+        t.page.allowFailuresFrom(new URL('/pictures/', server.url).href);
+        server.picture = 'stripes';
+        for (const inWorker of [true, false]) {
+          if (!inWorker) await t.context.addInitScript(() => { delete window.OffscreenCanvas; });
+          await t.open({ seed: 13 });
+          const p = await waitForPromotion(t.page, (x) => x.state === 'shown' || x.state === 'done', 'the panel');
+          assert.equal(p.state, 'shown', p.failure);
+          assert.equal(await t.page.evaluate(() => Boolean(Module.topplePictureReader)), inWorker);
+          assert.equal((await ask(t.page, 'object RawImg')).object.active, true);
+          if (!inWorker) break;
+          // Shown at some 650 pixels of the phone's screen: from the
+          // 768x768 level, where every pixel is the stripes' grey. Taken
+          // from the whole picture the screen's pixels would be anything
+          // from black to white.
+          await gameFramesLater(t.page, 3);
+          const shot = await screenshot(t.page, path.join(t.out, 'game-title-promotion-stripes.png'));
+          const [x, y] = await canvasPoint(t.page, 'RawImg');
+          for (let dy = -40; dy <= 40; dy += 8) {
+            for (let dx = -40; dx <= 40; dx += 8) {
+              const c = shot.canvasPixel(x + dx, y + dy);
+              assert.ok(sameColour(c, [128, 128, 128], 14), `(${dx}, ${dy}): ${c}`);
+            }
+          }
         }
       } finally {
         await server.close();

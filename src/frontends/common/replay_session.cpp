@@ -287,6 +287,13 @@ void ReplayHttpBackend::Feed(const ReplayEvent& e) {
         std::string error;
         r.picture = PictureFromRgba(e.pictureWidth, e.pictureHeight, std::move(grey), PictureLimits{}, error);
     }
+    auto asked = pictures_.find(e.httpId);
+    if (asked != pictures_.end() && asked->second && r.ok() && !r.picture) {
+        r.error = HttpError::BadPicture;
+        r.status = 0;
+        r.body.clear();
+        r.message = "the recording has no picture for this request";
+    }
     Report(e.httpId, std::move(r));
 }
 

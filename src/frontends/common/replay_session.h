@@ -109,12 +109,17 @@ private:
 
 // Stands in for the HTTP client during a replay: answers are what the
 // recording says, at the recorded frames; a picture is a blank one of the
-// recorded size.
+// recorded size. A picture's answer is always a picture or a failure, never
+// bytes, so none goes to the picture worker, whose timing is the machine's:
+// every answer reaches the game at its recorded service point.
 class ReplayHttpBackend final : public HttpBackend {
 public:
     void Feed(const ReplayEvent& e);
-    void Get(HttpRequestId, const HttpGet&) override {}
+    void Get(HttpRequestId id, const HttpGet& request) override { pictures_[id] = request.body == HttpBody::Picture; }
     void Cancel(HttpRequestId) override {}
+
+private:
+    std::map<HttpRequestId, bool> pictures_;  // what each request asked for: a picture?
 };
 
 class SessionReplay final : public EngineTap {

@@ -1,11 +1,15 @@
 // The desktop front end: the game in a window, with its sounds.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "frontends/common/game.h"
@@ -27,8 +31,13 @@ namespace {
 // when given), then, after TOPPLE_BENCH_SETUP (headless protocol commands
 // separated by ';', run once the first frame is on screen: "load Main"),
 // the process's CPU time per presented frame (the median over the next N
-// frames), presents per second and peak memory, on one line on stderr. Then
-// the game quits as a player would.
+// frames), presents per second, peak memory and the longest frame (the
+// wall time of the window's frame until it sleeps for the next one, the
+// worst of those N), on one line on stderr. Then the game quits as a
+// player would. TOPPLE_BENCH_FRAME_TIMES=FILE also writes every counted
+// frame to FILE, a line each: its start on the monotonic clock in seconds
+// and its wall time in ms, for a script that looks at the frames around a
+// moment of its own (scripts/bench-picture: a picture's arrival).
 struct BenchReport {
     static double Clock(clockid_t clock) {
         timespec t{};
@@ -78,6 +87,13 @@ int RunDesktop(const topple::Options& options) {
         config.windowHeight = options.windowHeight;
     }
     config.renderer = options.renderer;
+    // The end of each frame's work: where it goes to sleep for the next.
+    static double benchWorkEnd = -1;
+    if (benchFrames > 0)
+        config.sleep = [](double seconds) {
+            benchWorkEnd = BenchReport::Clock(CLOCK_MONOTONIC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000))));
+        };
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
     // Gamepads for two, taken and released as they connect and drop.
     static topple::GamePads pads;
@@ -143,7 +159,17 @@ int RunDesktop(const topple::Options& options) {
         double cpuMark = BenchReport::Clock(CLOCK_PROCESS_CPUTIME_ID);
         const double wallMark = BenchReport::Clock(CLOCK_MONOTONIC);
         uint64_t seen = app.presented();
-        while (static_cast<long>(cpuMs.size()) < benchFrames && app.Frame(*engine)) {
+        double longestMs = 0;
+        std::vector<std::pair<double, double>> frameTimes;  // start (s), wall time (ms)
+        frameTimes.reserve(static_cast<size_t>(benchFrames) * 2);
+        for (;;) {
+            if (static_cast<long>(cpuMs.size()) >= benchFrames) break;
+            const double start = BenchReport::Clock(CLOCK_MONOTONIC);
+            benchWorkEnd = -1;
+            if (!app.Frame(*engine)) break;
+            const double end = benchWorkEnd >= 0 ? benchWorkEnd : BenchReport::Clock(CLOCK_MONOTONIC);
+            longestMs = std::max(longestMs, (end - start) * 1000);
+            frameTimes.emplace_back(start, (end - start) * 1000);
             if (app.presented() == seen) continue;
             seen = app.presented();
             const double cpu = BenchReport::Clock(CLOCK_PROCESS_CPUTIME_ID);
@@ -154,9 +180,14 @@ int RunDesktop(const topple::Options& options) {
         std::sort(cpuMs.begin(), cpuMs.end());
         std::fprintf(stderr,
                      "bench: %s renderer; first frame %.1f ms after start; %.3f ms CPU per frame (median of %zu); "
-                     "%.1f presents per second; peak memory %ld KB\n",
+                     "%.1f presents per second; peak memory %ld KB; longest frame %.1f ms\n",
                      app.rendererName().c_str(), firstFrameMs, cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2],
-                     cpuMs.size(), static_cast<double>(cpuMs.size()) / seconds, BenchReport::PeakKb());
+                     cpuMs.size(), static_cast<double>(cpuMs.size()) / seconds, BenchReport::PeakKb(), longestMs);
+        if (const char* file = std::getenv("TOPPLE_BENCH_FRAME_TIMES")) {
+            std::ofstream out(file);
+            for (const auto& [start, ms] : frameTimes) out << std::fixed << start << ' ' << ms << '\n';
+            if (!out) std::fprintf(stderr, "topple: the frame times could not be written to %s\n", file);
+        }
     } else {
         bool told = false;
         while (app.Frame(*engine)) {

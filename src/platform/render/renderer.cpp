@@ -1351,44 +1351,64 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     out.bottom = y1 - (th - kPad) / ppu;
 }
 
-SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture) {
-    auto found = pictures_.find(picture->id);
-    if (found != pictures_.end()) return found->second.texture.get();
-    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, picture->width,
-                                         picture->height));
+SDL_Texture* Renderer::PictureTexture(const std::shared_ptr<const Picture>& picture, size_t level) {
+    PictureEntry& entry = pictures_[picture->id];
+    if (entry.textures.empty()) {
+        entry.picture = picture;
+        entry.textures.resize(picture->smaller.size() + 1);
+        entry.tried.assign(picture->smaller.size() + 1, false);
+    }
+    if (entry.tried[level]) return entry.textures[level].get();
+    // Tried once even when it fails, so a picture the renderer cannot take
+    // (too big for the device) is not tried every frame.
+    entry.tried[level] = true;
+    const int w = level ? picture->smaller[level - 1].width : picture->width;
+    const int h = level ? picture->smaller[level - 1].height : picture->height;
+    const uint8_t* rgba = level ? picture->smaller[level - 1].rgba.data() : picture->rgba.data();
+    TextureHandle made(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h));
     SDL_Texture* tex = made.get();
     if (tex) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        if (SDL_UpdateTexture(tex, nullptr, picture->rgba.data(), picture->width * 4) != 0) {
+        if (SDL_UpdateTexture(tex, nullptr, rgba, w * 4) != 0) {
             made.reset();
             tex = nullptr;
         }
     }
-    // Remembered even when it failed, so a picture the renderer cannot take
-    // (too big for the device) is tried once, not every frame.
-    if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", picture->width, picture->height, SDL_GetError());
-    pictures_[picture->id] = {picture, std::move(made)};
+    if (!tex) SDL_Log("a picture of %dx%d cannot be drawn: %s", w, h, SDL_GetError());
+    entry.textures[level] = std::move(made);
     return tex;
 }
 
 void Renderer::DrawPicture(Pass& p, const DrawItem& item) {
     if (!item.picture || !(item.w > 0 && item.h > 0) || item.picture->width <= 0 || item.picture->height <= 0) return;
-    SDL_Texture* tex = PictureTexture(item.picture);
-    if (!tex) return;
-    Use(p, tex);
-    ++p.stats.items;
     PixelMap m = MapFor(item.xf, p.fit);
-    const SDL_Color c = ToSdl(item.color);
     const float hw = item.w / 2, hh = item.h / 2;
     // Top-left, top-right, bottom-right, bottom-left (local y is up).
     const float corners[4][4] = {{-hw, hh, 0, 0}, {hw, hh, 1, 0}, {hw, -hh, 1, 1}, {-hw, -hh, 0, 1}};
+    float at[4][2];
+    for (int i = 0; i < 4; ++i) m.Apply(corners[i][0], corners[i][1], at[i][0], at[i][1]);
+    // The smallest level still as large as the picture is drawn: each
+    // output pixel then falls within two texels of it.
+    const float drawnW = std::hypot(at[1][0] - at[0][0], at[1][1] - at[0][1]);
+    const float drawnH = std::hypot(at[3][0] - at[0][0], at[3][1] - at[0][1]);
+    size_t level = 0;
+    while (level < item.picture->smaller.size() &&
+           static_cast<float>(item.picture->smaller[level].width) >= drawnW &&
+           static_cast<float>(item.picture->smaller[level].height) >= drawnH)
+        ++level;
+    SDL_Texture* tex = PictureTexture(item.picture, level);
+    if (!tex) return;
+    Use(p, tex);
+    ++p.stats.items;
+    const SDL_Color c = ToSdl(item.color);
     const int base = static_cast<int>(vertices_.size());
-    for (const auto& p : corners) {
+    for (int i = 0; i < 4; ++i) {
         SDL_Vertex v;
-        m.Apply(p[0], p[1], v.position.x, v.position.y);
+        v.position.x = at[i][0];
+        v.position.y = at[i][1];
         v.color = c;
-        v.tex_coord = {p[2], p[3]};
+        v.tex_coord = {corners[i][2], corners[i][3]};
         vertices_.push_back(v);
     }
     for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);

@@ -261,7 +261,8 @@ private:
     void DrawPicture(Pass& p, const DrawItem& item);
     // The texture of a run-time picture, made when first drawn; textures of
     // pictures nobody holds any more are freed at the start of a frame.
-    SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture);
+    // `level` 0 is the picture, i its level smaller[i - 1].
+    SDL_Texture* PictureTexture(const std::shared_ptr<const Picture>& picture, size_t level);
     void Use(Pass& p, SDL_Texture* texture, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     // Hands the batch being built to the pass's sink.
     void Submit(Pass& p);
@@ -316,9 +317,12 @@ private:
     SDL_Color softEdgeColor_{0, 0, 0, 0};
     bool softEdgeUsed_ = false;
     std::vector<PlacedGlyph> glyphs_;
+    // A picture's textures: [0] the picture, [i] its level smaller[i - 1],
+    // each made when first drawn (null when it could not be).
     struct PictureEntry {
         std::weak_ptr<const Picture> picture;
-        TextureHandle texture;
+        std::vector<TextureHandle> textures;
+        std::vector<bool> tried;
     };
     std::unordered_map<uint64_t, PictureEntry> pictures_;
 

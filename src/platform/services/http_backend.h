@@ -23,8 +23,9 @@ enum class HttpBody {
     Text,     // the body as UTF-8 text (the browser decodes it by its charset)
     Bytes,    // the body exactly as sent
     // A PNG or JPEG picture, decoded within HttpGet::picture's limits. A
-    // backend reports either the bytes (the service decodes them at the
-    // service point) or a picture it decoded itself (the browser's decoder).
+    // backend reports either the bytes (the service has them decoded on its
+    // picture worker, off the game's thread) or a picture it decoded itself
+    // (the browser's decoder).
     Picture,
 };
 

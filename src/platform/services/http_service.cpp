@@ -7,6 +7,8 @@ namespace topple {
 
 struct HttpService::Core {
     std::unique_ptr<HttpBackend> backend;
+    // Pictures whose bytes have arrived, decoded off the game's thread.
+    std::unique_ptr<PictureWorker> pictures;
     std::map<HttpRequestId, std::shared_ptr<HttpSlot>> pending;
     HttpRequestId nextId = 1;
 };
@@ -16,6 +18,7 @@ struct HttpSlot {
     size_t maxBytes = 0;
     HttpBody body = HttpBody::Bytes;
     PictureLimits picture;
+    bool decoding = false;  // the picture's bytes are with the worker
     bool ready = false;
     HttpResult result;
     std::weak_ptr<HttpService::Core> core;
@@ -72,20 +75,25 @@ void HttpRequest::Cancel() {
     if (auto core = slot_->core.lock()) {
         core->pending.erase(slot_->id);
         core->backend->Cancel(slot_->id);
+        if (core->pictures) core->pictures->Cancel(slot_->id);
     }
     slot_.reset();
 }
 
-HttpService::HttpService(std::unique_ptr<HttpBackend> backend) : core_(std::make_shared<Core>()) {
+HttpService::HttpService(std::unique_ptr<HttpBackend> backend, PictureWorker::Decode decodePicture)
+    : core_(std::make_shared<Core>()) {
     core_->backend = backend ? std::move(backend) : std::make_unique<NullHttpBackend>();
+    core_->pictures = std::make_unique<PictureWorker>(std::move(decodePicture));
 }
 
 HttpService::~HttpService() {
     // Requests still held by the game stay unanswered; the backend goes
-    // before anything it might still report into.
+    // before anything it might still report into, and the picture worker
+    // (its thread joined) with it.
     for (const auto& [id, slot] : core_->pending) core_->backend->Cancel(id);
     core_->pending.clear();
     core_->backend.reset();
+    core_->pictures.reset();
 }
 
 HttpRequest HttpService::GetText(const std::string& url, const HttpLimits& limits) {
@@ -114,45 +122,60 @@ HttpRequest HttpService::Start(HttpGet get) {
     return r;
 }
 
-namespace {
-// A picture's answer: decoded from its bytes, or the backend's own picture
-// checked against the same limits.
-void ToPicture(HttpResult& r, const PictureLimits& limits) {
-    std::string error;
-    if (!r.picture) {
-        r.picture = DecodePicture(r.body, limits, error);
-    } else if (!PictureWithinLimits(r.picture->width, r.picture->height, limits, error)) {
-        r.picture = nullptr;
-    }
-    r.body.clear();
-    r.body.shrink_to_fit();
-    if (!r.picture) {
-        r.error = HttpError::BadPicture;
-        r.message = error;
-    }
-}
-}  // namespace
-
 size_t HttpService::pendingCount() const { return core_->pending.size(); }
+
+void HttpService::Deliver(HttpRequestId id, HttpSlot& slot) {
+    if (onDelivered) onDelivered(id, slot.result, slot.body);
+    slot.ready = true;
+    core_->pending.erase(id);
+}
 
 void HttpService::DeliverResults() {
     core_->backend->Pump();
     std::vector<HttpBackend::Answer> answers = core_->backend->reports_.TakeAll();
     for (HttpBackend::Answer& a : answers) {
         auto it = core_->pending.find(a.id);
-        if (it == core_->pending.end()) continue;  // cancelled, or answered twice
-        HttpSlot& slot = *it->second;
-        slot.result = std::move(a.result);
-        if (slot.result.error == HttpError::None && slot.result.body.size() > slot.maxBytes) {
-            slot.result.error = HttpError::TooLarge;
-            slot.result.status = 0;
-            slot.result.body.clear();
-            slot.result.message = "the answer is larger than " + std::to_string(slot.maxBytes) + " bytes";
+        if (it == core_->pending.end() || it->second->decoding) continue;  // cancelled, or answered twice
+        std::shared_ptr<HttpSlot> slot = it->second;
+        slot->result = std::move(a.result);
+        HttpResult& r = slot->result;
+        if (r.error == HttpError::None && r.body.size() > slot->maxBytes) {
+            r.error = HttpError::TooLarge;
+            r.status = 0;
+            r.body.clear();
+            r.message = "the answer is larger than " + std::to_string(slot->maxBytes) + " bytes";
         }
-        if (slot.body == HttpBody::Picture && slot.result.ok()) ToPicture(slot.result, slot.picture);
-        if (onDelivered) onDelivered(a.id, slot.result, slot.body);
-        slot.ready = true;
-        core_->pending.erase(it);
+        if (slot->body == HttpBody::Picture && r.ok()) {
+            if (!r.picture) {
+                // The bytes go to the worker; the answer reaches the game
+                // at the service point after its decode has finished.
+                slot->decoding = true;
+                core_->pictures->Start(a.id, std::move(r.body), slot->picture);
+                r.body = {};
+                continue;
+            }
+            // The backend's own picture (the browser's), checked here.
+            std::string error;
+            if (!PictureWithinLimits(r.picture->width, r.picture->height, slot->picture, error)) {
+                r.picture = nullptr;
+                r.error = HttpError::BadPicture;
+                r.message = error;
+            }
+            r.body = {};
+        }
+        Deliver(a.id, *slot);
+    }
+    for (PictureWorker::Done& d : core_->pictures->TakeDone()) {
+        auto it = core_->pending.find(d.id);
+        if (it == core_->pending.end()) continue;  // cancelled while it was decoded
+        std::shared_ptr<HttpSlot> slot = it->second;
+        slot->decoding = false;
+        slot->result.picture = std::move(d.picture);
+        if (!slot->result.picture) {
+            slot->result.error = HttpError::BadPicture;
+            slot->result.message = d.error;
+        }
+        Deliver(d.id, *slot);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/sequence.h"
 #include "platform/services/http_backend.h"
+#include "platform/services/picture_worker.h"
 
 namespace topple {
 
@@ -48,8 +49,9 @@ private:
 
 class HttpService {
 public:
-    // Quiet (NullHttpBackend: no network) when empty.
-    explicit HttpService(std::unique_ptr<HttpBackend> backend);
+    // Quiet (NullHttpBackend: no network) when empty. Pictures are decoded
+    // with `decodePicture` (DecodePicture when empty) on the picture worker.
+    explicit HttpService(std::unique_ptr<HttpBackend> backend, PictureWorker::Decode decodePicture = nullptr);
     ~HttpService();
     HttpService(const HttpService&) = delete;
     HttpService& operator=(const HttpService&) = delete;
@@ -60,12 +62,15 @@ public:
     // `picture` arrives as BadPicture, with the reason in its message.
     [[nodiscard]] HttpRequest GetPicture(const std::string& url, const HttpLimits& limits = {},
                                          const PictureLimits& picture = {});
-    // Requests made and neither answered nor cancelled.
+    // Requests made and neither answered nor cancelled (a picture being
+    // decoded is not answered yet).
     size_t pendingCount() const;
 
     // The frame's service point; only the engine calls it. A body past its
-    // request's maxBytes arrives as TooLarge, whatever the backend said, and
-    // a picture's bytes are decoded here.
+    // request's maxBytes arrives as TooLarge, whatever the backend said. A
+    // picture's bytes go to the picture worker here and its answer comes at
+    // the first service point after the decode has finished: this never
+    // waits for a decode.
     void DeliverResults();
 
     // For recordings: each result as it reaches its request (a picture
@@ -76,6 +81,7 @@ public:
 
 private:
     HttpRequest Start(HttpGet get);
+    void Deliver(HttpRequestId id, HttpSlot& slot);
     std::shared_ptr<Core> core_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -32,6 +33,12 @@ static_assert(static_cast<int>(topple::HttpError::BadPicture) == 6);
 // clang-format off
 // A picture is decoded by the browser once its size, read from the file's
 // header, is within the limits, and handed over as RGBA pixels.
+// createImageBitmap decodes off the page's thread; reading the pixels back
+// (drawing the bitmap on a canvas, getImageData: some 30 ms for 1536x1536
+// on two cores) is done in a worker of the page's own where the browser has
+// OffscreenCanvas there, made with the first picture and kept, so the
+// game's frames only take the pixels over. Where it has not (or the worker
+// cannot run), on the page's thread as before.
 EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double connectMs, double totalMs,
                                  double maxBytes, int picture, int maxSide, double maxPixels), {
     var live = Module.toppleFetches || (Module.toppleFetches = {});
@@ -44,18 +51,29 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
         timers.forEach(clearTimeout);
         delete live[slot];
     };
+    // `bytes`: the body, or a picture's pixels followed by its levels' (an
+    // array of them). A picture is handed to the game in a task of its own
+    // after the one that copies it in, so that no one task does both.
     var finish = function (status, error, bytes, message, width, height) {
         if (done) return;
         end();
-        var size = bytes ? bytes.length : 0, at = 0;
+        var parts = !bytes ? [] : Array.isArray(bytes) ? bytes : [bytes];
+        var size = 0, at = 0;
+        parts.forEach(function (p) { size += p.length; });
         if (size) {
             at = Module.ccall('topple_web_http_alloc', 'number', ['number'], [size]);
-            if (at) HEAPU8.set(bytes, at);
-            else { status = 0; error = 5; size = 0; message = 'no memory for the answer'; }
+            if (at) {
+                var to = at;
+                parts.forEach(function (p) { HEAPU8.set(p, to); to += p.length; });
+            } else { status = 0; error = 5; size = 0; message = 'no memory for the answer'; }
         }
-        Module.ccall('topple_web_http_done', null,
-                     ['number', 'number', 'number', 'number', 'number', 'string', 'number', 'number'],
-                     [slot, status, error, at, size, message, width || 0, height || 0]);
+        var report = function () {
+            Module.ccall('topple_web_http_done', null,
+                         ['number', 'number', 'number', 'number', 'number', 'string', 'number', 'number'],
+                         [slot, status, error, at, size, message, width || 0, height || 0]);
+        };
+        if (width && size) setTimeout(report, 0);
+        else report();
     };
     var fail = function (error, message) {
         if (done) return;
@@ -95,6 +113,91 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
         }
         return null;
     };
+    // The page's picture reader: a worker that decodes a file, reads its
+    // pixels back on an OffscreenCanvas and makes its levels, answering
+    // {job, width, height, parts: the pixels, then each level's} (the
+    // buffers handed over, not copied), {job, failed} or {job,
+    // unsupported}; null where there can be none.
+    var pictureReader = function () {
+        if (Module.topplePictureReader !== undefined) return Module.topplePictureReader;
+        var reader = null;
+        try {
+            if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function' && typeof Blob === 'function') {
+                var work = function () {
+                    self.onmessage = function (e) {
+                        var m = e.data;
+                        if (typeof OffscreenCanvas !== 'function' || typeof createImageBitmap !== 'function') {
+                            self.postMessage({ job: m.job, unsupported: true });
+                            return;
+                        }
+                        createImageBitmap(m.file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+                            .then(function (bitmap) {
+                                var w = bitmap.width, h = bitmap.height;
+                                var context = new OffscreenCanvas(w, h).getContext('2d');
+                                if (!context) {
+                                    bitmap.close();
+                                    self.postMessage({ job: m.job, unsupported: true });
+                                    return;
+                                }
+                                context.drawImage(bitmap, 0, 0);
+                                bitmap.close();
+                                var pixels = new Uint8Array(context.getImageData(0, 0, w, h).data.buffer);
+                                var parts = [pixels];
+                                // The levels, as the native decoder makes them (picture.cpp's Halve).
+                                for (var lw = w, lh = h, from = pixels; Math.max(lw, lh) >= 256;) {
+                                    var ow = (lw + 1) >> 1, oh = (lh + 1) >> 1, to = new Uint8Array(ow * oh * 4);
+                                    for (var y = 0; y < oh; y++) {
+                                        var rows = [2 * y * lw * 4, Math.min(2 * y + 1, lh - 1) * lw * 4];
+                                        for (var x = 0; x < ow; x++) {
+                                            var cols = [2 * x * 4, Math.min(2 * x + 1, lw - 1) * 4];
+                                            var a = 0, r = 0, g = 0, b = 0;
+                                            for (var i = 0; i < 4; i++) {
+                                                var p = rows[i >> 1] + cols[i & 1], pa = from[p + 3];
+                                                a += pa;
+                                                r += from[p] * pa;
+                                                g += from[p + 1] * pa;
+                                                b += from[p + 2] * pa;
+                                            }
+                                            var o = (y * ow + x) * 4;
+                                            if (a) {
+                                                to[o] = Math.floor((r + (a >> 1)) / a);
+                                                to[o + 1] = Math.floor((g + (a >> 1)) / a);
+                                                to[o + 2] = Math.floor((b + (a >> 1)) / a);
+                                            }
+                                            to[o + 3] = (a + 2) >> 2;
+                                        }
+                                    }
+                                    parts.push(to);
+                                    lw = ow;
+                                    lh = oh;
+                                    from = to;
+                                }
+                                self.postMessage({ job: m.job, width: w, height: h, parts: parts },
+                                                 parts.map(function (p) { return p.buffer; }));
+                            }, function () { self.postMessage({ job: m.job, failed: true }); });
+                    };
+                };
+                var source = new Blob(['(' + work.toString() + ')()'], { type: 'text/javascript' });
+                reader = { worker: new Worker(URL.createObjectURL(source)), next: 1, waiting: {} };
+                var answer = function (job, m) {
+                    var waiting = reader.waiting[job];
+                    delete reader.waiting[job];
+                    if (waiting) waiting(m);
+                };
+                reader.worker.onmessage = function (e) { answer(e.data.job, e.data); };
+                // A worker that cannot start (a page that forbids them):
+                // every picture it holds, and every later one, on the page.
+                reader.worker.onerror = function () {
+                    Module.topplePictureReader = null;
+                    Object.keys(reader.waiting).forEach(function (job) { answer(job, { unsupported: true }); });
+                };
+            }
+        } catch (e) {
+            reader = null;
+        }
+        Module.topplePictureReader = reader;
+        return reader;
+    };
     var decode = function (status, bytes) {
         var size = pictureSize(bytes);
         if (!size) { fail(6, 'the picture is neither PNG nor JPEG'); return; }
@@ -102,18 +205,35 @@ EM_JS(void, topple_fetch_start, (int slot, const char* url, int text, double con
             fail(6, 'the picture is ' + size[0] + 'x' + size[1] + ' pixels, over the limit');
             return;
         }
-        return createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-            .then(function (bitmap) {
-                if (done) { bitmap.close(); return; }
-                var w = bitmap.width, h = bitmap.height, canvas;
-                if (typeof OffscreenCanvas === 'function') canvas = new OffscreenCanvas(w, h);
-                else { canvas = document.createElement('canvas'); canvas.width = w; canvas.height = h; }
-                var context = canvas.getContext('2d');
-                context.drawImage(bitmap, 0, 0);
-                bitmap.close();
-                var pixels = context.getImageData(0, 0, w, h).data;
-                finish(status, 0, new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length), "", w, h);
-            }, function () { fail(6, 'the browser cannot decode the picture'); });
+        var file = new Blob([bytes]);
+        var onPage = function () {
+            return createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+                .then(function (bitmap) {
+                    if (done) { bitmap.close(); return; }
+                    var w = bitmap.width, h = bitmap.height, canvas;
+                    if (typeof OffscreenCanvas === 'function') canvas = new OffscreenCanvas(w, h);
+                    else { canvas = document.createElement('canvas'); canvas.width = w; canvas.height = h; }
+                    var context = canvas.getContext('2d');
+                    context.drawImage(bitmap, 0, 0);
+                    bitmap.close();
+                    var pixels = context.getImageData(0, 0, w, h).data;
+                    finish(status, 0, new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length), "", w, h);
+                }, function () { fail(6, 'the browser cannot decode the picture'); });
+        };
+        var reader = pictureReader();
+        if (!reader) return onPage();
+        var job = reader.next++;
+        reader.waiting[job] = function (m) {
+            if (m.unsupported) {
+                Module.topplePictureReader = null;
+                onPage();
+            } else if (m.failed) {
+                fail(6, 'the browser cannot decode the picture');
+            } else {
+                finish(status, 0, m.parts, "", m.width, m.height);
+            }
+        };
+        reader.worker.postMessage({ job: job, file: file });
     };
     var connect = setTimeout(function () { fail(2, 'no answer within ' + connectMs + ' ms'); }, connectMs);
     timers.push(connect);
@@ -216,16 +336,32 @@ struct WebFetchReply {
         if (r.error == HttpError::None) {
             r.status = status;
             std::vector<uint8_t> bytes;
-            if (body && size) bytes.assign(body.get(), body.get() + size);
             if (width > 0 && height > 0) {
+                // The pixels, then (from the page's picture reader) each
+                // level's, one after another.
+                const size_t whole = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+                std::vector<PictureLevel> smaller;
+                if (body && size > whole) {
+                    size_t at = whole;
+                    for (const auto& [w, h] : PictureLevelSizes(width, height)) {
+                        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+                        if (at + n > size) break;
+                        smaller.push_back({w, h, std::vector<uint8_t>(body.get() + at, body.get() + at + n)});
+                        at += n;
+                    }
+                    if (at != size) smaller.clear();  // not the levels of this size: refused below
+                }
+                if (body) bytes.assign(body.get(), body.get() + std::min(size, whole));
+                if (size > whole && smaller.empty()) bytes.clear();
                 std::string why;
-                r.picture = PictureFromRgba(width, height, std::move(bytes), live.picture, why);
+                r.picture = PictureFromRgba(width, height, std::move(bytes), live.picture, why, std::move(smaller));
                 if (!r.picture) {
                     r.error = HttpError::BadPicture;
                     r.status = 0;
                     r.message = why;
                 }
             } else {
+                if (body && size) bytes.assign(body.get(), body.get() + size);
                 r.body = std::move(bytes);
             }
         } else {
