@@ -91,6 +91,10 @@ struct Game {
         if (!engine->PressButton(Obj(button))) throw std::runtime_error("cannot press " + button);
         Frames(frames);
     }
+    // The steps have brought the screen that shows `name`.
+    void Expect(const std::string& name) const {
+        if (!Obj(name).ActiveInHierarchy()) throw std::runtime_error(name + " is not shown");
+    }
     void Show(const std::string& name, int frames = 2) {
         Obj(name).SetActive(true);
         Frames(frames);
@@ -195,12 +199,29 @@ std::vector<std::string> Faults(const Engine& e) {
 
 // The story's fight, live.
 void Fight(Game& g) { g.Load("Main", testing::kIntroFrames); }
+// The human wins the bout of `stage` 2-0 at `difficulty`, and its result
+// screen has come with all its steps.
+void WinBout(Game& g, int stage, int difficulty = 3) {
+    Shared().Main.stageCount = stage;
+    Shared().EnemyHand.Difficulty = difficulty;
+    Shared().Main.player1Point = 1;
+    Shared().Main.roundCount = 1;
+    Fight(g);
+    g.Of<EnemyHand>("Ehand").computer.attackSpan = 1e9f;
+    Shared().Main.startFlag = false;
+    g.Of<EnemyHand>("Ehand").StartLose(true);
+    g.Frames(120 + 120 + 120 + 2 + 121);
+}
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
         {"the story fight's pause panel", [](Game& g) { Fight(g); g.Show("ModalPanel"); }},
         {"the continue offer", [](Game& g) { Fight(g); g.Show("ContiModal"); }},
+        {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
+        // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
+        {"the game clear that opens the extra stage", [](Game& g) { WinBout(g, 7, 5); g.Expect("NextBtn"); }},
+        {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
     return rows;
 }
