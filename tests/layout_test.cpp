@@ -221,6 +221,12 @@ const std::vector<Row>& Rows() {
         {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
         // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
         {"the game clear that opens the extra stage", [](Game& g) { WinBout(g, 7, 5); g.Expect("NextBtn"); }},
+        {"the title", [](Game& g) { g.Load("Title", 60); }},
+        {"the title with its two-player hint", [](Game& g) { g.Load("Title", 60); g.Press("VSBtn"); g.Expect("UnlockVSText"); }},
+        {"the title's resume offer", [](Game& g) { g.Load("Title", 60); g.Show("ModalPanel"); }},
+        {"the title's review request", [](Game& g) { g.Load("Title", 60); g.Show("ReviewModal"); }},
+        {"the title's how to play", [](Game& g) { g.Load("Title", 60); g.Show("HowToModal"); }},
+        {"the title's new difficulty", [](Game& g) { g.Load("Title", 60); g.Show("GetNewModePanel"); }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
     return rows;
