@@ -199,6 +199,11 @@ std::vector<std::string> Faults(const Engine& e) {
 
 // The story's fight, live.
 void Fight(Game& g) { g.Load("Main", testing::kIntroFrames); }
+// The tutorial at `step` (3: its end page), its buttons on.
+void Tutorial(Game& g, int step) {
+    Shared().Tutorial.TutoCount = step;
+    g.Load("Tutorial", 90);
+}
 // The human wins the bout of `stage` 2-0 at `difficulty`, and its result
 // screen has come with all its steps.
 void WinBout(Game& g, int stage, int difficulty = 3) {
@@ -227,6 +232,10 @@ const std::vector<Row>& Rows() {
         {"the title's review request", [](Game& g) { g.Load("Title", 60); g.Show("ReviewModal"); }},
         {"the title's how to play", [](Game& g) { g.Load("Title", 60); g.Show("HowToModal"); }},
         {"the title's new difficulty", [](Game& g) { g.Load("Title", 60); g.Show("GetNewModePanel"); }},
+        {"the tutorial's first page", [](Game& g) { Tutorial(g, 0); g.Expect("TutoWrap"); }},
+        {"the tutorial's dodge page", [](Game& g) { Tutorial(g, 1); }},
+        {"the tutorial's counter page", [](Game& g) { Tutorial(g, 2); }},
+        {"the tutorial's end page", [](Game& g) { Tutorial(g, 3); g.Expect("GameStartBtn"); }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
     return rows;
