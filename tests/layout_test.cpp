@@ -176,9 +176,11 @@ std::vector<std::string> Faults(const Engine& e) {
     for (const GameObject* o : e.UiInDrawOrder()) {
         if (!o->text || o->text->text.empty() || o->text->color.a <= 0) continue;
         const UIText& t = *o->text;
+        // The glyphs as laid out from the object's centre, against its box.
         const TextBox box = font.Measure(t.text, t.fontSize, t.align, t.lineSpacing);
         const std::string name = "text " + o->name() + " \"" + t.text + "\"";
-        if (box.width() > o->LayoutWidth() + 0.5f || box.height() > o->LayoutHeight() + 0.5f) {
+        const float w = o->LayoutWidth() / 2 + 0.5f, h = o->LayoutHeight() / 2 + 0.5f;
+        if (box.x0 < -w || box.x1 > w || box.y0 < -h || box.y1 > h) {
             std::ostringstream s;
             s << name << " is " << box.width() << " x " << box.height() << " in a box of " << o->LayoutWidth()
               << " x " << o->LayoutHeight();
@@ -241,6 +243,20 @@ const std::vector<Row>& Rows() {
              Shared().PlayerSelect.fromScene = 1;
              g.Load("Hub", 30);
              if (g.Obj("StageRoad").activeSelf()) throw std::runtime_error("the story's map shows");
+         }},
+        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }},
+        {"the purchase question", [](Game& g) {
+             g.engine->store.SetInt("COIN", 34999);
+             g.Load("PlayerSelect", 60);
+             for (int i = 0; i < 2; ++i) g.Of<PlayerSelect>("PlayerSelect").LockPlayerBtn(7);
+             g.Frames(30);
+             g.Expect("ModalPanel");
+         }},
+        {"the difficulty select", [](Game& g) { g.Load("DifficultySelect", 60); }},
+        {"the difficulty lock notice", [](Game& g) {
+             g.Load("DifficultySelect", 60);
+             g.Press("LockBtnWrap5");
+             g.Expect("Modal");
          }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
