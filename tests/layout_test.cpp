@@ -225,6 +225,7 @@ const std::vector<Row>& Rows() {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
         {"the story fight's pause panel", [](Game& g) { Fight(g); g.Show("ModalPanel"); }},
         {"the continue offer", [](Game& g) { Fight(g); g.Show("ContiModal"); }},
+        {"the story's give-up question", [](Game& g) { Fight(g); g.Show("ModalPanel"); g.Show("CautionModalPanel"); }},
         {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
         // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
         {"the game clear that opens the extra stage", [](Game& g) { WinBout(g, 7, 5); g.Expect("NextBtn"); }},
@@ -257,6 +258,16 @@ const std::vector<Row>& Rows() {
              g.Load("DifficultySelect", 60);
              g.Press("LockBtnWrap5");
              g.Expect("Modal");
+         }},
+        {"the two-player fight", [](Game& g) { g.Load("VSMode", testing::kIntroFrames); }},
+        {"the two-player pause panel", [](Game& g) {
+             g.Load("VSMode", testing::kIntroFrames);
+             g.Show("ModalPanel");
+         }},
+        {"the two-player quit question", [](Game& g) {
+             g.Load("VSMode", testing::kIntroFrames);
+             g.Show("ModalPanel");
+             g.Show("CautionModalPanel");
          }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };

@@ -196,7 +196,7 @@ void BuildMainScene(SceneKit& kit) {
 
     const DialogParts giveUp = kit.Dialog({.name = "CautionModalPanel", .order = 11, .sprite = "panel_small",
             .title = TextSpec{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
-            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 500, .h = 90, .size = 28}});
+            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 520, .h = 90, .size = 28}});
     GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
             .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
     GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",
