@@ -269,6 +269,7 @@ const std::vector<Row>& Rows() {
              g.Show("ModalPanel");
              g.Show("CautionModalPanel");
          }},
+        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
     return rows;
