@@ -226,6 +226,17 @@ const std::vector<Row>& Rows() {
         {"the story fight's pause panel", [](Game& g) { Fight(g); g.Show("ModalPanel"); }},
         {"the continue offer", [](Game& g) { Fight(g); g.Show("ContiModal"); }},
         {"the story's give-up question", [](Game& g) { Fight(g); g.Show("ModalPanel"); g.Show("CautionModalPanel"); }},
+        {"the game over", [](Game& g) {
+             Shared().Main.player2Point = 1;
+             Shared().Main.roundCount = 1;
+             Fight(g);
+             Shared().ContinueManager.MovieIsReady = false;
+             g.Of<EnemyHand>("Ehand").computer.attackSpan = 1e9f;
+             Shared().Main.startFlag = false;
+             g.Of<PlayerHand>("Phand").StartLose(true);
+             g.Frames(120 + 90);
+             g.Expect("GameOverText");
+         }},
         {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
         // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
         {"the game clear that opens the extra stage", [](Game& g) { WinBout(g, 7, 5); g.Expect("NextBtn"); }},
