@@ -40,9 +40,13 @@ constexpr float kLeastText = 14 / kPointsPerUnit;    // an em that reads
 struct Shape {
     const char* name;
     int w, h;
+    bool small = false;  // the desktop window's default size, where the insets weigh most
 };
-const Shape kShapes[] = {
-    {"3:4", 768, 1024}, {"9:16", 720, 1280}, {"9:19.5", 780, 1690}, {"9:21", 720, 1680}};
+const Shape kShapes[] = {{"3:4", 768, 1024},
+                         {"9:16", 720, 1280},
+                         {"9:19.5", 780, 1690},
+                         {"9:21", 720, 1680},
+                         {"9:16 at 450 x 800", 450, 800, true}};
 
 struct Insets {
     const char* name;
@@ -104,6 +108,9 @@ struct Game {
 struct Row {
     const char* name;
     std::function<void(Game&)> reach;
+    // False for a screen not yet laid out for the small window with a
+    // phone's insets.
+    bool small = true;
 };
 
 bool Overlap(const CanvasRect& a, const CanvasRect& b, float margin = 0.5f) {
@@ -250,20 +257,20 @@ const std::vector<Row>& Rows() {
         {"the tutorial's dodge page", [](Game& g) { Tutorial(g, 1); }},
         {"the tutorial's counter page", [](Game& g) { Tutorial(g, 2); }},
         {"the tutorial's end page", [](Game& g) { Tutorial(g, 3); g.Expect("GameStartBtn"); }},
-        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }},
+        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }, false},
         {"the hub of a two-player match", [](Game& g) {
              Shared().PlayerSelect.fromScene = 1;
              g.Load("Hub", 30);
              if (g.Obj("StageRoad").activeSelf()) throw std::runtime_error("the story's map shows");
          }},
-        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }},
+        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }, false},
         {"the purchase question", [](Game& g) {
              g.engine->store.SetInt("COIN", 34999);
              g.Load("PlayerSelect", 60);
              for (int i = 0; i < 2; ++i) g.Of<PlayerSelect>("PlayerSelect").LockPlayerBtn(7);
              g.Frames(30);
              g.Expect("ModalPanel");
-         }},
+         }, false},
         {"the difficulty select", [](Game& g) { g.Load("DifficultySelect", 60); }},
         {"the difficulty lock notice", [](Game& g) {
              g.Load("DifficultySelect", 60);
@@ -280,7 +287,7 @@ const std::vector<Row>& Rows() {
              g.Show("ModalPanel");
              g.Show("CautionModalPanel");
          }},
-        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }},
+        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }, false},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
     };
     return rows;
@@ -296,6 +303,7 @@ TEST(ScreenLayout, EveryScreenKeepsItsControlsAndTextsInPlaceOnEveryShape) {
             row.reach(g);
             for (const Shape& shape : kShapes)
                 for (const Insets& insets : kInsets) {
+                    if (shape.small && !row.small) continue;
                     g.session->insets = insets.insets;
                     g.session->UseScreen(shape.w, shape.h);
                     g.Frames(1);
