@@ -1,6 +1,7 @@
 // The headless protocol: one command in, exactly one line of JSON out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +227,47 @@ TEST(Headless, ObjectDescribesTransformSpriteAndText) {
     EXPECT_NEAR(a["angle"].get<double>(), 345, 1e-4);
     EXPECT_EQ(a["position"], json({1.0, 2.0, 0.0}));
     EXPECT_EQ(s.Ask("object Hidden")["object"]["active"], false);
+}
+
+// `rect` is where the object is on the current screen, in pixels from the
+// top-left corner: the fit, the anchors, the parents' moves and scales.
+TEST(Headless, ObjectGivesItsBoxOnTheScreenInPixels) {
+    Session s;
+    GameObject& root = s.engine.CreateUIObject("Root");
+    root.rectWidth = kCanvasWidth;
+    root.rectHeight = kCanvasHeight;
+    root.SetAnchor(UIAnchor::Fill);  // the whole screen, as a canvas
+    GameObject& badge = s.engine.CreateUIObject("Badge", &root);
+    badge.localPosition = {100, 200, 0};
+    badge.rectWidth = 80;
+    badge.rectHeight = 40;
+    GameObject& corner = s.engine.CreateUIObject("Corner", &root);
+    corner.rectWidth = corner.rectHeight = 60;
+    corner.localPosition = {-300, 600, 0};  // 30 units in from the top-left corner
+    corner.SetAnchor(UIAnchor::TopLeft);
+    struct Case {
+        int w, h;
+        float scale;
+        const char* object;
+        std::array<double, 4> rect;
+    } cases[] = {
+        {720, 1280, 1, "Badge", {420, 420, 80, 40}},
+        {1440, 2560, 1, "Badge", {840, 840, 160, 80}},   // 2x
+        {720, 1280, 2, "Badge", {480, 200, 160, 80}},    // its canvas grown 2x about the centre
+        {720, 1280, 1, "Corner", {30, 10, 60, 60}},
+        {768, 1024, 1, "Corner", {24, 8, 48, 48}},       // a tablet: 0.8x, the corner follows the left
+        {720, 1680, 1, "Corner", {30, 10, 60, 60}},      // a tall phone: the corner follows the top
+    };
+    for (const Case& c : cases) {
+        s.engine.SetScreen(c.w, c.h, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)});
+        root.localScale = {c.scale, c.scale, 1};
+        const json a = s.Ask(std::string("object ") + c.object)["object"];
+        ASSERT_TRUE(a.contains("rect")) << a.dump();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(a["rect"][i].get<double>(), c.rect[i], 0.01) << c.object << " " << c.w << "x" << c.h << " #" << i;
+    }
+    s.engine.CreateObject("WorldThing");
+    EXPECT_FALSE(s.Ask("object WorldThing")["object"].contains("rect")) << "a world object has no box";
 }
 
 ssize_t FullDisk(int, const void*, size_t) {

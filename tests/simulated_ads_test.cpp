@@ -3,6 +3,7 @@
 // frames, resume), and the headless commands that drive it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,56 @@ TEST(SimulatedAdsHeadless, AdRewardPaysTheVideoAndAdClosePaysNothing) {
     g.Ask("frames 120");
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(g.probe->heard.size(), 4u) << "a pause and a resume per video";
+}
+
+// `ads` gives the banner's and the rectangle's boxes while they show, in
+// pixels, and they are where the network takes its taps.
+TEST(SimulatedAdsHeadless, AdsGiveTheBoxesWhereTheBannerAndTheRectangleTakeTaps) {
+    struct Case {
+        int w, h;
+        ScreenInsets insets;
+        const char* ad;
+        std::array<double, 4> rect;
+    } cases[] = {
+        {720, 1280, {}, "banner", {65, 1188, 590, 92}},
+        {720, 1280, {94, 68, 0, 0}, "banner", {65, 1120, 590, 92}},   // on the home bar
+        {768, 1024, {0, 40, 0, 0}, "banner", {148, 910.4, 472, 73.6}},
+        {720, 1280, {94, 68, 0, 0}, "mrec", {83, 409, 554, 462}},
+        {780, 1688, {}, "mrec", {89.9167, 594.0833, 600.1667, 500.5}},  // 13/12 x, 151 px above the canvas
+    };
+    for (const Case& c : cases) {
+        Game g;
+        const ScreenFit fit = ScreenFit::For(c.w, c.h);
+        g.engine->SetScreen(c.w, c.h, SafeAreaFor(fit, c.insets));
+        g.Ask("frames 61");
+        g.Ask("ad-hide banner");
+        EXPECT_FALSE(g.Ask("ads")["ads"].contains("bannerRect")) << "hidden, no box";
+        g.Ask(std::string("ad-show ") + c.ad);
+        g.Ask("frames 1");
+        const json ads = g.Ask("ads")["ads"];
+        const std::string key = std::string(c.ad) + "Rect";
+        ASSERT_TRUE(ads.contains(key)) << ads.dump();
+        std::array<double, 4> r{};
+        for (int i = 0; i < 4; ++i) {
+            r[i] = ads[key][i].get<double>();
+            EXPECT_NEAR(r[i], c.rect[i], 0.001) << c.ad << " " << c.w << "x" << c.h << " #" << i;
+        }
+        // A pixel just inside each edge is the ad's, one just outside is not.
+        SimulatedAdNetwork* net = SimulatedAdNetwork::Of(*g.engine);
+        const double cx = r[0] + r[2] / 2, cy = r[1] + r[3] / 2;
+        const std::array<std::array<double, 2>, 4> edges{{{r[0], cy}, {r[0] + r[2], cy}, {cx, r[1]}, {cx, r[1] + r[3]}}};
+        for (const auto& p : edges) {
+            for (double step : {-1.0, 1.0}) {
+                // Move one pixel towards the centre (inside) or away from it.
+                const double px = p[0] + (p[0] == cx ? 0 : (p[0] < cx ? -step : step));
+                const double py = p[1] + (p[1] == cy ? 0 : (p[1] < cy ? -step : step));
+                float x = 0, y = 0;
+                fit.PixelToCanvas(static_cast<float>(px), static_cast<float>(py), x, y);
+                EXPECT_EQ(net->TapAt(x, y, g.engine->SafeRect()), step < 0)
+                    << c.ad << " " << c.w << "x" << c.h << " at " << px << "," << py;
+            }
+        }
+    }
 }
 
 TEST(SimulatedAdsHeadless, AdFillOffMakesLoadsFailAndTheFacadeBackOff) {

@@ -4,6 +4,7 @@
 #include "combat/player_hand.h"
 #include "match/continue_manager.h"
 #include "match/main_match.h"
+#include "match/result_layout.h"
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
@@ -151,9 +152,10 @@ void BuildMainScene(SceneKit& kit) {
 
     // The result screen.
     // The score and the coins won, each on a plate that keeps it readable
-    // over the fighters; the coins follow a coin. They sit below the middle,
-    // where the medium rectangle ad shows, and the buttons below them, clear
-    // of the banner ad at the bottom.
+    // over the fighters; the coins follow a coin. They sit below the
+    // medium rectangle ad in the middle, and the buttons below them, clear
+    // of the banner ad at the bottom (ResultLayout places them on every
+    // screen; these are their places on the 720 x 1280 canvas).
     GameObject& scoreText = kit.Image("ScoreText", &canvas, "score_plate", 0, -298, 560, 120);
     kit.Label(scoreText, "", 44);
     scoreText.SetActive(false);
@@ -174,6 +176,11 @@ void BuildMainScene(SceneKit& kit) {
     main.BindButton(clearHomeBtn, &Main::PushHomeBtn);
     clearHomeBtn.SetActive(false);
     clearBtns.SetActive(false);
+    ResultLayout& resultLayout = canvas.AddBehaviour<ResultLayout>();
+    resultLayout.ribbon = &stageClear;
+    resultLayout.score = &scoreText;
+    resultLayout.coins = &coinText;
+    resultLayout.buttons = &clearBtns;
 
     // The pause panel, over everything of the fight.
     // A dialog's cover dims the fight and takes every touch outside the panel.
@@ -189,7 +196,7 @@ void BuildMainScene(SceneKit& kit) {
 
     const DialogParts giveUp = kit.Dialog({.name = "CautionModalPanel", .order = 11, .sprite = "panel_small",
             .title = TextSpec{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
-            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 500, .h = 90, .size = 28}});
+            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 520, .h = 90, .size = 28}});
     GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
             .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
     GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",

@@ -68,6 +68,7 @@ void BuildTutorialScene(SceneKit& kit) {
 
     // The instruction board, the first thing read.
     GameObject& board = kit.Image("TutoPanel", &canvas, "tuto_panel", 0, 440, 680, 300);
+    board.SetAnchor(UIAnchor::Top);
     GameObject& title = kit.Text("TitleText", &board, "attack_step_title", 0, 88, 600, 70, 46, kGold);
     GameObject& text = kit.Text("TutoText", &board,
                                 Verbatim(BreakLines(kit.T("attack_step_text"),
@@ -102,6 +103,9 @@ void BuildTutorialScene(SceneKit& kit) {
             .x = -kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
     GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
             .x = kButtonX, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
+    // They keep to the bottom edge, as the story fight's do.
+    dogBtn.SetAnchor(UIAnchor::Bottom);
+    atkBtn.SetAnchor(UIAnchor::Bottom);
     dogBtn.image->color = kGrey;
     for (GameObject* b : {&dogBtn, &atkBtn}) b->button->interactable = false;
     ph.BindButtons(atkBtn, dogBtn);
@@ -110,6 +114,7 @@ void BuildTutorialScene(SceneKit& kit) {
         // Sized for the longer "Tap again!" a press turns it into.
         kit.Label(h, "tap", kit.japanese() ? 28 : 34, Color{0.16f, 0.12f, 0.2f, 1});
         h.image->raycastTarget = false;  // a tap on the hint is not lost
+        h.SetAnchor(UIAnchor::Bottom);   // over its button
         h.SetActive(false);
         return h;
     };
@@ -119,6 +124,7 @@ void BuildTutorialScene(SceneKit& kit) {
     // The end page's way on.
     GameObject& startBtn = kit.Button({.name = "GameStartBtn", .parent = &canvas, .sprite = "btn_plain",
             .label = "start", .y = kFightButtonY, .w = 360, .h = 110, .size = 48});
+    startBtn.SetAnchor(UIAnchor::Bottom);
     startBtn.button->interactable = false;
     tuto.BindButton(startBtn, &Tutorial::GameStart);
     startBtn.SetActive(false);

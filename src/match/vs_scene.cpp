@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/vs_hands.h"
+#include "match/tutorial.h"
 #include "match/vs_match.h"
 #include "platform/engine.h"
 #include "presentation/celebration.h"
@@ -22,7 +23,7 @@ constexpr float kPlateScale = 0.66f;   // a banner plate, shown twice across the
 constexpr float kButtonX = 265;        // the fight buttons along each long edge
 constexpr float kButtonY = 450;        // and toward each short one
 constexpr float kButtonScale = 0.85f;
-constexpr float kMarkY[3] = {540, 470, 400};  // a player's first, second, third win
+constexpr float kMarkY[3] = {480, 410, 340};  // a player's first, second, third win, clear of the banner
 
 // Texts shown to both players: each copy, turned toward its player, reads
 // what its source holds. It runs after VSMain on the same object, so the
@@ -91,6 +92,7 @@ struct Builder {
         GameObject& b = kit.Button({.name = name, .parent = &parent, .sprite = sprite, .label = label, .x = x, .y = y,
                 .w = 200, .h = 200, .size = 36, .labelY = -48});
         Turn(b, angle, kButtonScale);
+        b.SetAnchor(y < 0 ? UIAnchor::Bottom : UIAnchor::Top);  // the edge its player sits at
         return b;
     }
 };
@@ -138,6 +140,10 @@ void BuildVersusScene(Engine& engine) {
     SceneKit kit(engine, VersusSceneTexts());
     BuildVersusScene(kit);
 }
+
+namespace {
+constexpr float kHalfButtonH = 104;
+}  // namespace
 
 void BuildVersusScene(SceneKit& kit) {
     Engine& e = kit.engine();
@@ -207,12 +213,17 @@ void BuildVersusScene(SceneKit& kit) {
                                          kMarkY[n], 64, 64);
         Turn(*winWrap[p1Marks[n]], kFacingP1, 1);
         Turn(*winWrap[p2Marks[n]], kFacingP2, 1);
+        // Each player's marks and name keep to the short edge at their left.
+        winWrap[p1Marks[n]]->SetAnchor(UIAnchor::Bottom);
+        winWrap[p2Marks[n]]->SetAnchor(UIAnchor::Top);
     }
     for (GameObject* w : winWrap) w->SetActive(false);
     GameObject& p1Name = kit.Text("P1Name", &canvas, "player1", 72, -kMarkY[1], 260, 50, 30);
     GameObject& p2Name = kit.Text("P2Name", &canvas, "player2", -72, kMarkY[1], 260, 50, 30);
     Turn(p1Name, kFacingP1, 1);
     Turn(p2Name, kFacingP2, 1);
+    p1Name.SetAnchor(UIAnchor::Bottom);
+    p2Name.SetAnchor(UIAnchor::Top);
 
     // Counter bursts beside each fighter's head, one for each player.
     auto counterBurst = [&](const std::string& side, float y) -> GameObject& {
@@ -254,10 +265,12 @@ void BuildVersusScene(SceneKit& kit) {
 
         GameObject& pause = panelHalf(modal, one ? "PanelP1" : "PanelP2", x, angle);
         kit.Text("Title", &pause, "paused", 0, 146, 520, 70, 44);
+        // The halves are drawn at 0.8: their buttons' tap areas are 104
+        // high to stay a fingertip, and their texts large enough to read.
         GameObject& restart = kit.Button({.name = "ReStartBtn" + suffix, .parent = &pause, .sprite = "btn_small",
-                .label = "resume", .x = -130, .y = -40, .w = 220, .h = 90, .size = 38});
+                .label = "resume", .x = -130, .y = -40, .w = 220, .h = kHalfButtonH, .size = 38});
         GameObject& preExit = kit.Button({.name = "PreExitBtn" + suffix, .parent = &pause, .sprite = "btn_small",
-                .label = "quit", .x = 130, .y = -40, .w = 220, .h = 90, .size = 38});
+                .label = "quit", .x = 130, .y = -40, .w = 220, .h = kHalfButtonH, .size = 38});
         main.BindButton(restart, &MatchCore::PushReStartBtn);
         // Each player's own copy: that player's pad resumes with it.
         SetAction(restart, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
@@ -265,11 +278,11 @@ void BuildVersusScene(SceneKit& kit) {
 
         GameObject& ask = panelHalf(caution, one ? "PanelP1" : "PanelP2", x, angle);
         kit.Text("Title", &ask, "quit_title", 0, 146, 520, 70, 40);
-        kit.Text("Message", &ask, "quit_message", 0, 40, 500, 90, 28);
+        kit.Text("Message", &ask, Verbatim(BreakLines(kit.T("quit_message"), 28)), 0, 36, 500, 96, 33);
         GameObject& exitBtn = kit.Button({.name = "ExitBtn" + suffix, .parent = &ask, .sprite = "btn_small",
-                .label = "yes", .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+                .label = "yes", .x = -130, .y = -110, .w = 220, .h = kHalfButtonH, .size = 40});
         GameObject& cancelBtn = kit.Button({.name = "CancelBtn" + suffix, .parent = &ask, .sprite = "btn_small",
-                .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
+                .label = "no", .x = 130, .y = -110, .w = 220, .h = kHalfButtonH, .size = 40});
         main.BindButton(exitBtn, &MatchCore::PushExitBtn);
         main.BindButton(cancelBtn, &MatchCore::PushReStartBtn);
         SetAction(cancelBtn, ButtonAction::Resume, one ? Seat::Left : Seat::Right);

@@ -33,7 +33,10 @@ namespace {
 // centred.
 constexpr float kColumnX[4] = {-258, -86, 86, 258};
 constexpr float kStoryRow2X[3] = {-172, 0, 172};
-constexpr float kRowY[2] = {-84, -288};
+// Set close under the highlighted fighter's card: the whole screen keeps
+// to the top edge, and what is left above the banner is little on a
+// tablet with a notch and a home bar.
+constexpr float kRowY[2] = {-37, -241};
 constexpr float kTileW = 160, kTileH = 180;
 const Color kPriceGold{1.f, 0.85f, 0.3f, 1};
 const Color kWarning{1.f, 0.45f, 0.4f, 1};
@@ -63,7 +66,9 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     back.button.emplace();
     ps.BindButton(back, &PlayerSelect::BackBtn);
     SetAction(back, ButtonAction::Back);
+    back.SetAnchor(UIAnchor::TopLeft);
     GameObject& plate = kit.Image("CoinPlate", &canvas, "", 220, 570, 240, 76);
+    plate.SetAnchor(UIAnchor::TopRight);
     plate.image->raw = true;
     plate.image->color = {0.06f, 0.07f, 0.16f, 0.7f};
     plate.image->raycastTarget = false;
@@ -73,9 +78,12 @@ void BuildCharacterSelectScene(SceneKit& kit) {
 
     GameObject& title = kit.Text("TitleText", &canvas, "title", 0, 462, 680, 80, 50);
     GameObject& please = kit.Text("PleaseSelectText", &canvas, "tap_a_fighter", 0, 236, 680, 70, 40);
+    title.SetAnchor(UIAnchor::Top);
+    please.SetAnchor(UIAnchor::Top);
 
     // The highlighted fighter.
     GameObject& data = kit.Ui("PlayerData", &canvas, 0, 236, kCanvasWidth, 320);
+    data.SetAnchor(UIAnchor::Top);
     GameObject& frame = kit.Image("PortraitFrame", &data, "portrait_frame", -190, 0, 220, 260);
     frame.image->raycastTarget = false;
     PlayerImg& preview = BuildPlayerImg(kit, "PlayerImgOb", &frame, -12, -112, 104, 0);
@@ -85,7 +93,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     const char* rows[3] = {"Power", "Speed", "Balance"};
     const char* rowTexts[3] = {"power", "speed", "balance"};
     for (int r = 0; r < 3; ++r) {
-        GameObject& label = kit.Text(std::string(rows[r]) + "Label", &card, rowTexts[r], -14, 48.f - r * 50.f, 150,
+        // Set to end at x = -14, up to 150 wide: its box reaches as far each way.
+        GameObject& label = kit.Text(std::string(rows[r]) + "Label", &card, rowTexts[r], -14, 48.f - r * 50.f, 300,
                                      40, 26);
         label.text->align = TextAlign::Right;
     }
@@ -94,7 +103,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     data.SetActive(false);
 
     // The tiles, their locks and the frames over them.
-    GameObject& icons = kit.Fill("Icons", &canvas);
+    GameObject& icons = kit.Ui("Icons", &canvas, 0, 0, kCanvasWidth, kCanvasHeight);
+    icons.SetAnchor(UIAnchor::Top);
     auto tilePos = [](int k) -> std::pair<float, float> {
         if (k < 4) return {kColumnX[k], kRowY[0]};
         if (k < 7) return {kStoryRow2X[k - 4], kRowY[1]};
@@ -142,11 +152,12 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     const DialogParts dialog = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small", .y = 40,
             .title = TextSpec{.name = "ModalTitle", .y = 146, .w = 500, .h = 64, .size = 44},
             .message = TextSpec{.name = "ModalQuestion", .text = "unlock_question", .y = 72, .w = 500, .h = 50,
-                    .size = 32}});
+                    .size = kit.japanese() ? 28.f : 32.f}});
     GameObject& panel = *dialog.panel;
-    GameObject& mc = kit.Image("ModalCoin", &panel, "select_coin", -120, 10, 56, 56);
+    // The balance against the price ("34999/35000" at the most), clear of its coin.
+    GameObject& mc = kit.Image("ModalCoin", &panel, "select_coin", -176, 10, 56, 56);
     mc.image->raycastTarget = false;
-    GameObject& modalText = kit.Text("ModalText", &panel, "", 30, 10, 300, 60, 44, kPriceGold);
+    GameObject& modalText = kit.Text("ModalText", &panel, "", 40, 10, 360, 60, 40, kPriceGold);
     GameObject& ng = kit.Text("NGText", &panel, "not_enough_coins", 0, -48, 500, 44, 30, kWarning);
     ng.SetActive(false);
     GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = &panel, .sprite = "btn_small", .label = "unlock",

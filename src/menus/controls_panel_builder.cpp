@@ -4,6 +4,7 @@
 
 #include "menus/controls_panel.h"
 #include "platform/engine.h"
+#include "presentation/panel_fit.h"
 
 namespace topple {
 
@@ -40,8 +41,12 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
     const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 14, .sprite = "controls_panel", .w = 640,
             .h = 1000, .title = TextSpec{.text = "title", .y = 434, .w = 480, .h = 90, .size = 48}});
     GameObject& controlsPanel = *dialog.panel;
-    kit.Text("KeyHead", &controlsPanel, "key_head", 30, 334, 130, 50, 28);
-    kit.Text("PadHead", &controlsPanel, "pad_head", 190, 334, 180, 50, 28);
+    // Taller than what a tablet with a notch and a home bar leaves above the
+    // banner: the panel fits itself to the screen.
+    PanelFit& fit = controlsPanel.AddBehaviour<PanelFit>();
+    fit.above = fit.below = 500;
+    kit.Text("KeyHead", &controlsPanel, "key_head", 14, 334, 116, 50, 28);
+    kit.Text("PadHead", &controlsPanel, "pad_head", 178, 334, 204, 50, 28);
     static const char* const kActionNames[kControlActions] = {"p1_attack", "p1_dodge", "p2_attack", "p2_dodge",
                                                               "pause"};
     for (int i = 0; i < kControlActions; ++i) {
@@ -50,11 +55,11 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
         row.button.emplace();
         kit.Click(row);
         controls.BindButton(row, &ControlsPanel::PushBindBtn, i);
-        GameObject& name = kit.Text("Action", &row, kActionNames[i], -170, 0, 220, 80, 30);
+        GameObject& name = kit.Text("Action", &row, kActionNames[i], -166, 0, 236, 80, 28);
         name.text->color = {0.16f, 0.12f, 0.2f, 1};
-        GameObject& key = kit.Text("Key", &row, "", 30, 0, 130, 80, 30);
+        GameObject& key = kit.Text("Key", &row, "", 14, 0, 116, 80, 30);
         key.text->color = {0.16f, 0.12f, 0.2f, 1};
-        GameObject& pad = kit.Text("Pad", &row, "", 190, 0, 180, 80, 24);
+        GameObject& pad = kit.Text("Pad", &row, "", 178, 0, 204, 80, 27);
         pad.text->color = {0.16f, 0.12f, 0.2f, 1};
         controls.rows[i] = &row;
         controls.keyTexts[i] = &key;
@@ -65,7 +70,8 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
     GameObject& resetBtn = kit.Button({.name = "ResetBtn", .parent = &controlsPanel, .sprite = "btn_small",
             .label = "reset", .y = -430, .w = 240, .h = 90, .size = 38});
     controls.BindButton(resetBtn, &ControlsPanel::PushResetBtn);
-    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 296, 476, 76, 76);
+    // The close button in the panel's corner, a fingertip's tap area.
+    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 272, 452, 88, 88);
     controlsClose.button.emplace();
     controls.BindButton(controlsClose, &ControlsPanel::PushCloseBtn);
     SetAction(controlsClose, ButtonAction::Back);

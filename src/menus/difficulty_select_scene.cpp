@@ -48,6 +48,7 @@ void BuildDifficultySelectScene(SceneKit& kit) {
     back.button.emplace();
     ds.BindButton(back, &DifficultySelect::PushBackBtn);
     SetAction(back, ButtonAction::Back);
+    back.SetAnchor(UIAnchor::TopLeft);
     kit.Text("TitleText", &canvas, "title", 0, 462, 680, 80, 50);
 
     const char* names[5] = {"easy", "normal", "hard", "very_hard", "extreme"};
@@ -58,7 +59,10 @@ void BuildDifficultySelectScene(SceneKit& kit) {
                                     y, 520, 130);
         btn.button.emplace();
         ds.BindButton(btn, &DifficultySelect::PushBtnHandler, d);
-        kit.Text("Label", &btn, names[d - 1], -56, 4, 300, 70, 42);
+        // The name keeps between the lock's place on the left and the
+        // difficulty's stars on the right (d stars, each 34 wide).
+        const float left = -180, right = 218 - 34.f * d;
+        kit.Text("Label", &btn, names[d - 1], (left + right) / 2, 4, right - left, 70, kit.japanese() ? 38 : 42);
         if (d == 1) continue;
         btn.button->interactable = false;  // until the difficulty before is cleared
         GameObject& cover = kit.Image("LockBtnWrap" + std::to_string(d), &canvas, "select_diff_lock", 0, y, 520, 130);

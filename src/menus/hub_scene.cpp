@@ -59,6 +59,7 @@ void BuildHubScene(SceneKit& kit) {
     GameObject& canvas = kit.Canvas({.name = "Canvas"});
     GameObject& stageText = kit.Text("StageText", &canvas, Verbatim(kit.T("stage") + " 1"), 0, kTitleY, 700, 120, 80, kGold);
 
+
     GameObject& vs = kit.Image("VsBadge", &canvas, "hub_vs", 0, 10, 150, 133);
     kit.Text("VsText", &vs, "vs", 0, 2, 140, 90, 56);
 
@@ -66,6 +67,11 @@ void BuildHubScene(SceneKit& kit) {
     GameObject& name1 = kit.Text("Player1Name", &plate1, "", 0, 2, 260, 70, 40);
     GameObject& plate2 = kit.Image("Player2Plate", &canvas, "hub_nameplate", kHubFighterX * 100, kPlateY, 280, 84);
     GameObject& name2 = kit.Text("Player2Name", &plate2, "", 0, 2, 260, 70, 40);
+    // The names keep to the bottom edge, above the banner. The title and
+    // the map stay over the fighters, whose place is the same on every
+    // screen.
+    plate1.SetAnchor(UIAnchor::Bottom);
+    plate2.SetAnchor(UIAnchor::Bottom);
 
     // The map of the story ladder, shown by the hub in story mode.
     GameObject& road = kit.Image("StageRoad", &canvas, "hub_map", 0, kMapY, 680, 200);

@@ -12,11 +12,14 @@
 namespace topple {
 
 namespace {
-// The top bar: balance, free coins, how to play, sound.
+// The top bar: balance, free coins, how to play, sound. It keeps to the
+// top corners of the safe area, the name under it.
 constexpr float kTopY = 578;
-// The mode buttons stand above the banner ad along the bottom edge.
+// The mode buttons keep to the bottom edge, above the banner ad there.
 constexpr float kStoryY = -262;
 constexpr float kVsY = -404;
+// A close button's tap area: a fingertip, a little more than its art.
+constexpr float kCloseTap = 88;
 }  // namespace
 
 TextTable& TitleSceneTexts() {
@@ -83,6 +86,7 @@ void BuildTitleScene(SceneKit& kit) {
     coinBtn.FindChild("GetCoinBtnLabel")->localPosition.x = 32;
     coinBtn.FindChild("GetCoinBtnLabel")->text->color = {0.36f, 0.2f, 0.06f, 1};
     GameObject& coinWait = kit.Text("GetCoinText", &canvas, "", -190, kTopY - 172, 250, 44, 32);
+    for (GameObject* o : {&coinPlate, &plusText, &coinBtn, &coinWait}) o->SetAnchor(UIAnchor::TopLeft);
     GameObject& howToBtn = kit.Button({.name = "HowToBtn", .parent = &canvas, .sprite = "title_round",
             .label = Verbatim("?"), .x = 185, .y = kTopY, .w = 96, .h = 96, .size = 58});
     GameObject& soundBtn = kit.Image("SoundBtn", &canvas, "title_sound_on", 295, kTopY, 96, 96);
@@ -93,10 +97,12 @@ void BuildTitleScene(SceneKit& kit) {
     controlsBtn.button.emplace();
     kit.Click(controlsBtn);
     if (e.system.touchLayout) controlsBtn.SetActive(false);
+    for (GameObject* o : {&howToBtn, &soundBtn, &controlsBtn}) o->SetAnchor(UIAnchor::TopRight);
 
     // The name.
     GameObject& logo = kit.Image("Logo", &canvas, "title_logo", 0, 286, 620, 200);
     kit.Label(logo, Verbatim("TOPPLE"), 124, kGold);
+    logo.SetAnchor(UIAnchor::Top);
 
     // The modes.
     GameObject& storyBtn = kit.Button({.name = "StoryBtn", .parent = &canvas, .sprite = "title_btn_story",
@@ -107,6 +113,7 @@ void BuildTitleScene(SceneKit& kit) {
     GameObject& unlockVs = kit.Image("UnlockVSText", &canvas, "title_hint_plate", 0, kVsY - 92, 620, 64);
     kit.Label(unlockVs, "two_players_locked", 28);
     unlockVs.SetActive(false);
+    for (GameObject* o : {&storyBtn, &vsBtn, &unlockVs}) o->SetAnchor(UIAnchor::Bottom);
 
     title.BindButton(storyBtn, &Title::PushStoryModeBtn);
     title.BindButton(vsBtn, &Title::PushVSBtn);
@@ -127,7 +134,7 @@ void BuildTitleScene(SceneKit& kit) {
 
     // Dialogs. Each cover dims the title and takes every touch outside its panel.
     auto closeButton = [&](GameObject& panel, float x, float y, int key) {
-        GameObject& close = kit.Image("CloseBtn", &panel, "title_close", x, y, 76, 76);
+        GameObject& close = kit.Image("CloseBtn", &panel, "title_close", x, y, kCloseTap, kCloseTap);
         close.button.emplace();
         title.BindButton(close, &Title::PushModalCloseBtn, key);
     };

@@ -122,6 +122,22 @@ float GameObject::LayoutHeight() const {
     return h;
 }
 
+CanvasRect GameObject::CanvasBox() const {
+    float w, h, sx, sy;
+    Layout(w, h, sx, sy);
+    const Affine m = WorldMatrix();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        float px, py;
+        m.Apply((i & 1 ? 0.5f : -0.5f) * w, (i & 2 ? 0.5f : -0.5f) * h, px, py);
+        if (i == 0 || px < x0) x0 = px;
+        if (i == 0 || px > x1) x1 = px;
+        if (i == 0 || py < y0) y0 = py;
+        if (i == 0 || py > y1) y1 = py;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Vec3 GameObject::LaidOutLocalPosition() const {
     if (!ui) return localPosition;
     float w, h, sx, sy;

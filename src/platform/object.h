@@ -12,6 +12,7 @@
 #include "platform/math.h"
 #include "platform/picture.h"
 #include "platform/render/draw_list.h"
+#include "platform/screen.h"
 
 namespace topple {
 
@@ -133,6 +134,9 @@ public:
     // The rect as laid out on the current screen, canvas units.
     float LayoutWidth() const;
     float LayoutHeight() const;
+    // The laid-out rect on the current screen, canvas units: the box around
+    // it once its own and its parents' positions, scales and angles apply.
+    CanvasRect CanvasBox() const;
     int canvasOrder = 0;  // of a UI root: higher canvases draw on top
 
     std::optional<SpriteRenderer> sprite;

@@ -75,6 +75,12 @@ struct ScreenFit {
         px = x + (cx + kCanvasWidth / 2) * scale;
         py = y + (kCanvasHeight / 2 - cy) * scale;
     }
+    // A canvas box -> its box in output pixels: left, top (y down), size.
+    void CanvasToPixelBox(const CanvasRect& r, float& px, float& py, float& pw, float& ph) const {
+        CanvasToPixel(r.left, r.top(), px, py);
+        pw = r.width * scale;
+        ph = r.height * scale;
+    }
     // The inverse; false when the pixel lies in the border (cx, cy are
     // still set).
     bool PixelToCanvas(float px, float py, float& cx, float& cy) const {

@@ -1,6 +1,7 @@
 #include "presentation/scene_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "presentation/localize.h"
@@ -104,7 +105,8 @@ GameObject& SceneKit::Text(GameObject* parent, const TextSpec& t) {
 GameObject& SceneKit::Button(const ButtonSpec& b) {
     GameObject& o = Image(b.name, b.parent, b.sprite, b.x, b.y, b.w, b.h);
     o.button.emplace();
-    Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, b.h * 0.5f, b.size);
+    // The label's box: the band of the button it is centred in.
+    Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, std::max(b.h * 0.5f, b.h - 2 * std::fabs(b.labelY)), b.size);
     if (b.click) Click(o);
     return o;
 }

@@ -7,6 +7,7 @@
 
 #include "frontends/headless/protocol.h"
 #include "monetisation/ads_manager.h"
+#include "platform/ad_boxes.h"
 #include "platform/services/simulated_ads.h"
 
 namespace topple {
@@ -41,14 +42,17 @@ void AddAdCommands(HeadlessSession& session, Engine& engine) {
             case AdCover::Rewarded: onScreen = "rewarded"; break;
             case AdCover::None: break;
         }
-        return Ok({{"ads",
-                    {{"started", ads->started()},
-                     {"banner", ads->bannerManager->shown() ? "shown" : "hidden"},
-                     {"mrec", ads->rectanManager->shown() ? "shown" : "hidden"},
-                     {"interstitial", FullScreen(*ads->insteManager)},
-                     {"rewarded", FullScreen(*ads->rewardManager)},
-                     {"onScreen", onScreen},
-                     {"rewardsPaid", *rewardsPaid}}}});
+        json answer = {{"started", ads->started()},
+                       {"banner", ads->bannerManager->shown() ? "shown" : "hidden"},
+                       {"mrec", ads->rectanManager->shown() ? "shown" : "hidden"},
+                       {"interstitial", FullScreen(*ads->insteManager)},
+                       {"rewarded", FullScreen(*ads->rewardManager)},
+                       {"onScreen", onScreen},
+                       {"rewardsPaid", *rewardsPaid}};
+        // Where they take the screen, while they show.
+        if (ads->bannerManager->shown()) answer["bannerRect"] = PixelBox(e, BannerAdBox(e.SafeRect()));
+        if (ads->rectanManager->shown()) answer["mrecRect"] = PixelBox(e, MrecAdBox());
+        return Ok({{"ads", answer}});
     });
     session.AddCommand("ad-show", [&e, &session, rewardsPaid](const std::vector<std::string>& a, const std::string&) {
         const char* usage = "ad-show takes interstitial, rewarded, banner or mrec";

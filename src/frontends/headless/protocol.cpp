@@ -97,6 +97,13 @@ json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c
 
 }  // namespace
 
+std::array<double, 4> PixelBox(const Engine& e, const CanvasRect& box) {
+    const ScreenFit fit = ScreenFit::For(e.system.screenWidth, e.system.screenHeight);
+    float x, y, w, h;
+    fit.CanvasToPixelBox(box, x, y, w, h);
+    return {FloatForJson(x), FloatForJson(y), FloatForJson(w), FloatForJson(h)};
+}
+
 HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     Engine& e = engine_;
     // A full-screen ad covers the game: no game frame runs while it is on
@@ -228,6 +235,7 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
                   {"angle", JsonFloat(o->Angle())},
                   {"scale", json::array({JsonFloat(o->localScale.x), JsonFloat(o->localScale.y),
                                          JsonFloat(o->localScale.z)})}};
+        if (o->ui) j["rect"] = PixelBox(e, o->CanvasBox());
         if (o->sprite) {
             j["sprite"] = o->sprite->sprite;
             j["colour"] = ColorJson(o->sprite->color);

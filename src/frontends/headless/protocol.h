@@ -1,6 +1,7 @@
 // The headless protocol: one command in, one line of JSON out.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -59,6 +60,9 @@ void AddAdCommands(HeadlessSession& session, Engine& engine);
 void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads);
 
 std::string OkAnswer();
+// A canvas box on the game's current screen, in pixels: left, top (y
+// down from the screen's top-left corner), width, height.
+std::array<double, 4> PixelBox(const Engine& e, const CanvasRect& box);
 std::string ErrorAnswer(const std::string& message);
 
 }  // namespace topple

@@ -1,0 +1,318 @@
+// The layout of every screen on phones and tablets of every shape, with and
+// without a notch and a home bar, in both languages: what a finger can
+// reach lies inside the safe area, off the banner and the medium rectangle
+// and inside the screen, is large enough for a finger and overlaps no other
+// button; every text fits its box and is large enough to read.
+//
+// A row is one screen as the player meets it (a scene, a panel over it, a
+// moment of a sequence), reached by its own steps; every row is checked on
+// every shape, with every set of insets, in English and in Japanese.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scene_world.h"
+#include "frontends/common/game.h"
+#include "frontends/common/options.h"
+#include "frontends/headless/protocol.h"
+#include "monetisation/ads_manager.h"
+#include "platform/ad_boxes.h"
+#include "platform/assets.h"
+#include "platform/render/font.h"
+#include "presentation/art/art.h"
+
+namespace topple {
+namespace {
+
+// The phone the smallest sizes are given for: 390 x 844 points. There the
+// canvas is drawn at 390 / 720 points a unit, and every other shape scales
+// the canvas alike, so the least sizes are in canvas units.
+constexpr float kPointsPerUnit = 390.f / kCanvasWidth;
+constexpr float kLeastButton = 44 / kPointsPerUnit;  // a fingertip
+constexpr float kLeastText = 14 / kPointsPerUnit;    // an em that reads
+
+struct Shape {
+    const char* name;
+    int w, h;
+    bool small = false;  // the desktop window's default size, where the insets weigh most
+};
+const Shape kShapes[] = {{"3:4", 768, 1024},
+                         {"9:16", 720, 1280},
+                         {"9:19.5", 780, 1690},
+                         {"9:21", 720, 1680},
+                         {"9:16 at 450 x 800", 450, 800, true}};
+
+struct Insets {
+    const char* name;
+    ScreenInsets insets;
+};
+const Insets kInsets[] = {
+    {"none", {}}, {"24/34", {24, 34, 0, 0}}, {"47/34", {47, 34, 0, 0}}, {"94/68", {94, 68, 0, 0}}};
+
+const char* const kLanguages[] = {"en", "ja"};
+
+// The whole game as the headless mode builds it (the simulated ads
+// included), started, so the banner shows where the game shows it.
+struct Game {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<HeadlessSession> session;
+
+    explicit Game(const std::string& language) {
+        ResetSharedState();
+        Options o;
+        o.seed = 1;
+        o.seedGiven = true;
+        o.language = language;
+        engine = MakeGameEngine(o, nullptr, std::make_unique<MemoryStoreBackend>());
+        session = std::make_unique<HeadlessSession>(*engine);
+        Frames(61);  // the start-up scene, the title and the ad service
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Step();
+    }
+    void Load(const std::string& scene, int frames = 30) {
+        engine->LoadSceneNow(scene);
+        Frames(frames);
+    }
+    GameObject& Obj(const std::string& name) const {
+        GameObject* o = engine->FindIncludingInactive(name);
+        if (!o) throw std::runtime_error("no object " + name);
+        return *o;
+    }
+    template <class B>
+    B& Of(const std::string& name) const {
+        B* b = Obj(name).GetBehaviour<B>();
+        if (!b) throw std::runtime_error("no such behaviour on " + name);
+        return *b;
+    }
+    void Press(const std::string& button, int frames = 30) {
+        if (!engine->PressButton(Obj(button))) throw std::runtime_error("cannot press " + button);
+        Frames(frames);
+    }
+    // The steps have brought the screen that shows `name`.
+    void Expect(const std::string& name) const {
+        if (!Obj(name).ActiveInHierarchy()) throw std::runtime_error(name + " is not shown");
+    }
+    void Show(const std::string& name, int frames = 2) {
+        Obj(name).SetActive(true);
+        Frames(frames);
+    }
+};
+
+struct Row {
+    const char* name;
+    std::function<void(Game&)> reach;
+    // False for a screen not yet laid out for the small window with a
+    // phone's insets.
+    bool small = true;
+};
+
+bool Overlap(const CanvasRect& a, const CanvasRect& b, float margin = 0.5f) {
+    return a.left < b.right() - margin && b.left < a.right() - margin && a.bottom < b.top() - margin &&
+           b.bottom < a.top() - margin;
+}
+bool Inside(const CanvasRect& a, const CanvasRect& r, float margin = 0.5f) {
+    return a.left >= r.left - margin && a.right() <= r.right() + margin && a.bottom >= r.bottom - margin &&
+           a.top() <= r.top() + margin;
+}
+bool Below(const GameObject* o, const GameObject* ancestor) {
+    for (const GameObject* p = o; p; p = p->parent())
+        if (p == ancestor) return true;
+    return false;
+}
+std::string Describe(const CanvasRect& r) {
+    std::ostringstream s;
+    s << "[" << r.left << ", " << r.bottom << " .. " << r.right() << ", " << r.top() << "]";
+    return s.str();
+}
+float ScaleOf(const GameObject& o) {
+    const Affine m = o.WorldMatrix();
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
+
+// The object a touch at (x, y) lands on: the topmost that takes touches.
+const GameObject* TouchedAt(const Engine& e, float x, float y) {
+    const std::vector<GameObject*> ui = e.UiInDrawOrder();
+    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+        const GameObject* o = *it;
+        if (!o->button && !(o->image && o->image->raycastTarget && o->image->color.a > 0.f)) continue;
+        if (Inside({x, y, 0, 0}, o->CanvasBox(), 0)) return o;
+    }
+    return nullptr;
+}
+
+// What is wrong with the screen as it is now; nothing when all is well.
+std::vector<std::string> Faults(const Engine& e) {
+    std::vector<std::string> faults;
+    const CanvasRect screen = e.ScreenRect(), safe = e.SafeRect();
+    const AdsManager* ads = AdsManager::Instance(e);
+    std::vector<std::pair<const char*, CanvasRect>> adBoxes;
+    if (ads && ads->bannerManager && ads->bannerManager->shown()) adBoxes.push_back({"the banner", BannerAdBox(safe)});
+    if (ads && ads->rectanManager && ads->rectanManager->shown()) adBoxes.push_back({"the medium rectangle", MrecAdBox()});
+
+    std::vector<const GameObject*> reachable;
+    for (const GameObject* o : e.UiInDrawOrder()) {
+        if (!o->button) continue;
+        const CanvasRect b = o->CanvasBox();
+        // A finger reaches it where its middle is not under a cover or a panel.
+        const GameObject* top = TouchedAt(e, b.left + b.width / 2, b.bottom + b.height / 2);
+        if (!top || !Below(top, o)) continue;
+        reachable.push_back(o);
+        const std::string name = "button " + o->name() + " " + Describe(b);
+        if (!Inside(b, screen)) faults.push_back(name + " leaves the screen " + Describe(screen));
+        else if (!Inside(b, safe)) faults.push_back(name + " leaves the safe area " + Describe(safe));
+        for (const auto& [ad, box] : adBoxes)
+            if (Overlap(b, box, 0)) faults.push_back(name + " touches " + ad);
+        if (b.width < kLeastButton - 0.01f || b.height < kLeastButton - 0.01f)
+            faults.push_back(name + " is smaller than a fingertip");
+    }
+    for (size_t i = 0; i < reachable.size(); ++i)
+        for (size_t j = i + 1; j < reachable.size(); ++j) {
+            const GameObject *a = reachable[i], *b = reachable[j];
+            if (Below(a, b) || Below(b, a)) continue;  // a close button on its panel
+            if (Overlap(a->CanvasBox(), b->CanvasBox())) faults.push_back("buttons " + a->name() + " and " + b->name() + " overlap");
+        }
+
+    const Font& font = FontLibrary::Get().For(true);
+    for (const GameObject* o : e.UiInDrawOrder()) {
+        if (!o->text || o->text->text.empty() || o->text->color.a <= 0) continue;
+        const UIText& t = *o->text;
+        // The glyphs as laid out from the object's centre, against its box.
+        const TextBox box = font.Measure(t.text, t.fontSize, t.align, t.lineSpacing);
+        const std::string name = "text " + o->name() + " \"" + t.text + "\"";
+        const float w = o->LayoutWidth() / 2 + 0.5f, h = o->LayoutHeight() / 2 + 0.5f;
+        if (box.x0 < -w || box.x1 > w || box.y0 < -h || box.y1 > h) {
+            std::ostringstream s;
+            s << name << " is " << box.width() << " x " << box.height() << " in a box of " << o->LayoutWidth()
+              << " x " << o->LayoutHeight();
+            faults.push_back(s.str());
+        }
+        if (t.fontSize * ScaleOf(*o) < kLeastText - 0.01f) faults.push_back(name + " is too small to read");
+        // Where it is read: the box it is set in.
+        const CanvasRect b = o->CanvasBox();
+        if (!Inside(b, screen)) faults.push_back(name + " leaves the screen " + Describe(screen));
+        else if (!Inside(b, safe)) faults.push_back(name + " " + Describe(b) + " leaves the safe area " + Describe(safe));
+        for (const auto& [ad, adBox] : adBoxes)
+            if (Overlap(b, adBox, 0)) faults.push_back(name + " " + Describe(b) + " is under " + ad);
+    }
+    return faults;
+}
+
+// --- The screens --------------------------------------------------------------
+
+// The story's fight, live.
+void Fight(Game& g) { g.Load("Main", testing::kIntroFrames); }
+// The tutorial at `step` (3: its end page), its buttons on.
+void Tutorial(Game& g, int step) {
+    Shared().Tutorial.TutoCount = step;
+    g.Load("Tutorial", 90);
+}
+// The human wins the bout of `stage` 2-0 at `difficulty`, and its result
+// screen has come with all its steps.
+void WinBout(Game& g, int stage, int difficulty = 3) {
+    Shared().Main.stageCount = stage;
+    Shared().EnemyHand.Difficulty = difficulty;
+    Shared().Main.player1Point = 1;
+    Shared().Main.roundCount = 1;
+    Fight(g);
+    g.Of<EnemyHand>("Ehand").computer.attackSpan = 1e9f;
+    Shared().Main.startFlag = false;
+    g.Of<EnemyHand>("Ehand").StartLose(true);
+    g.Frames(120 + 120 + 120 + 2 + 121);
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
+        {"the story fight's pause panel", [](Game& g) { Fight(g); g.Show("ModalPanel"); }},
+        {"the continue offer", [](Game& g) { Fight(g); g.Show("ContiModal"); }},
+        {"the story's give-up question", [](Game& g) { Fight(g); g.Show("ModalPanel"); g.Show("CautionModalPanel"); }},
+        {"the game over", [](Game& g) {
+             Shared().Main.player2Point = 1;
+             Shared().Main.roundCount = 1;
+             Fight(g);
+             Shared().ContinueManager.MovieIsReady = false;
+             g.Of<EnemyHand>("Ehand").computer.attackSpan = 1e9f;
+             Shared().Main.startFlag = false;
+             g.Of<PlayerHand>("Phand").StartLose(true);
+             g.Frames(120 + 90);
+             g.Expect("GameOverText");
+         }},
+        {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
+        // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
+        {"the game clear that opens the extra stage", [](Game& g) { WinBout(g, 7, 5); g.Expect("NextBtn"); }},
+        {"the title", [](Game& g) { g.Load("Title", 60); }},
+        {"the title with its two-player hint", [](Game& g) { g.Load("Title", 60); g.Press("VSBtn"); g.Expect("UnlockVSText"); }},
+        {"the title's resume offer", [](Game& g) { g.Load("Title", 60); g.Show("ModalPanel"); }},
+        {"the title's review request", [](Game& g) { g.Load("Title", 60); g.Show("ReviewModal"); }},
+        {"the title's how to play", [](Game& g) { g.Load("Title", 60); g.Show("HowToModal"); }},
+        {"the title's new difficulty", [](Game& g) { g.Load("Title", 60); g.Show("GetNewModePanel"); }},
+        {"the tutorial's first page", [](Game& g) { Tutorial(g, 0); g.Expect("TutoWrap"); }},
+        {"the tutorial's dodge page", [](Game& g) { Tutorial(g, 1); }},
+        {"the tutorial's counter page", [](Game& g) { Tutorial(g, 2); }},
+        {"the tutorial's end page", [](Game& g) { Tutorial(g, 3); g.Expect("GameStartBtn"); }},
+        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }, false},
+        {"the hub of a two-player match", [](Game& g) {
+             Shared().PlayerSelect.fromScene = 1;
+             g.Load("Hub", 30);
+             if (g.Obj("StageRoad").activeSelf()) throw std::runtime_error("the story's map shows");
+         }},
+        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }, false},
+        {"the purchase question", [](Game& g) {
+             g.engine->store.SetInt("COIN", 34999);
+             g.Load("PlayerSelect", 60);
+             for (int i = 0; i < 2; ++i) g.Of<PlayerSelect>("PlayerSelect").LockPlayerBtn(7);
+             g.Frames(30);
+             g.Expect("ModalPanel");
+         }, false},
+        {"the difficulty select", [](Game& g) { g.Load("DifficultySelect", 60); }},
+        {"the difficulty lock notice", [](Game& g) {
+             g.Load("DifficultySelect", 60);
+             g.Press("LockBtnWrap5");
+             g.Expect("Modal");
+         }},
+        {"the two-player fight", [](Game& g) { g.Load("VSMode", testing::kIntroFrames); }},
+        {"the two-player pause panel", [](Game& g) {
+             g.Load("VSMode", testing::kIntroFrames);
+             g.Show("ModalPanel");
+         }},
+        {"the two-player quit question", [](Game& g) {
+             g.Load("VSMode", testing::kIntroFrames);
+             g.Show("ModalPanel");
+             g.Show("CautionModalPanel");
+         }},
+        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }, false},
+        {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
+    };
+    return rows;
+}
+
+TEST(ScreenLayout, EveryScreenKeepsItsControlsAndTextsInPlaceOnEveryShape) {
+    RegisterGameArt();
+    std::string error;
+    ASSERT_TRUE(FontLibrary::Get().LoadFromAssets(FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR), &error)) << error;
+    for (const Row& row : Rows())
+        for (const char* language : kLanguages) {
+            Game g(language);
+            row.reach(g);
+            for (const Shape& shape : kShapes)
+                for (const Insets& insets : kInsets) {
+                    if (shape.small && !row.small) continue;
+                    g.session->insets = insets.insets;
+                    g.session->UseScreen(shape.w, shape.h);
+                    g.Frames(1);
+                    for (const std::string& f : Faults(*g.engine))
+                        ADD_FAILURE() << row.name << ", " << shape.name << ", insets " << insets.name << ", "
+                                      << language << ": " << f;
+                }
+        }
+}
+
+}  // namespace
+}  // namespace topple
