@@ -50,8 +50,8 @@ void AddAdCommands(HeadlessSession& session, Engine& engine) {
                        {"onScreen", onScreen},
                        {"rewardsPaid", *rewardsPaid}};
         // Where they take the screen, while they show.
-        if (ads->bannerManager->shown()) answer["bannerRect"] = PixelBox(e, BannerAdBox(e.SafeRect()));
-        if (ads->rectanManager->shown()) answer["mrecRect"] = PixelBox(e, MrecAdBox());
+        if (ads->bannerManager->shown()) answer["bannerRect"] = ScreenPixelRect(e, BannerAdBox(e.SafeRect()));
+        if (ads->rectanManager->shown()) answer["mrecRect"] = ScreenPixelRect(e, MrecAdBox());
         return Ok({{"ads", answer}});
     });
     session.AddCommand("ad-show", [&e, &session, rewardsPaid](const std::vector<std::string>& a, const std::string&) {

@@ -97,7 +97,7 @@ json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c
 
 }  // namespace
 
-std::array<double, 4> PixelBox(const Engine& e, const CanvasRect& box) {
+std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box) {
     const ScreenFit fit = ScreenFit::For(e.system.screenWidth, e.system.screenHeight);
     float x, y, w, h;
     fit.CanvasToPixelBox(box, x, y, w, h);
@@ -235,7 +235,7 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
                   {"angle", JsonFloat(o->Angle())},
                   {"scale", json::array({JsonFloat(o->localScale.x), JsonFloat(o->localScale.y),
                                          JsonFloat(o->localScale.z)})}};
-        if (o->ui) j["rect"] = PixelBox(e, o->CanvasBox());
+        if (o->ui) j["rect"] = ScreenPixelRect(e, o->CanvasBox());
         if (o->sprite) {
             j["sprite"] = o->sprite->sprite;
             j["colour"] = ColorJson(o->sprite->color);

@@ -62,7 +62,7 @@ void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads);
 std::string OkAnswer();
 // A canvas box on the game's current screen, in pixels: left, top (y
 // down from the screen's top-left corner), width, height.
-std::array<double, 4> PixelBox(const Engine& e, const CanvasRect& box);
+std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box);
 std::string ErrorAnswer(const std::string& message);
 
 }  // namespace topple
