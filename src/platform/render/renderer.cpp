@@ -175,6 +175,16 @@ Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold
     // old texture goes first.
     atlas_.SetBeforeChange([this] {
         if (textPass_) Submit(*textPass_);
+        // Kept runs drawn with the atlas as it is would name a texture or
+        // glyphs it is about to let go of: they go first, so no kept call
+        // outlives what it names.
+        SDL_Texture* old = atlas_.texture();
+        for (auto it = layers_.begin(); it != layers_.end();) {
+            const auto& batches = it->second.batches;
+            const bool usesAtlas = std::any_of(batches.begin(), batches.end(),
+                                               [old](const Batch& b) { return b.texture == old; });
+            it = usesAtlas ? layers_.erase(it) : std::next(it);
+        }
     });
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;

@@ -157,7 +157,8 @@ private:
     };
     // A kept run. Its batches name the textures they were drawn with
     // (glyph atlas, sprite textures, pictures), kept by their owners: a run
-    // is sent again only while the atlas and the sprite-texture pool are of
+    // is let go before the atlas changes and when the sprite-texture pool
+    // moves on (its generation), and is sent again only while both are of
     // the generation it was drawn in (pictures stay while its items hold
     // them).
     struct Layer {
