@@ -26,6 +26,7 @@
 #include "platform/assets.h"
 #include "platform/render/font.h"
 #include "presentation/art/art.h"
+#include "presentation/save_notice.h"
 
 namespace topple {
 namespace {
@@ -57,11 +58,25 @@ const Insets kInsets[] = {
 
 const char* const kLanguages[] = {"en", "ja"};
 
+// Memory for the store, whose saves fail once told to.
+class TestStoreBackend final : public StoreBackend {
+public:
+    void Load(StoreMap& out, std::string&) override { out = saved; }
+    bool Save(const StoreMap& values, std::string& error) override {
+        if (fail) return error = "the disk is full", false;
+        saved = values;
+        return true;
+    }
+    StoreMap saved;
+    bool fail = false;
+};
+
 // The whole game as the headless mode builds it (the simulated ads
 // included), started, so the banner shows where the game shows it.
 struct Game {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<HeadlessSession> session;
+    TestStoreBackend* store = nullptr;
 
     explicit Game(const std::string& language) {
         ResetSharedState();
@@ -69,7 +84,9 @@ struct Game {
         o.seed = 1;
         o.seedGiven = true;
         o.language = language;
-        engine = MakeGameEngine(o, nullptr, std::make_unique<MemoryStoreBackend>());
+        auto backend = std::make_unique<TestStoreBackend>();
+        store = backend.get();
+        engine = MakeGameEngine(o, nullptr, std::move(backend));
         session = std::make_unique<HeadlessSession>(*engine);
         Frames(61);  // the start-up scene, the title and the ad service
     }
@@ -98,6 +115,11 @@ struct Game {
     // The steps have brought the screen that shows `name`.
     void Expect(const std::string& name) const {
         if (!Obj(name).ActiveInHierarchy()) throw std::runtime_error(name + " is not shown");
+    }
+    // Steps until `done`, at most `limit` frames.
+    void Until(const std::function<bool()>& done, int limit, const std::string& what) {
+        for (int i = 0; i < limit && !done(); ++i) engine->Step();
+        if (!done()) throw std::runtime_error(what + " never came");
     }
     void Show(const std::string& name, int frames = 2) {
         Obj(name).SetActive(true);
@@ -227,6 +249,20 @@ void WinBout(Game& g, int stage, int difficulty = 3) {
     g.Frames(120 + 120 + 120 + 2 + 121);
 }
 
+// Player `winner` of the two-player match wins its third round, and the
+// match's result banner has come.
+void WinMatch(Game& g, int winner) {
+    Shared().VSMain.roundCount = 4;
+    Shared().VSMain.player1Point = 2;
+    Shared().VSMain.player2Point = 2;
+    g.Load("VSMode", 1);
+    g.Until([&] { return Shared().VSMain.startFlag; }, 600, "the fight");
+    g.Obj(winner == 1 ? "EBody" : "PBody").SetLocalAngle(winner == 1 ? 300 : 80);
+    GameObject& banner = g.Obj(winner == 1 ? "StageClearText" : "GameOverText");
+    g.Until([&] { return banner.activeSelf(); }, 600, "the match's result");
+    g.Frames(60);  // the banner at its full size
+}
+
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
@@ -278,6 +314,12 @@ const std::vector<Row>& Rows() {
              g.Expect("Modal");
          }},
         {"the two-player fight", [](Game& g) { g.Load("VSMode", testing::kIntroFrames); }},
+        {"the two-player fight, live", [](Game& g) {
+             g.Load("VSMode", 1);
+             g.Until([] { return Shared().VSMain.startFlag; }, 600, "the fight");
+             g.Frames(32);  // the timer and the pause button half a second later
+             g.Expect("PauseBtn");
+         }},
         {"the two-player pause panel", [](Game& g) {
              g.Load("VSMode", testing::kIntroFrames);
              g.Show("ModalPanel");
@@ -289,6 +331,8 @@ const std::vector<Row>& Rows() {
          }},
         {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }, false},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
+        {"the two-player match won by player 1", [](Game& g) { WinMatch(g, 1); }},
+        {"the two-player match won by player 2", [](Game& g) { WinMatch(g, 2); }},
     };
     return rows;
 }
