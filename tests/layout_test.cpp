@@ -333,6 +333,18 @@ const std::vector<Row>& Rows() {
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
         {"the two-player match won by player 1", [](Game& g) { WinMatch(g, 1); }},
         {"the two-player match won by player 2", [](Game& g) { WinMatch(g, 2); }},
+        {"the extra stage's fight", [](Game& g) {
+             Shared().Main.stageCount = 8;
+             Fight(g);
+         }},
+        {"the extra stage won", [](Game& g) { WinBout(g, 8, 5); g.Expect("GameClearHomeBtn"); }},
+        {"the save notice over the title", [](Game& g) {
+             g.Load("Title", 60);
+             g.store->fail = true;
+             if (SaveProgress(*g.engine)) throw std::runtime_error("the save did not fail");
+             g.Frames(2);
+             g.Expect("SaveNoticeText");
+         }},
     };
     return rows;
 }
