@@ -24,7 +24,9 @@
 #include "monetisation/ads_manager.h"
 #include "platform/ad_boxes.h"
 #include "platform/assets.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/services/simulated_ads.h"
 #include "presentation/art/art.h"
 #include "presentation/save_notice.h"
 
@@ -169,8 +171,41 @@ const GameObject* TouchedAt(const Engine& e, float x, float y) {
     return nullptr;
 }
 
+// What is wrong with a full-screen ad the simulated network draws over the
+// game: its close button, and the texts it draws.
+std::vector<std::string> FullScreenAdFaults(const Engine& e, const SimulatedAdNetwork& net) {
+    std::vector<std::string> faults;
+    const CanvasRect screen = e.ScreenRect(), safe = e.SafeRect();
+    const CanvasRect close = AdCloseBox(safe);
+    const std::string button = "the ad's close button " + Describe(close);
+    if (!Inside(close, screen)) faults.push_back(button + " leaves the screen " + Describe(screen));
+    else if (!Inside(close, safe)) faults.push_back(button + " leaves the safe area " + Describe(safe));
+    if (close.width < kLeastButton - 0.01f || close.height < kLeastButton - 0.01f)
+        faults.push_back(button + " is smaller than a fingertip");
+
+    DrawList list;
+    net.Draw(list, screen, safe);
+    for (const DrawItem& it : list.items) {
+        if (it.kind != DrawItem::Kind::Text || it.text.empty()) continue;
+        const TextBox box = FontLibrary::Get().For(it.bold).Measure(it.text, it.fontSize, it.align, it.lineSpacing);
+        const CanvasRect b{it.xf.tx - it.w / 2, it.xf.ty - it.h / 2, it.w, it.h};
+        const std::string name = "the ad's text \"" + it.text + "\" " + Describe(b);
+        if (box.x0 < -it.w / 2 - 0.5f || box.x1 > it.w / 2 + 0.5f || box.y0 < -it.h / 2 - 0.5f || box.y1 > it.h / 2 + 0.5f)
+            faults.push_back(name + " does not fit its box");
+        if (it.fontSize < kLeastText - 0.01f) faults.push_back(name + " is too small to read");
+        if (!Inside(b, screen)) faults.push_back(name + " leaves the screen " + Describe(screen));
+        else if (!Inside(b, safe)) faults.push_back(name + " leaves the safe area " + Describe(safe));
+        if (Overlap(b, close, 0) && std::fabs(it.xf.tx - (close.left + close.width / 2)) > 0.5f)
+            faults.push_back(name + " is under the close button");
+    }
+    return faults;
+}
+
 // What is wrong with the screen as it is now; nothing when all is well.
-std::vector<std::string> Faults(const Engine& e) {
+std::vector<std::string> Faults(Engine& e) {
+    // A full-screen ad covers the game: only the ad is seen and touched.
+    if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e); net && net->covering())
+        return FullScreenAdFaults(e, *net);
     std::vector<std::string> faults;
     const CanvasRect screen = e.ScreenRect(), safe = e.SafeRect();
     const AdsManager* ads = AdsManager::Instance(e);
@@ -263,6 +298,22 @@ void WinMatch(Game& g, int winner) {
     g.Frames(60);  // the banner at its full size
 }
 
+// A full-screen ad of the simulated network over the title: the rewarded
+// video (`video`) or the interstitial, its load finished.
+SimulatedAdNetwork& FullScreenAd(Game& g, bool video) {
+    g.Load("Title", 60);
+    SimulatedAdNetwork* net = SimulatedAdNetwork::Of(*g.engine);
+    if (!net) throw std::runtime_error("the ads are not the simulated network's");
+    net->Advance(2);  // the loads the start of the ads asked for
+    g.Frames(2);
+    AdsManager& ads = AdsManager::Get(*g.engine);
+    if (video) ads.ShowRewardedAd([] {});
+    else ads.ShowInterstitial();
+    g.Frames(1);
+    if (!net->covering()) throw std::runtime_error("the ad did not show");
+    return *net;
+}
+
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
@@ -338,6 +389,15 @@ const std::vector<Row>& Rows() {
              Fight(g);
          }},
         {"the extra stage won", [](Game& g) { WinBout(g, 8, 5); g.Expect("GameClearHomeBtn"); }},
+        {"the interstitial", [](Game& g) { FullScreenAd(g, false); }},
+        {"the rewarded video counting down", [](Game& g) {
+             FullScreenAd(g, true).Advance(1.5);
+             if (SimulatedAdNetwork::Of(*g.engine)->rewardCountdown() != 4) throw std::runtime_error("no countdown");
+         }},
+        {"the rewarded video once it has paid out", [](Game& g) {
+             FullScreenAd(g, true).Advance(SimulatedAdNetwork::kRewardedSeconds + 0.5);
+             if (SimulatedAdNetwork::Of(*g.engine)->rewardCountdown() != 0) throw std::runtime_error("no reward");
+         }},
         {"the save notice over the title", [](Game& g) {
              g.Load("Title", 60);
              g.store->fail = true;
