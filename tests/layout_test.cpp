@@ -10,13 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <stb_image_write.h>
+
+#include "local_http_server.h"
 #include "scene_world.h"
 #include "frontends/common/game.h"
 #include "frontends/common/options.h"
@@ -29,6 +35,7 @@
 #include "platform/services/simulated_ads.h"
 #include "presentation/art/art.h"
 #include "presentation/save_notice.h"
+#include "state/save_data.h"
 
 namespace topple {
 namespace {
@@ -190,7 +197,8 @@ std::vector<std::string> FullScreenAdFaults(const Engine& e, const SimulatedAdNe
         const TextBox box = FontLibrary::Get().For(it.bold).Measure(it.text, it.fontSize, it.align, it.lineSpacing);
         const CanvasRect b{it.xf.tx - it.w / 2, it.xf.ty - it.h / 2, it.w, it.h};
         const std::string name = "the ad's text \"" + it.text + "\" " + Describe(b);
-        if (box.x0 < -it.w / 2 - 0.5f || box.x1 > it.w / 2 + 0.5f || box.y0 < -it.h / 2 - 0.5f || box.y1 > it.h / 2 + 0.5f)
+        const float w = it.w / 2 + 0.5f, h = it.h / 2 + 0.5f;
+        if (box.x0 < -w || box.x1 > w || box.y0 < -h || box.y1 > h)
             faults.push_back(name + " does not fit its box");
         if (it.fontSize < kLeastText - 0.01f) faults.push_back(name + " is too small to read");
         if (!Inside(b, screen)) faults.push_back(name + " leaves the screen " + Describe(screen));
@@ -314,6 +322,47 @@ SimulatedAdNetwork& FullScreenAd(Game& g, bool video) {
     return *net;
 }
 
+// The promotion server for the table's rows: its document for each
+// language points at a picture of w x h pixels.
+test_net::TestServer& PromotionServer() {
+    static test_net::TestServer server;
+    return server;
+}
+std::string PromotionPicture(int w, int h) {
+    std::string png;
+    const std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 200);
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    };
+    stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4);
+    return png;
+}
+// The title's promotion panel, its picture w x h pixels, decoded on the
+// picture worker: frames with short real sleeps until the panel shows.
+void PromotionPanel(Game& g, int w, int h) {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(v);
+    test_net::TestServer& server = PromotionServer();
+    if (!server.ok()) throw std::runtime_error("no promotion server");
+    const std::string picture = "/promo" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    server.SetReply(picture, test_net::Fixed("200 OK", PromotionPicture(w, h)));
+    const std::string document = R"({"adKey": true, "iosUrl": "itms-apps://apps.example/ios/a", )"
+                                 R"("androidUrl": "https://apps.example/android/a", "imgUrl": ")" +
+                                 server.Url(picture) + R"("})";
+    for (const char* path : {"/myAppAd/zorbelAd", "/myAppAd/zorbelAd?lang=ja"})
+        server.SetReply(path, test_net::Fixed("200 OK", document));
+    g.engine->settings.promotionBaseUrl = server.Url("/");
+    SaveData::SetTutorialDone(g.engine->store);
+    g.Load("Title", 1);
+    GameObject& panel = g.Obj("MyAppAdPanel");
+    for (int i = 0; i < 5000 && !panel.ActiveInHierarchy(); ++i) {
+        g.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g.Expect("MyAppAdPanel");
+    g.Frames(30);  // the panel's opening
+}
+
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
@@ -398,6 +447,8 @@ const std::vector<Row>& Rows() {
              FullScreenAd(g, true).Advance(SimulatedAdNetwork::kRewardedSeconds + 0.5);
              if (SimulatedAdNetwork::Of(*g.engine)->rewardCountdown() != 0) throw std::runtime_error("no reward");
          }},
+        {"the promotion panel with a tall picture", [](Game& g) { PromotionPanel(g, 300, 430); }},
+        {"the promotion panel with a wide picture", [](Game& g) { PromotionPanel(g, 640, 360); }},
         {"the save notice over the title", [](Game& g) {
              g.Load("Title", 60);
              g.store->fail = true;
