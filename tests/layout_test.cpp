@@ -393,7 +393,7 @@ const std::vector<Row>& Rows() {
         {"the tutorial's dodge page", [](Game& g) { Tutorial(g, 1); }},
         {"the tutorial's counter page", [](Game& g) { Tutorial(g, 2); }},
         {"the tutorial's end page", [](Game& g) { Tutorial(g, 3); g.Expect("GameStartBtn"); }},
-        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }, false},
+        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }},
         {"the hub of a two-player match", [](Game& g) {
              Shared().PlayerSelect.fromScene = 1;
              g.Load("Hub", 30);
