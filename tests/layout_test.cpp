@@ -399,14 +399,23 @@ const std::vector<Row>& Rows() {
              g.Load("Hub", 30);
              if (g.Obj("StageRoad").activeSelf()) throw std::runtime_error("the story's map shows");
          }},
-        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }, false},
+        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }},
+        {"the character select with a fighter highlighted", [](Game& g) {
+             g.Load("PlayerSelect", 60);
+             g.Press("PlayerIcon0");
+             g.Expect("PlayerData");
+         }},
+        {"the two-player character select", [](Game& g) {
+             Shared().PlayerSelect.fromScene = 1;
+             g.Load("PlayerSelect", 60);
+         }},
         {"the purchase question", [](Game& g) {
              g.engine->store.SetInt("COIN", 34999);
              g.Load("PlayerSelect", 60);
              for (int i = 0; i < 2; ++i) g.Of<PlayerSelect>("PlayerSelect").LockPlayerBtn(7);
              g.Frames(30);
              g.Expect("ModalPanel");
-         }, false},
+         }},
         {"the difficulty select", [](Game& g) { g.Load("DifficultySelect", 60); }},
         {"the difficulty lock notice", [](Game& g) {
              g.Load("DifficultySelect", 60);
