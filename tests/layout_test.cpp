@@ -50,13 +50,13 @@ constexpr float kLeastText = 14 / kPointsPerUnit;    // an em that reads
 struct Shape {
     const char* name;
     int w, h;
-    bool small = false;  // the desktop window's default size, where the insets weigh most
 };
+// The last is the desktop window's default size, where the insets weigh most.
 const Shape kShapes[] = {{"3:4", 768, 1024},
                          {"9:16", 720, 1280},
                          {"9:19.5", 780, 1690},
                          {"9:21", 720, 1680},
-                         {"9:16 at 450 x 800", 450, 800, true}};
+                         {"9:16 at 450 x 800", 450, 800}};
 
 struct Insets {
     const char* name;
@@ -139,9 +139,6 @@ struct Game {
 struct Row {
     const char* name;
     std::function<void(Game&)> reach;
-    // False for a screen not yet laid out for the small window with a
-    // phone's insets.
-    bool small = true;
 };
 
 bool Overlap(const CanvasRect& a, const CanvasRect& b, float margin = 0.5f) {
@@ -438,7 +435,7 @@ const std::vector<Row>& Rows() {
              g.Show("ModalPanel");
              g.Show("CautionModalPanel");
          }},
-        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }, false},
+        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
         {"the two-player match won by player 1", [](Game& g) { WinMatch(g, 1); }},
         {"the two-player match won by player 2", [](Game& g) { WinMatch(g, 2); }},
@@ -479,7 +476,6 @@ TEST(ScreenLayout, EveryScreenKeepsItsControlsAndTextsInPlaceOnEveryShape) {
             row.reach(g);
             for (const Shape& shape : kShapes)
                 for (const Insets& insets : kInsets) {
-                    if (shape.small && !row.small) continue;
                     g.session->insets = insets.insets;
                     g.session->UseScreen(shape.w, shape.h);
                     g.Frames(1);
