@@ -10,13 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <stb_image_write.h>
+
+#include "local_http_server.h"
 #include "scene_world.h"
 #include "frontends/common/game.h"
 #include "frontends/common/options.h"
@@ -24,8 +30,12 @@
 #include "monetisation/ads_manager.h"
 #include "platform/ad_boxes.h"
 #include "platform/assets.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/services/simulated_ads.h"
 #include "presentation/art/art.h"
+#include "presentation/save_notice.h"
+#include "state/save_data.h"
 
 namespace topple {
 namespace {
@@ -40,13 +50,13 @@ constexpr float kLeastText = 14 / kPointsPerUnit;    // an em that reads
 struct Shape {
     const char* name;
     int w, h;
-    bool small = false;  // the desktop window's default size, where the insets weigh most
 };
+// The last is the desktop window's default size, where the insets weigh most.
 const Shape kShapes[] = {{"3:4", 768, 1024},
                          {"9:16", 720, 1280},
                          {"9:19.5", 780, 1690},
                          {"9:21", 720, 1680},
-                         {"9:16 at 450 x 800", 450, 800, true}};
+                         {"9:16 at 450 x 800", 450, 800}};
 
 struct Insets {
     const char* name;
@@ -57,11 +67,25 @@ const Insets kInsets[] = {
 
 const char* const kLanguages[] = {"en", "ja"};
 
+// Memory for the store, whose saves fail once told to.
+class TestStoreBackend final : public StoreBackend {
+public:
+    void Load(StoreMap& out, std::string&) override { out = saved; }
+    bool Save(const StoreMap& values, std::string& error) override {
+        if (fail) return error = "the disk is full", false;
+        saved = values;
+        return true;
+    }
+    StoreMap saved;
+    bool fail = false;
+};
+
 // The whole game as the headless mode builds it (the simulated ads
 // included), started, so the banner shows where the game shows it.
 struct Game {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<HeadlessSession> session;
+    TestStoreBackend* store = nullptr;
 
     explicit Game(const std::string& language) {
         ResetSharedState();
@@ -69,7 +93,9 @@ struct Game {
         o.seed = 1;
         o.seedGiven = true;
         o.language = language;
-        engine = MakeGameEngine(o, nullptr, std::make_unique<MemoryStoreBackend>());
+        auto backend = std::make_unique<TestStoreBackend>();
+        store = backend.get();
+        engine = MakeGameEngine(o, nullptr, std::move(backend));
         session = std::make_unique<HeadlessSession>(*engine);
         Frames(61);  // the start-up scene, the title and the ad service
     }
@@ -99,6 +125,11 @@ struct Game {
     void Expect(const std::string& name) const {
         if (!Obj(name).ActiveInHierarchy()) throw std::runtime_error(name + " is not shown");
     }
+    // Steps until `done`, at most `limit` frames.
+    void Until(const std::function<bool()>& done, int limit, const std::string& what) {
+        for (int i = 0; i < limit && !done(); ++i) engine->Step();
+        if (!done()) throw std::runtime_error(what + " never came");
+    }
     void Show(const std::string& name, int frames = 2) {
         Obj(name).SetActive(true);
         Frames(frames);
@@ -108,9 +139,6 @@ struct Game {
 struct Row {
     const char* name;
     std::function<void(Game&)> reach;
-    // False for a screen not yet laid out for the small window with a
-    // phone's insets.
-    bool small = true;
 };
 
 bool Overlap(const CanvasRect& a, const CanvasRect& b, float margin = 0.5f) {
@@ -147,8 +175,42 @@ const GameObject* TouchedAt(const Engine& e, float x, float y) {
     return nullptr;
 }
 
+// What is wrong with a full-screen ad the simulated network draws over the
+// game: its close button, and the texts it draws.
+std::vector<std::string> FullScreenAdFaults(const Engine& e, const SimulatedAdNetwork& net) {
+    std::vector<std::string> faults;
+    const CanvasRect screen = e.ScreenRect(), safe = e.SafeRect();
+    const CanvasRect close = AdCloseBox(safe);
+    const std::string button = "the ad's close button " + Describe(close);
+    if (!Inside(close, screen)) faults.push_back(button + " leaves the screen " + Describe(screen));
+    else if (!Inside(close, safe)) faults.push_back(button + " leaves the safe area " + Describe(safe));
+    if (close.width < kLeastButton - 0.01f || close.height < kLeastButton - 0.01f)
+        faults.push_back(button + " is smaller than a fingertip");
+
+    DrawList list;
+    net.Draw(list, screen, safe);
+    for (const DrawItem& it : list.items) {
+        if (it.kind != DrawItem::Kind::Text || it.text.empty()) continue;
+        const TextBox box = FontLibrary::Get().For(it.bold).Measure(it.text, it.fontSize, it.align, it.lineSpacing);
+        const CanvasRect b{it.xf.tx - it.w / 2, it.xf.ty - it.h / 2, it.w, it.h};
+        const std::string name = "the ad's text \"" + it.text + "\" " + Describe(b);
+        const float w = it.w / 2 + 0.5f, h = it.h / 2 + 0.5f;
+        if (box.x0 < -w || box.x1 > w || box.y0 < -h || box.y1 > h)
+            faults.push_back(name + " does not fit its box");
+        if (it.fontSize < kLeastText - 0.01f) faults.push_back(name + " is too small to read");
+        if (!Inside(b, screen)) faults.push_back(name + " leaves the screen " + Describe(screen));
+        else if (!Inside(b, safe)) faults.push_back(name + " leaves the safe area " + Describe(safe));
+        if (Overlap(b, close, 0) && std::fabs(it.xf.tx - (close.left + close.width / 2)) > 0.5f)
+            faults.push_back(name + " is under the close button");
+    }
+    return faults;
+}
+
 // What is wrong with the screen as it is now; nothing when all is well.
-std::vector<std::string> Faults(const Engine& e) {
+std::vector<std::string> Faults(Engine& e) {
+    // A full-screen ad covers the game: only the ad is seen and touched.
+    if (const SimulatedAdNetwork* net = SimulatedAdNetwork::Of(e); net && net->covering())
+        return FullScreenAdFaults(e, *net);
     std::vector<std::string> faults;
     const CanvasRect screen = e.ScreenRect(), safe = e.SafeRect();
     const AdsManager* ads = AdsManager::Instance(e);
@@ -227,6 +289,77 @@ void WinBout(Game& g, int stage, int difficulty = 3) {
     g.Frames(120 + 120 + 120 + 2 + 121);
 }
 
+// Player `winner` of the two-player match wins its third round, and the
+// match's result banner has come.
+void WinMatch(Game& g, int winner) {
+    Shared().VSMain.roundCount = 4;
+    Shared().VSMain.player1Point = 2;
+    Shared().VSMain.player2Point = 2;
+    g.Load("VSMode", 1);
+    g.Until([&] { return Shared().VSMain.startFlag; }, 600, "the fight");
+    g.Obj(winner == 1 ? "EBody" : "PBody").SetLocalAngle(winner == 1 ? 300 : 80);
+    GameObject& banner = g.Obj(winner == 1 ? "StageClearText" : "GameOverText");
+    g.Until([&] { return banner.activeSelf(); }, 600, "the match's result");
+    g.Frames(60);  // the banner at its full size
+}
+
+// A full-screen ad of the simulated network over the title: the rewarded
+// video (`video`) or the interstitial, its load finished.
+SimulatedAdNetwork& FullScreenAd(Game& g, bool video) {
+    g.Load("Title", 60);
+    SimulatedAdNetwork* net = SimulatedAdNetwork::Of(*g.engine);
+    if (!net) throw std::runtime_error("the ads are not the simulated network's");
+    net->Advance(2);  // the loads the start of the ads asked for
+    g.Frames(2);
+    AdsManager& ads = AdsManager::Get(*g.engine);
+    if (video) ads.ShowRewardedAd([] {});
+    else ads.ShowInterstitial();
+    g.Frames(1);
+    if (!net->covering()) throw std::runtime_error("the ad did not show");
+    return *net;
+}
+
+// The promotion server for the table's rows: its document for each
+// language points at a picture of w x h pixels.
+test_net::TestServer& PromotionServer() {
+    static test_net::TestServer server;
+    return server;
+}
+std::string PromotionPicture(int w, int h) {
+    std::string png;
+    const std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 200);
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    };
+    stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4);
+    return png;
+}
+// The title's promotion panel, its picture w x h pixels, decoded on the
+// picture worker: frames with short real sleeps until the panel shows.
+void PromotionPanel(Game& g, int w, int h) {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(v);
+    test_net::TestServer& server = PromotionServer();
+    if (!server.ok()) throw std::runtime_error("no promotion server");
+    const std::string picture = "/promo" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    server.SetReply(picture, test_net::Fixed("200 OK", PromotionPicture(w, h)));
+    const std::string document = R"({"adKey": true, "iosUrl": "itms-apps://apps.example/ios/a", )"
+                                 R"("androidUrl": "https://apps.example/android/a", "imgUrl": ")" +
+                                 server.Url(picture) + R"("})";
+    for (const char* path : {"/myAppAd/zorbelAd", "/myAppAd/zorbelAd?lang=ja"})
+        server.SetReply(path, test_net::Fixed("200 OK", document));
+    g.engine->settings.promotionBaseUrl = server.Url("/");
+    SaveData::SetTutorialDone(g.engine->store);
+    g.Load("Title", 1);
+    GameObject& panel = g.Obj("MyAppAdPanel");
+    for (int i = 0; i < 5000 && !panel.ActiveInHierarchy(); ++i) {
+        g.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g.Expect("MyAppAdPanel");
+    g.Frames(30);  // the panel's opening
+}
+
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"the story fight", [](Game& g) { g.Load("Main", testing::kIntroFrames); }},
@@ -257,20 +390,29 @@ const std::vector<Row>& Rows() {
         {"the tutorial's dodge page", [](Game& g) { Tutorial(g, 1); }},
         {"the tutorial's counter page", [](Game& g) { Tutorial(g, 2); }},
         {"the tutorial's end page", [](Game& g) { Tutorial(g, 3); g.Expect("GameStartBtn"); }},
-        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }, false},
+        {"the hub of a story stage", [](Game& g) { g.Load("Hub", 30); g.Expect("StageRoad"); }},
         {"the hub of a two-player match", [](Game& g) {
              Shared().PlayerSelect.fromScene = 1;
              g.Load("Hub", 30);
              if (g.Obj("StageRoad").activeSelf()) throw std::runtime_error("the story's map shows");
          }},
-        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }, false},
+        {"the character select", [](Game& g) { g.Load("PlayerSelect", 60); }},
+        {"the character select with a fighter highlighted", [](Game& g) {
+             g.Load("PlayerSelect", 60);
+             g.Press("PlayerIcon0");
+             g.Expect("PlayerData");
+         }},
+        {"the two-player character select", [](Game& g) {
+             Shared().PlayerSelect.fromScene = 1;
+             g.Load("PlayerSelect", 60);
+         }},
         {"the purchase question", [](Game& g) {
              g.engine->store.SetInt("COIN", 34999);
              g.Load("PlayerSelect", 60);
              for (int i = 0; i < 2; ++i) g.Of<PlayerSelect>("PlayerSelect").LockPlayerBtn(7);
              g.Frames(30);
              g.Expect("ModalPanel");
-         }, false},
+         }},
         {"the difficulty select", [](Game& g) { g.Load("DifficultySelect", 60); }},
         {"the difficulty lock notice", [](Game& g) {
              g.Load("DifficultySelect", 60);
@@ -278,6 +420,12 @@ const std::vector<Row>& Rows() {
              g.Expect("Modal");
          }},
         {"the two-player fight", [](Game& g) { g.Load("VSMode", testing::kIntroFrames); }},
+        {"the two-player fight, live", [](Game& g) {
+             g.Load("VSMode", 1);
+             g.Until([] { return Shared().VSMain.startFlag; }, 600, "the fight");
+             g.Frames(32);  // the timer and the pause button half a second later
+             g.Expect("PauseBtn");
+         }},
         {"the two-player pause panel", [](Game& g) {
              g.Load("VSMode", testing::kIntroFrames);
              g.Show("ModalPanel");
@@ -287,8 +435,33 @@ const std::vector<Row>& Rows() {
              g.Show("ModalPanel");
              g.Show("CautionModalPanel");
          }},
-        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }, false},
+        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
+        {"the two-player match won by player 1", [](Game& g) { WinMatch(g, 1); }},
+        {"the two-player match won by player 2", [](Game& g) { WinMatch(g, 2); }},
+        {"the extra stage's fight", [](Game& g) {
+             Shared().Main.stageCount = 8;
+             Fight(g);
+         }},
+        {"the extra stage won", [](Game& g) { WinBout(g, 8, 5); g.Expect("GameClearHomeBtn"); }},
+        {"the interstitial", [](Game& g) { FullScreenAd(g, false); }},
+        {"the rewarded video counting down", [](Game& g) {
+             FullScreenAd(g, true).Advance(1.5);
+             if (SimulatedAdNetwork::Of(*g.engine)->rewardCountdown() != 4) throw std::runtime_error("no countdown");
+         }},
+        {"the rewarded video once it has paid out", [](Game& g) {
+             FullScreenAd(g, true).Advance(SimulatedAdNetwork::kRewardedSeconds + 0.5);
+             if (SimulatedAdNetwork::Of(*g.engine)->rewardCountdown() != 0) throw std::runtime_error("no reward");
+         }},
+        {"the promotion panel with a tall picture", [](Game& g) { PromotionPanel(g, 300, 430); }},
+        {"the promotion panel with a wide picture", [](Game& g) { PromotionPanel(g, 640, 360); }},
+        {"the save notice over the title", [](Game& g) {
+             g.Load("Title", 60);
+             g.store->fail = true;
+             if (SaveProgress(*g.engine)) throw std::runtime_error("the save did not fail");
+             g.Frames(2);
+             g.Expect("SaveNoticeText");
+         }},
     };
     return rows;
 }
@@ -303,7 +476,6 @@ TEST(ScreenLayout, EveryScreenKeepsItsControlsAndTextsInPlaceOnEveryShape) {
             row.reach(g);
             for (const Shape& shape : kShapes)
                 for (const Insets& insets : kInsets) {
-                    if (shape.small && !row.small) continue;
                     g.session->insets = insets.insets;
                     g.session->UseScreen(shape.w, shape.h);
                     g.Frames(1);

@@ -185,8 +185,9 @@ void BuildVersusScene(SceneKit& kit) {
     ph.BindButtons(p1Atk, p1Avoid);
     eh.BindButtons(p2Atk, p2Avoid);
 
-    // The pause button, on the floor between the pedestals, within reach of both.
-    GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 290, 0, 90, 90);
+    // The pause button, on the floor between the pedestals, within reach of
+    // both; drawn at 0.85, it is 96 wide to stay a fingertip.
+    GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 290, 0, 96, 96);
     Turn(pauseBtn, kFacingP1, 0.85f);
     pauseBtn.button.emplace();
     main.BindButton(pauseBtn, &MatchCore::PushPauseBtn);
@@ -198,8 +199,8 @@ void BuildVersusScene(SceneKit& kit) {
     GameObject& countText = kit.Ui("CountText", &countWrap, 0, 0, 150, 90);
     HiddenText(countText, "30");
     // Its plates lie where a banner's do, so a round's winner banner covers them.
-    b.Plate("CountP1", countWrap, "timer_bg", kPlateOffset, kFacingP1, 0.76f, 150, 100, 64, kWhite, countText);
-    b.Plate("CountP2", countWrap, "timer_bg", -kPlateOffset, kFacingP2, 0.76f, 150, 100, 64, kWhite, countText);
+    b.Plate("CountP1", countWrap, "timer_bg", kPlateOffset, kFacingP1, 0.76f, 150, 110, 64, kWhite, countText);
+    b.Plate("CountP2", countWrap, "timer_bg", -kPlateOffset, kFacingP2, 0.76f, 150, 110, 64, kWhite, countText);
     countWrap.SetActive(false);
 
     // Win marks at each player's left, outermost first, with the player's

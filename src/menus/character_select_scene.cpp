@@ -33,10 +33,12 @@ namespace {
 // centred.
 constexpr float kColumnX[4] = {-258, -86, 86, 258};
 constexpr float kStoryRow2X[3] = {-172, 0, 172};
-// Set close under the highlighted fighter's card: the whole screen keeps
-// to the top edge, and what is left above the banner is little on a
-// tablet with a notch and a home bar.
-constexpr float kRowY[2] = {-37, -241};
+// Set close under the highlighted fighter's card and close to each other:
+// the whole screen keeps to the top edge, and what is left above the
+// banner is little on a tablet with a notch and a home bar, and least in
+// the desktop window's default size with a phone's insets.
+constexpr float kRowY[2] = {-4, -194};
+constexpr float kDataY = 260;  // the highlighted fighter, under the title
 constexpr float kTileW = 160, kTileH = 180;
 const Color kPriceGold{1.f, 0.85f, 0.3f, 1};
 const Color kWarning{1.f, 0.45f, 0.4f, 1};
@@ -77,12 +79,12 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     GameObject& coinText = kit.Text("CoinText", &plate, "", 26, 0, 180, 60, 42, kPriceGold);
 
     GameObject& title = kit.Text("TitleText", &canvas, "title", 0, 462, 680, 80, 50);
-    GameObject& please = kit.Text("PleaseSelectText", &canvas, "tap_a_fighter", 0, 236, 680, 70, 40);
+    GameObject& please = kit.Text("PleaseSelectText", &canvas, "tap_a_fighter", 0, kDataY, 680, 70, 40);
     title.SetAnchor(UIAnchor::Top);
     please.SetAnchor(UIAnchor::Top);
 
     // The highlighted fighter.
-    GameObject& data = kit.Ui("PlayerData", &canvas, 0, 236, kCanvasWidth, 320);
+    GameObject& data = kit.Ui("PlayerData", &canvas, 0, kDataY, kCanvasWidth, 320);
     data.SetAnchor(UIAnchor::Top);
     GameObject& frame = kit.Image("PortraitFrame", &data, "portrait_frame", -190, 0, 220, 260);
     frame.image->raycastTarget = false;
@@ -119,7 +121,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         icon.AddBehaviour<IconAnimator>();
         ps.BindButton(icon, &PlayerSelect::PlayerBtnHandler, k);
         BuildPlayerImg(kit, n + "Img", &icon, -6, -40, 54, k);
-        kit.Text(n + "Name", &icon, Verbatim(CharacterName(k)), 0, -60, kTileW - 20, 40, 26);
+        // Readable still at the least of the highlighted tile's bob (0.94).
+        kit.Text(n + "Name", &icon, Verbatim(CharacterName(k)), 0, -60, kTileW - 20, 40, 28);
         ps.playerIcon[k] = &icon;
         ps.dataDetail[k] = "select_card" + std::to_string(k);
     }
@@ -133,7 +136,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
         c.localScale = {0.55f, 0.55f, 1};
         c.image->raycastTarget = false;
         const std::string price = std::to_string(ps.PriceOf(k));
-        kit.Text("Price", &lock, Verbatim(price), 12, -28, 100, 40, price.size() > 4 ? 24 : 27, kPriceGold);
+        kit.Text("Price", &lock, Verbatim(price), 12, -28, 100, 40, price.size() > 4 ? 26 : 27, kPriceGold);
         ps.playerLockIcon[k - 1] = &lock;
     }
     ps.playerLockIcon[6]->SetActive(false);

@@ -35,22 +35,28 @@ TextTable& ControlsPanelTexts() {
     return texts;
 }
 
+namespace {
+constexpr float kPanelH = 940;
+}  // namespace
+
 ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& opener) {
     ControlsPanel& controls = owner.AddBehaviour<ControlsPanel>();
     controls.BindButton(opener, &ControlsPanel::PushControlsBtn);
     const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 14, .sprite = "controls_panel", .w = 640,
-            .h = 1000, .title = TextSpec{.text = "title", .y = 434, .w = 480, .h = 90, .size = 48}});
+            .h = kPanelH, .title = TextSpec{.text = "title", .y = 404, .w = 480, .h = 90, .size = 48}});
     GameObject& controlsPanel = *dialog.panel;
     // Taller than what a tablet with a notch and a home bar leaves above the
-    // banner: the panel fits itself to the screen.
+    // banner: the panel fits itself to the screen. Its rows are set close
+    // so that even in the desktop window with a phone's insets it is drawn
+    // large enough for its texts to read and its buttons to take a finger.
     PanelFit& fit = controlsPanel.AddBehaviour<PanelFit>();
-    fit.above = fit.below = 500;
-    kit.Text("KeyHead", &controlsPanel, "key_head", 14, 334, 116, 50, 28);
-    kit.Text("PadHead", &controlsPanel, "pad_head", 178, 334, 204, 50, 28);
+    fit.above = fit.below = kPanelH / 2;
+    kit.Text("KeyHead", &controlsPanel, "key_head", 14, 304, 116, 50, 28);
+    kit.Text("PadHead", &controlsPanel, "pad_head", 178, 304, 204, 50, 28);
     static const char* const kActionNames[kControlActions] = {"p1_attack", "p1_dodge", "p2_attack", "p2_dodge",
                                                               "pause"};
     for (int i = 0; i < kControlActions; ++i) {
-        const float y = 262.f - 116.f * static_cast<float>(i);
+        const float y = 232.f - 108.f * static_cast<float>(i);
         GameObject& row = kit.Image("BindBtn" + std::to_string(i), &controlsPanel, "controls_row", 0, y, 580, 100);
         row.button.emplace();
         kit.Click(row);
@@ -65,13 +71,13 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
         controls.keyTexts[i] = &key;
         controls.padTexts[i] = &pad;
     }
-    GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -318, 580, 90, 28);
+    GameObject& controlsHint = kit.Text("Hint", &controlsPanel, "", 0, -316, 580, 90, 28);
     controlsHint.text->lineSpacing = 1.25f;
     GameObject& resetBtn = kit.Button({.name = "ResetBtn", .parent = &controlsPanel, .sprite = "btn_small",
-            .label = "reset", .y = -430, .w = 240, .h = 90, .size = 38});
+            .label = "reset", .y = -414, .w = 240, .h = 90, .size = 38});
     controls.BindButton(resetBtn, &ControlsPanel::PushResetBtn);
     // The close button in the panel's corner, a fingertip's tap area.
-    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 272, 452, 88, 88);
+    GameObject& controlsClose = kit.Image("CloseBtn", &controlsPanel, "title_close", 272, 422, 88, 88);
     controlsClose.button.emplace();
     controls.BindButton(controlsClose, &ControlsPanel::PushCloseBtn);
     SetAction(controlsClose, ButtonAction::Back);

@@ -54,8 +54,9 @@ public:
     // marked at the nearest one).
     static int PinIndex(int stageCount, size_t positions);
 
-    // The stage text moves up by this much in story mode (half a world unit).
-    static constexpr float kStoryTitleLift = 50;
+    // The stage text moves up by this much in story mode, over the map and
+    // still inside the safe area of the desktop window with a phone's insets.
+    static constexpr float kStoryTitleLift = 30;
     static constexpr float kDelay = 2.f;         // scaled seconds before the match
     static constexpr float kFadeInterval = 0.2f;
 

@@ -57,7 +57,7 @@ void BuildHubScene(SceneKit& kit) {
     }
 
     GameObject& canvas = kit.Canvas({.name = "Canvas"});
-    GameObject& stageText = kit.Text("StageText", &canvas, Verbatim(kit.T("stage") + " 1"), 0, kTitleY, 700, 120, 80, kGold);
+    GameObject& stageText = kit.Text("StageText", &canvas, Verbatim(kit.T("stage") + " 1"), 0, kTitleY, 700, 96, 80, kGold);
 
 
     GameObject& vs = kit.Image("VsBadge", &canvas, "hub_vs", 0, 10, 150, 133);

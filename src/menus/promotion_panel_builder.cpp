@@ -4,6 +4,7 @@
 
 #include "monetisation/my_app_ad.h"
 #include "platform/engine.h"
+#include "presentation/panel_fit.h"
 
 namespace topple {
 
@@ -19,11 +20,16 @@ MyAppAd& BuildPromotionPanel(SceneKit& kit, GameObject& owner, GameObject& canva
     picture.image.emplace();
     picture.image->raw = true;
     picture.button.emplace();
-    GameObject& promoClose = kit.Image("MyAppAdCloseBtn", &frame, "title_close", 296, 426, 84, 84);
+    GameObject& promoClose = kit.Image("MyAppAdCloseBtn", &frame, "title_close", 296, 426, 90, 90);
     promoClose.button.emplace();
     kit.Click(promoClose);
     promo.SetActive(false);
     MyAppAd& myAppAd = owner.AddBehaviour<MyAppAd>();
+    // The tallest picture with its close button above it, kept between the
+    // safe area's top and the banner, smaller only where it must be.
+    PanelFit& fit = frame.AddBehaviour<PanelFit>();
+    fit.above = myAppAd.pictureMaxHeight / 2 + MyAppAd::kCloseGap + promoClose.rectHeight;
+    fit.below = myAppAd.pictureMaxHeight / 2 + myAppAd.frameBorder;
     myAppAd.BindButton(picture, &MyAppAd::PushMyAppAd);
     myAppAd.BindButton(promoClose, &MyAppAd::PushCloseBtn);
     myAppAd.ModalPanel = &promo;

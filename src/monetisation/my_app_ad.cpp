@@ -145,9 +145,11 @@ void MyAppAd::ShowPicture(const std::shared_ptr<const Picture>& picture) {
         Frame->rectWidth = w + 2 * frameBorder;
         Frame->rectHeight = h + 2 * frameBorder;
     }
+    // The close button on the frame's top right corner, standing on the
+    // picture's top edge: a tap on it never lands on the picture.
     if (CloseBtn) {
         CloseBtn->localPosition.x = w / 2 + frameBorder - 6;
-        CloseBtn->localPosition.y = h / 2 + frameBorder - 6;
+        CloseBtn->localPosition.y = h / 2 + CloseBtn->rectHeight / 2 + kCloseGap;
     }
     ModalPanel->SetActive(true);
 }

@@ -32,8 +32,10 @@ public:
     GameObject* ModalPanel = nullptr;  // hidden until its picture has arrived
     GameObject* RawImg = nullptr;      // shows the picture; tapping it opens the store page
     GameObject* Frame = nullptr;       // the picture's border, around RawImg
-    GameObject* CloseBtn = nullptr;    // on the frame's top-right corner
+    GameObject* CloseBtn = nullptr;    // on the frame's top-right corner, above the picture
     float frameBorder = 10;
+    // Between the picture's top edge and the close button's bottom.
+    static constexpr float kCloseGap = 2;
     std::array<GameObject*, 2> IconRawImg{};
     // The picture is fitted into this box (canvas units), keeping its shape.
     float pictureMaxWidth = 600, pictureMaxHeight = 860;

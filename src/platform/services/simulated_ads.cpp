@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ad_boxes.h"
 #include "platform/engine.h"
 
 namespace topple {
@@ -12,13 +13,13 @@ namespace {
 // Where the ads sit (canvas units, origin at the centre, y up): a phone's
 // 320 x 50 banner on the bottom of the safe area and 300 x 250 rectangle in
 // the middle, on a 390-point screen; the close button in the safe area's
-// top right corner.
+// top right corner (platform/ad_boxes.h).
 constexpr float kBannerW = 590, kBannerH = 92;
 constexpr float kMrecW = 554, kMrecH = 462, kMrecY = 0;
-constexpr float kCloseW = 168, kCloseH = 72;
+constexpr float kCloseW = kAdCloseWidth, kCloseH = kAdCloseHeight;
 float BannerY(const CanvasRect& safe) { return safe.bottom + kBannerH / 2; }
-float CloseX(const CanvasRect& safe) { return safe.right() - 24 - kCloseW / 2; }
-float CloseY(const CanvasRect& safe) { return safe.top() - 24 - kCloseH / 2; }
+float CloseX(const CanvasRect& safe) { return AdCloseBox(safe).left + kCloseW / 2; }
+float CloseY(const CanvasRect& safe) { return AdCloseBox(safe).bottom + kCloseH / 2; }
 
 const Color kTestGreen{0.16f, 0.55f, 0.34f, 1};
 const Color kDarkGreen{0.07f, 0.25f, 0.15f, 1};
