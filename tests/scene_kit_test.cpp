@@ -86,8 +86,8 @@ TEST(SceneKitCanvases, ACanvasHoldsASafeAreaOnlyWhenItSaysSo) {
     EXPECT_EQ(plain.canvasOrder, -1000);
 
     const DialogParts d = kit.Dialog({.name = "Ask", .order = 12, .sprite = "panel_small",
-            .title = TextSpec{.text = "yes", .y = 152, .w = 440, .h = 70},
-            .message = TextSpec{.name = "Question", .y = 40, .w = 500, .h = 90, .size = 34}});
+            .title = TextLayout{.text = "yes", .y = 152, .w = 440, .h = 70},
+            .message = TextLayout{.name = "Question", .y = 40, .w = 500, .h = 90, .size = 34}});
     EXPECT_FALSE(d.cover.activeSelf());
     EXPECT_EQ(d.cover.canvasOrder, 12);
     ASSERT_NE(d.panel, nullptr);

@@ -185,7 +185,7 @@ void BuildMainScene(SceneKit& kit) {
     // The pause panel, over everything of the fight.
     // A dialog's cover dims the fight and takes every touch outside the panel.
     const DialogParts pause = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel", .w = 600, .h = 700,
-            .title = TextSpec{.text = "paused", .y = 290, .w = 540, .h = 90, .size = 52}});
+            .title = TextLayout{.text = "paused", .y = 290, .w = 540, .h = 90, .size = 52}});
     GameObject& restart = kit.Button({.name = "ReStartBtn", .parent = pause.panel, .sprite = "btn_plain",
             .label = "resume", .y = 40, .w = 360, .h = 110, .size = 44});
     GameObject& preExit = kit.Button({.name = "PreExitBtn", .parent = pause.panel, .sprite = "btn_plain",
@@ -195,8 +195,8 @@ void BuildMainScene(SceneKit& kit) {
     main.BindButton(preExit, &MatchCore::PushPreExitBtn);
 
     const DialogParts giveUp = kit.Dialog({.name = "CautionModalPanel", .order = 11, .sprite = "panel_small",
-            .title = TextSpec{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
-            .message = TextSpec{.text = "give_up_message", .y = 40, .w = 520, .h = 90, .size = 28}});
+            .title = TextLayout{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
+            .message = TextLayout{.text = "give_up_message", .y = 40, .w = 520, .h = 90, .size = 28}});
     GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
             .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
     GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",
@@ -207,8 +207,8 @@ void BuildMainScene(SceneKit& kit) {
 
     // The continue offer, after a lost bout.
     const DialogParts conti = kit.Dialog({.name = "ContiModal", .order = 12, .sprite = "panel", .w = 600, .h = 700,
-            .title = TextSpec{.text = "continue_title", .y = 290, .w = 540, .h = 90, .size = 52},
-            .message = TextSpec{.text = "continue_message", .y = 140, .w = 540, .h = 160, .size = 32,
+            .title = TextLayout{.text = "continue_title", .y = 290, .w = 540, .h = 90, .size = 52},
+            .message = TextLayout{.text = "continue_message", .y = 140, .w = 540, .h = 160, .size = 32,
                     .lineSpacing = 1.3f}});
     kit.Image("VideoIcon", conti.panel, "video_icon", 0, 22, 96, 77);
     GameObject& contiYes = kit.Button({.name = "ContinueBtn", .parent = conti.panel, .sprite = "btn_plain",

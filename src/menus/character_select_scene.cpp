@@ -153,8 +153,8 @@ void BuildCharacterSelectScene(SceneKit& kit) {
 
     // The purchase dialog.
     const DialogParts dialog = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small", .y = 40,
-            .title = TextSpec{.name = "ModalTitle", .y = 146, .w = 500, .h = 64, .size = 44},
-            .message = TextSpec{.name = "ModalQuestion", .text = "unlock_question", .y = 72, .w = 500, .h = 50,
+            .title = TextLayout{.name = "ModalTitle", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextLayout{.name = "ModalQuestion", .text = "unlock_question", .y = 72, .w = 500, .h = 50,
                     .size = kit.japanese() ? 28.f : 32.f}});
     GameObject& panel = *dialog.panel;
     // The balance against the price ("34999/35000" at the most), clear of its coin.

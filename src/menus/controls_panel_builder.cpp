@@ -43,7 +43,7 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
     ControlsPanel& controls = owner.AddBehaviour<ControlsPanel>();
     controls.BindButton(opener, &ControlsPanel::PushControlsBtn);
     const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 14, .sprite = "controls_panel", .w = 640,
-            .h = kPanelH, .title = TextSpec{.text = "title", .y = 404, .w = 480, .h = 90, .size = 48}});
+            .h = kPanelH, .title = TextLayout{.text = "title", .y = 404, .w = 480, .h = 90, .size = 48}});
     GameObject& controlsPanel = *dialog.panel;
     // Taller than what a tablet with a notch and a home bar leaves above the
     // banner: the panel fits itself to the screen. Its rows are set close

@@ -74,8 +74,8 @@ void BuildDifficultySelectScene(SceneKit& kit) {
 
     // The lock notice.
     const DialogParts notice = kit.Dialog({.name = "Modal", .order = 10, .sprite = "panel_small", .y = 40,
-            .title = TextSpec{.name = "ModalTitle", .text = "locked", .y = 146, .w = 500, .h = 64, .size = 44},
-            .message = TextSpec{.name = "ModalText", .y = 20, .w = 500, .h = 120, .size = 36}});
+            .title = TextLayout{.name = "ModalTitle", .text = "locked", .y = 146, .w = 500, .h = 64, .size = 44},
+            .message = TextLayout{.name = "ModalText", .y = 20, .w = 500, .h = 120, .size = 36}});
     GameObject& ok = kit.Button({.name = "ModalOKBtn", .parent = notice.panel, .sprite = "btn_small", .label = "ok",
             .y = -118, .w = 220, .h = 90, .size = 40});
     ds.BindButton(ok, &DifficultySelect::CloseModal);

@@ -141,8 +141,8 @@ void BuildTitleScene(SceneKit& kit) {
 
     // The resume offer.
     const DialogParts resume = kit.Dialog({.name = "ModalPanel", .order = 10, .sprite = "panel_small",
-            .title = TextSpec{.text = "resume_title", .y = 152, .w = 440, .h = 70, .size = 40},
-            .message = TextSpec{.y = 40, .w = 500, .h = 90, .size = 34}});
+            .title = TextLayout{.text = "resume_title", .y = 152, .w = 440, .h = 70, .size = 40},
+            .message = TextLayout{.y = 40, .w = 500, .h = 90, .size = 34}});
     GameObject& yes = kit.Button({.name = "YesBtn", .parent = resume.panel, .sprite = "btn_small", .label = "yes",
             .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
     GameObject& no = kit.Button({.name = "NoBtn", .parent = resume.panel, .sprite = "btn_small", .label = "no",
@@ -153,8 +153,8 @@ void BuildTitleScene(SceneKit& kit) {
 
     // The review request.
     const DialogParts review = kit.Dialog({.name = "ReviewModal", .order = 11, .sprite = "panel", .w = 600, .h = 700,
-            .title = TextSpec{.text = "review_title", .y = 290, .w = 480, .h = 90, .size = 44},
-            .message = TextSpec{.text = "review_message", .y = 110, .w = 540, .h = 200, .size = 32,
+            .title = TextLayout{.text = "review_title", .y = 290, .w = 480, .h = 90, .size = 44},
+            .message = TextLayout{.text = "review_message", .y = 110, .w = 540, .h = 200, .size = 32,
                     .lineSpacing = 1.3f}});
     kit.Image("Coin", review.panel, "title_coin", 0, -20, 56, 56);
     GameObject& reviewBtn = kit.Button({.name = "ReviewBtn", .parent = review.panel, .sprite = "btn_plain",
@@ -164,14 +164,14 @@ void BuildTitleScene(SceneKit& kit) {
 
     // How to play.
     const DialogParts howTo = kit.Dialog({.name = "HowToModal", .order = 12, .sprite = "panel", .w = 600, .h = 700,
-            .title = TextSpec{.text = "how_to_title", .y = 290, .w = 480, .h = 90, .size = 48},
-            .message = TextSpec{.text = "how_to_message", .w = 540, .h = 480, .size = 30, .lineSpacing = 1.45f}});
+            .title = TextLayout{.text = "how_to_title", .y = 290, .w = 480, .h = 90, .size = 48},
+            .message = TextLayout{.text = "how_to_message", .w = 540, .h = 480, .size = 30, .lineSpacing = 1.45f}});
     closeButton(*howTo.panel, 266, 316, 2);
 
     // A harder difficulty has opened.
     const DialogParts newMode = kit.Dialog({.name = "GetNewModePanel", .order = 13, .sprite = "panel_small",
-            .title = TextSpec{.text = "new_mode_title", .y = 152, .w = 440, .h = 70, .size = 40},
-            .message = TextSpec{.text = "new_mode_message", .y = 36, .w = 500, .h = 110, .size = 30,
+            .title = TextLayout{.text = "new_mode_title", .y = 152, .w = 440, .h = 70, .size = 40},
+            .message = TextLayout{.text = "new_mode_message", .y = 36, .w = 500, .h = 110, .size = 30,
                     .lineSpacing = 1.3f}});
     GameObject& ok = kit.Button({.name = "OkBtn", .parent = newMode.panel, .sprite = "btn_small", .label = "ok",
             .y = -100, .w = 220, .h = 90, .size = 40});

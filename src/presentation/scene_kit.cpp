@@ -40,7 +40,7 @@ GameObject& SceneKit::AddSafeArea(GameObject& root) {
     return panel;
 }
 
-GameObject& SceneKit::Canvas(const CanvasSpec& canvas) {
+GameObject& SceneKit::Canvas(const CanvasLayout& canvas) {
     GameObject& o = e_.CreateUIObject(canvas.name);
     o.rectWidth = kCanvasWidth;
     o.rectHeight = kCanvasHeight;
@@ -96,13 +96,13 @@ GameObject& SceneKit::Text(const std::string& name, GameObject* parent, const Ki
     return o;
 }
 
-GameObject& SceneKit::Text(GameObject* parent, const TextSpec& t) {
+GameObject& SceneKit::Text(GameObject* parent, const TextLayout& t) {
     GameObject& o = Text(t.name, parent, t.text, t.x, t.y, t.w, t.h, t.size);
     if (t.lineSpacing != 0) o.text->lineSpacing = t.lineSpacing;
     return o;
 }
 
-GameObject& SceneKit::Button(const ButtonSpec& b) {
+GameObject& SceneKit::Button(const ButtonLayout& b) {
     GameObject& o = Image(b.name, b.parent, b.sprite, b.x, b.y, b.w, b.h);
     o.button.emplace();
     // The label's box: the band of the button it is centred in.
@@ -163,13 +163,13 @@ GameObject& SceneKit::DimCover(const std::string& name, int order) {
     return cover;
 }
 
-DialogParts SceneKit::Dialog(const DialogSpec& d) {
+DialogParts SceneKit::Dialog(const DialogLayout& d) {
     DialogParts parts{DimCover(d.name, d.order)};
     if (!d.sprite.empty()) {
         parts.panel = &Image("Panel", &parts.cover, d.sprite, 0, d.y, d.w, d.h);
-        auto text = [&](const std::optional<TextSpec>& spec, const char* name) -> GameObject* {
-            if (!spec) return nullptr;
-            TextSpec t = *spec;
+        auto text = [&](const std::optional<TextLayout>& given, const char* name) -> GameObject* {
+            if (!given) return nullptr;
+            TextLayout t = *given;
             if (t.name.empty()) t.name = name;
             return &Text(parts.panel, t);
         };

@@ -66,7 +66,7 @@ inline constexpr Color kDim{0, 0, 0, 0.55f};  // a dialog's cover over the scene
 
 // A canvas of the scene: a root box the size of the canvas over the whole
 // screen, drawn in `order` among the canvases.
-struct CanvasSpec {
+struct CanvasLayout {
     std::string name;
     int order = 0;
     // It holds a SafeArea panel, and what the scene puts in the canvas goes
@@ -76,7 +76,7 @@ struct CanvasSpec {
 };
 
 // A button: its sprite with its label ("<name>Label") over it.
-struct ButtonSpec {
+struct ButtonLayout {
     std::string name;
     GameObject* parent = nullptr;
     std::string sprite;
@@ -88,7 +88,7 @@ struct ButtonSpec {
 };
 
 // A text box of a dialog's panel.
-struct TextSpec {
+struct TextLayout {
     std::string name;  // "Title" or "Message" when empty
     KitText text = "";
     float x = 0, y = 0, w = 0, h = 0;
@@ -99,12 +99,12 @@ struct TextSpec {
 // A dialog: a cover of a canvas of its own that dims the scene and takes
 // every touch outside the panel, and the panel "Panel" with its title and
 // message. It is made hidden; its behaviour shows it.
-struct DialogSpec {
+struct DialogLayout {
     std::string name;                 // the cover's
     int order = 10;                   // its canvas's order
     std::string sprite;               // the panel's; none for a dialog that lays out panels of its own
     float y = 20, w = 560, h = 400;   // the panel's centre height and size
-    std::optional<TextSpec> title, message;
+    std::optional<TextLayout> title, message;
 };
 struct DialogParts {
     GameObject& cover;
@@ -135,8 +135,8 @@ public:
     // The asked ids the table lacks.
     const std::vector<std::string>& MissingTexts() const { return missing_; }
 
-    // A canvas of the scene (CanvasSpec).
-    GameObject& Canvas(const CanvasSpec& canvas);
+    // A canvas of the scene (CanvasLayout).
+    GameObject& Canvas(const CanvasLayout& canvas);
     // A UI box of a canvas, centred at (x, y) of its parent, w x h.
     GameObject& Ui(const std::string& name, GameObject* parent, float x, float y, float w, float h);
     // A box that covers its parent exactly and follows it.
@@ -147,8 +147,8 @@ public:
     void Label(GameObject& o, const KitText& text, float size, Color color = kWhite);
     GameObject& Text(const std::string& name, GameObject* parent, const KitText& text, float x, float y, float w,
                      float h, float size, Color color = kWhite);
-    GameObject& Text(GameObject* parent, const TextSpec& text);
-    GameObject& Button(const ButtonSpec& button);
+    GameObject& Text(GameObject* parent, const TextLayout& text);
+    GameObject& Button(const ButtonLayout& button);
     // Gives a button the click sound (BtnSe and an audio source).
     void Click(GameObject& button);
     // A picture with lettering: `o` shows `japaneseSprite` on a Japanese
@@ -166,8 +166,8 @@ public:
     // A world sprite at (x, y) of its parent, drawn in `order`.
     GameObject& Sprite(const std::string& name, GameObject* parent, const std::string& sprite, float x, float y,
                        int order);
-    // A dialog (DialogSpec), hidden.
-    DialogParts Dialog(const DialogSpec& dialog);
+    // A dialog (DialogLayout), hidden.
+    DialogParts Dialog(const DialogLayout& dialog);
     // A cover of a canvas of its own (`order`) that dims the scene and takes
     // every touch outside what it holds; shown.
     GameObject& DimCover(const std::string& name, int order);
