@@ -106,16 +106,10 @@ struct Game {
         engine->LoadSceneNow(scene);
         Frames(frames);
     }
-    GameObject& Obj(const std::string& name) const {
-        GameObject* o = engine->FindIncludingInactive(name);
-        if (!o) throw std::runtime_error("no object " + name);
-        return *o;
-    }
+    GameObject& Obj(const std::string& name) const { return testing::FindObject(*engine, name); }
     template <class B>
     B& Of(const std::string& name) const {
-        B* b = Obj(name).GetBehaviour<B>();
-        if (!b) throw std::runtime_error("no such behaviour on " + name);
-        return *b;
+        return testing::BehaviourOf<B>(*engine, name);
     }
     void Press(const std::string& button, int frames = 30) {
         if (!engine->PressButton(Obj(button))) throw std::runtime_error("cannot press " + button);

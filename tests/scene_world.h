@@ -53,6 +53,21 @@ struct WorldOptions {
     std::vector<std::string> standIns;
 };
 
+// An object of the engine's scenes by name, shown or not; a test fault
+// when there is none.
+inline GameObject& FindObject(const Engine& engine, const std::string& name) {
+    GameObject* o = engine.FindIncludingInactive(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+}
+// The behaviour `B` of the object `name`.
+template <class B>
+B& BehaviourOf(const Engine& engine, const std::string& name) {
+    B* b = FindObject(engine, name).GetBehaviour<B>();
+    if (!b) throw std::runtime_error("no such behaviour on " + name);
+    return *b;
+}
+
 class SceneWorld {
 public:
     using Register = void (*)(Engine&);
@@ -107,17 +122,10 @@ public:
         return Until([&] { return engine->sceneName() == scene; }, limit);
     }
 
-    GameObject& Obj(const std::string& name) const {
-        GameObject* o = engine->FindIncludingInactive(name);
-        if (!o) throw std::runtime_error("no object " + name);
-        return *o;
-    }
-    // The behaviour `B` of the object `name`.
+    GameObject& Obj(const std::string& name) const { return FindObject(*engine, name); }
     template <class B>
     B& Of(const std::string& name) const {
-        B* b = Obj(name).GetBehaviour<B>();
-        if (!b) throw std::runtime_error("no such behaviour on " + name);
-        return *b;
+        return BehaviourOf<B>(*engine, name);
     }
     bool Press(const std::string& button) { return engine->PressButton(Obj(button)); }
     bool Shown(const std::string& name) const { return Obj(name).ActiveInHierarchy(); }
