@@ -103,12 +103,6 @@ public:
     // Calls a registered handler by its name (a button's listener); calling
     // one that is not registered is a programmer error (reported, false).
     bool CallHandler(const std::string& method, std::optional<int> arg);
-    // The name `member` is registered under, empty for none.
-    template <class M>
-    std::string HandlerNameOf(M member) const {
-        auto it = names_.find(MemberKey(member));
-        return it == names_.end() ? std::string() : it->second;
-    }
 
 private:
     friend class GameObject;

@@ -118,7 +118,7 @@ const Controls& CurrentControls(const Store& store) {
     std::optional<std::string> now;
     if (store.HasKey(kControlsKey)) now = store.GetString(kControlsKey, "");
     if (now != read) {
-        current = now ? ParseControls(*now).value_or(DefaultControls()) : DefaultControls();
+        current = LoadControls(store);
         read = now;
     }
     return current;
