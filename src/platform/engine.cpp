@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options)
       effectsRandom(EffectsSeed(options.seed)),
       store(std::move(options.store)),
       audio(options.audio),
+      haptics(std::move(options.haptics)),
       ads(std::move(options.ads)),
       http(std::move(options.http), std::move(options.decodePicture)) {
     system.language = options.language;

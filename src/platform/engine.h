@@ -42,6 +42,7 @@
 #include "platform/services/http_service.h"
 #include "platform/settings.h"
 #include "platform/store.h"
+#include "platform/haptics.h"
 #include "platform/system.h"
 #include "platform/time.h"
 #include "platform/trigger.h"
@@ -83,6 +84,7 @@ struct EngineOptions {
     AudioBackend* audio = nullptr;        // silent when empty
     std::unique_ptr<AdBackend> ads;       // no ads when empty
     std::unique_ptr<HttpBackend> http;    // no network when empty
+    std::unique_ptr<HapticsBackend> haptics;  // nothing vibrates when empty
     PictureWorker::Decode decodePicture;  // DecodePicture when empty (a test may hold a decode)
     Settings settings;
     bool debugLog = false;                // debug log lines also go to stderr
@@ -187,6 +189,7 @@ public:
     Random effectsRandom;
     Store store;
     AudioModel audio;
+    Haptics haptics;
     TweenSystem tweens;
     TriggerSystem triggers;
     SystemServices system;
