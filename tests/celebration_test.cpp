@@ -128,6 +128,60 @@ TEST(Confetti, AStoryPieceGoesInTheFrameItLeavesTheViewBelowOrOnTheLeft) {
     }
 }
 
+// The view is the whole screen: on a 9:21 phone (1080 x 2520, 8.4 world
+// units below the centre) or a 3:4 tablet (960 x 1280, 4.8 left of it) a
+// piece falls on past the play area's edges (6.4 and 3.6) to the screen's.
+TEST(Confetti, AStoryPieceFallsToTheRealEdgeOfATallerOrWiderScreen) {
+    struct Case {
+        int w, h;           // the screen, pixels
+        bool changedLater;  // the screen took that shape after the piece was made
+        float x, y;         // world
+        float rndX, rndY;
+        bool gone;
+    } cases[] = {
+        {1080, 2520, false, 0, -6.5f, 0, 0.1f, false},   // under the play area, on the screen
+        {1080, 2520, false, 0, -8.25f, 0, 0.1f, false},  // still just on it
+        {1080, 2520, false, 0, -8.35f, 0, 0.1f, true},   // below its bottom edge
+        {1080, 2520, true, 0, -6.5f, 0, 0.1f, false},
+        {1080, 2520, true, 0, -8.35f, 0, 0.1f, true},
+        {960, 1280, false, -3.7f, 0, -0.07f, 0, false},  // left of the play area, on the screen
+        {960, 1280, false, -4.75f, 0, -0.07f, 0, true},  // past its left edge
+        {960, 1280, false, 0, -6.35f, 0, 0.1f, true},    // no taller than the canvas
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.changedLater ? " later" : "") + " at " +
+                     std::to_string(c.x) + "," + std::to_string(c.y));
+        RainWorld w("Main");
+        const SafeAreaRect whole{0, 0, static_cast<float>(c.w), static_cast<float>(c.h)};
+        if (!c.changedLater) w.engine.SetScreen(c.w, c.h, whole);
+        GameObject& piece = w.engine.Instantiate(KamiTemplate(), w.engine.Find("Canvas"));
+        if (c.changedLater) w.engine.SetScreen(c.w, c.h, whole);
+        Kami& k = *piece.GetBehaviour<Kami>();
+        k.rndX = c.rndX;
+        k.rndY = c.rndY;
+        piece.SetPosition({c.x * 100, c.y * 100, 0});
+        w.engine.Step();
+        EXPECT_EQ(Count(w.engine, "Kami"), c.gone ? 0 : 1);
+    }
+}
+
+TEST(Confetti, OnATallScreenTheRainFallsToItsBottomAndEveryPieceGoes) {
+    RainWorld w("Main");
+    w.engine.SetScreen(1080, 2520, {0, 0, 1080, 2520});
+    w.confetti().StartConfetti();
+    float lowest = 1e9f;
+    for (int f = 0; f < 400 + 150; ++f) {
+        w.engine.Step();
+        for (GameObject* o : w.engine.AllObjects())
+            if (o->name() == "Kami" && !o->destroyed) lowest = std::min(lowest, o->Position().y);
+    }
+    EXPECT_LT(lowest, -820) << "pieces fall on under the play area, to the bottom of the screen (-840)";
+    EXPECT_GE(lowest, -840 - 20) << "one step below it at most";
+    // The slowest falls 0.1 a frame through the 14.4 below its start.
+    EXPECT_EQ(w.confetti().RunningSequences("Confetti"), 0u);
+    EXPECT_EQ(Count(w.engine, "Kami"), 0) << "every piece has gone below the screen";
+}
+
 TEST(DestroyObj, RemovesItsObjectOnceItsTimeHasPassedAndNeverWhilePaused) {
     Engine e{EngineOptions{}};
     e.RegisterScene("S", [](Engine& en) { en.CreateObject("Spark").AddBehaviour<DestroyObj>(); });
@@ -209,6 +263,44 @@ TEST(Fireworks, GoUpForAGameClearAndTheExtraStageOnly) {
     lost.Frames(121);
     EXPECT_EQ(lost.M().RunningSequences("StartHanabi"), 0u);
     EXPECT_EQ(Count(*lost.engine, "Kami"), 0);
+}
+
+// --- Fireworks at the end of the tutorial ---------------------------------------------
+
+// They go up over the board that closes the tutorial: every part of every
+// firework is drawn after the board and its texts, and a finger still
+// reaches the start button through them.
+TEST(Fireworks, TheTutorialsBurstInFrontOfItsBoardAndTakeNoTouch) {
+    TutoWorld w;
+    w.Load(Tutorial::kEndPage);
+    GameObject& start = w.Obj("GameStartBtn");
+    const std::string title = w.Text("TitleText"), text = w.Text("TutoText");
+    int burstsSeen = 0, framesChecked = 0;
+    for (int frame = 0; frame < 11 * 60; ++frame) {
+        w.Frames(1);
+        const DrawList list = w.engine->BuildDrawList();
+        int board = -1, firstFirework = -1;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const DrawItem& it = list.items[i];
+            if (it.sprite == "tuto_panel" || (it.kind == DrawItem::Kind::Text && (it.text == title || it.text == text)))
+                board = static_cast<int>(i);
+            if (it.sprite.rfind("hanabi_", 0) == 0) {
+                if (firstFirework < 0) firstFirework = static_cast<int>(i);
+                burstsSeen += it.sprite.rfind("hanabi_burst", 0) == 0;
+            }
+        }
+        ASSERT_GE(board, 0) << "the board is drawn";
+        if (firstFirework < 0) continue;
+        ++framesChecked;
+        ASSERT_GT(firstFirework, board) << "frame " << frame << ": a firework behind the board";
+        if (start.button->interactable) {
+            const CanvasRect box = start.CanvasBox();
+            ASSERT_EQ(w.engine->ButtonAt(box.left + box.width / 2, box.bottom + box.height / 2), &start)
+                << "frame " << frame;
+        }
+    }
+    EXPECT_GT(framesChecked, 9 * 60) << "fireworks for about ten seconds";
+    EXPECT_GT(burstsSeen, 60) << "bursts among them";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // link goes through.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,19 +20,26 @@
 #include "monetisation/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "platform/picture.h"
 #include "platform/services/recording_backends.h"
+#include "presentation/save_notice.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
 namespace topple {
 namespace {
 
-// Permanent storage shared by the games of a test, as a device's disk is.
+// Permanent storage shared by the games of a test, as a device's disk is;
+// it refuses saves while `fail` is set.
 class DiskBackend final : public StoreBackend {
 public:
-    explicit DiskBackend(StoreMap& disk, int& saves) : disk_(disk), saves_(saves) {}
+    DiskBackend(StoreMap& disk, int& saves, const bool& fail) : disk_(disk), saves_(saves), fail_(fail) {}
     void Load(StoreMap& out, std::string&) override { out = disk_; }
-    bool Save(const StoreMap& values, std::string&) override {
+    bool Save(const StoreMap& values, std::string& error) override {
+        if (fail_) {
+            error = "the disk is full";
+            return false;
+        }
         disk_ = values;
         ++saves_;
         return true;
@@ -39,13 +48,16 @@ public:
 private:
     StoreMap& disk_;
     int& saves_;
+    const bool& fail_;
 };
 
 struct World {
     StoreMap disk;
     int saves = 0;
+    bool failSaves = false;
     std::unique_ptr<Engine> engine;
     RecordingAdBackend* ads = nullptr;
+    RecordingHttpBackend* http = nullptr;
 
     explicit World(const std::string& language = "en", bool developer = false) { Start(language, developer); }
 
@@ -56,10 +68,13 @@ struct World {
         EngineOptions o;
         o.language = language;
         o.developer = developer;
-        o.store = std::make_unique<DiskBackend>(disk, saves);
+        o.store = std::make_unique<DiskBackend>(disk, saves, failSaves);
         auto backend = std::make_unique<RecordingAdBackend>();
         ads = backend.get();
         o.ads = std::move(backend);
+        auto net = std::make_unique<RecordingHttpBackend>();
+        http = net.get();
+        o.http = std::move(net);
         engine = std::make_unique<Engine>(std::move(o));
         RegisterTitleScene(*engine);
         // The screens the title leads to, as stand-ins.
@@ -108,6 +123,31 @@ struct World {
     }
     std::vector<std::string> Played() { return engine->audio.TakePlayed(); }
     bool HasKey(const char* key) const { return engine->store.HasKey(key); }
+    // The dialogs shown now (the covers, the save notice), by name.
+    std::vector<std::string> Dialogs() const {
+        std::vector<std::string> shown;
+        for (GameObject* o : engine->AllObjects())
+            if (o->dialog && !o->destroyed && o->ActiveInHierarchy()) shown.push_back(o->name());
+        return shown;
+    }
+    bool ReviewStored() const { return engine->store.HasKey("REVIEWFLAG"); }
+    bool ReviewSaved() const { return disk.count("REVIEWFLAG") != 0; }
+    // The promotion server has a panel with a picture of its own.
+    void ServePromotion() {
+        SaveData::SetTutorialDone(engine->store);
+        engine->settings.promotionBaseUrl = "https://promo.example";
+        http->Serve("https://promo.example/myAppAd/zorbelAd", 200,
+                    R"({"adKey": true, "iosUrl": "https://apps.example/i", "androidUrl": "https://apps.example/a",)"
+                    R"( "imgUrl": "https://promo.example/p.png"})");
+        auto picture = std::make_shared<Picture>();
+        picture->width = 40;
+        picture->height = 60;
+        picture->rgba.assign(40 * 60 * 4, 200);
+        HttpResult r;
+        r.status = 200;
+        r.picture = picture;
+        http->Serve("https://promo.example/p.png", r);
+    }
 };
 
 bool Contains(const std::vector<std::string>& v, const std::string& s) {
@@ -327,6 +367,140 @@ TEST(Title, TheNewDifficultyIsAnnouncedOnce) {
     EXPECT_FALSE(w.Shown("GetNewModePanel"));
     w.Load();
     EXPECT_FALSE(w.Shown("GetNewModePanel"));
+}
+
+TEST(Title, TheNewDifficultyComesFirstAndTheReviewRequestOnceItIsClosed) {
+    World w;
+    w.engine->store.SetInt("TOTALSTAGE", 10);
+    Shared().Title.GetNewModeFlag = true;
+    w.Load();
+    EXPECT_EQ(w.Dialogs(), std::vector<std::string>{"GetNewModePanel"});
+    w.Seconds(3);
+    EXPECT_EQ(w.Dialogs(), std::vector<std::string>{"GetNewModePanel"}) << "the request waits for it";
+    EXPECT_FALSE(w.ReviewStored()) << "nothing stored before the request shows";
+    EXPECT_FALSE(w.ReviewSaved());
+    ASSERT_TRUE(w.Tap("PushNewModeCloseBtn"));
+    EXPECT_TRUE(w.Dialogs().empty());
+    w.Frames(1);
+    EXPECT_EQ(w.Dialogs(), std::vector<std::string>{"ReviewModal"}) << "the next frame";
+    EXPECT_TRUE(w.ReviewStored());
+    ASSERT_TRUE(w.ReviewSaved()) << "saved as it shows";
+    EXPECT_EQ(std::get<int>(w.disk.at("REVIEWFLAG")), 1);
+}
+
+// A request the player never saw is still to come: whatever ends the visit
+// before it shows stores nothing, and the next visit asks.
+TEST(Title, TheReviewFlagIsStoredOnlyOnceTheRequestShows) {
+    struct Case {
+        const char* what;
+        bool failingDisk;      // its first failed save's notice holds the request back
+        bool newMode;          // the new difficulty holds the request back
+        void (*end)(World&);   // the visit ends while the request waits
+    } cases[] = {
+        {"the game quits while the new difficulty shows", false, true,
+         [](World& w) {
+             EXPECT_TRUE(w.engine->store.Save()) << "what a quitting game saves";
+             w.Start();
+         }},
+        {"the scene changes while the new difficulty shows", false, true,
+         [](World& w) {
+             w.engine->LoadScene("Hub");
+             w.Frames(1);
+         }},
+        {"the player leaves while a failed save's notice shows", true, false,
+         [](World& w) {
+             w.failSaves = false;
+             ASSERT_TRUE(w.Tap("PushStoryModeBtn")) << "the notice takes no touches";
+             for (int frame = 0; frame < 60 && w.engine->sceneName() == "Title"; ++frame) {
+                 w.engine->Step();
+                 if (w.engine->sceneName() == "Title") EXPECT_FALSE(w.Shown("ReviewModal")) << "over the fade";
+             }
+             EXPECT_EQ(w.engine->sceneName(), "PlayerSelect");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.engine->store.SetInt("TOTALSTAGE", 12);
+        ASSERT_TRUE(w.engine->store.Save());
+        w.failSaves = c.failingDisk;
+        Shared().Title.GetNewModeFlag = c.newMode;
+        w.Load();
+        w.Frames(30);
+        EXPECT_FALSE(w.Shown("ReviewModal"));
+        c.end(w);
+        EXPECT_FALSE(w.ReviewStored());
+        EXPECT_FALSE(w.ReviewSaved());
+        // The next visit asks, and stores it then.
+        Shared().Title.GetNewModeFlag = false;
+        w.failSaves = false;
+        w.Load();
+        w.Seconds(SaveNotice::kShowSeconds);
+        EXPECT_TRUE(w.Shown("ReviewModal"));
+        EXPECT_TRUE(w.ReviewSaved());
+    }
+}
+
+// Whatever else comes up around the title's own two, one dialog shows at a
+// time, and each waits for the one before to close.
+TEST(Title, NoTwoDialogsShowAtOnce) {
+    struct Case {
+        const char* what;
+        void (*setUp)(World&);                                // before the title loads
+        std::vector<std::string> order;                       // the dialogs as they show
+        void (*onClose)(World&, const std::string& closed);   // the player, as one closes
+    } cases[] = {
+        {"the new difficulty, then the review request", [](World&) {}, {"GetNewModePanel", "ReviewModal"}, nullptr},
+        {"a save failed just before the title", [](World& w) {
+             w.failSaves = true;
+             EXPECT_FALSE(SaveProgress(*w.engine));
+             w.failSaves = false;
+         }, {"SaveNoticePanel", "GetNewModePanel", "ReviewModal"}, nullptr},
+        {"the disk fails as the review request comes", [](World& w) { w.failSaves = true; },
+         {"GetNewModePanel", "SaveNoticePanel", "ReviewModal"}, nullptr},
+        {"the promotion's picture arrives meanwhile", [](World& w) { w.ServePromotion(); },
+         {"GetNewModePanel", "ReviewModal", "MyAppAdPanel"}, nullptr},
+        {"the story button pressed as the new difficulty closes",
+         [](World& w) { SaveData::StoreRun(w.engine->store, {3, 10.f, 1}); },
+         {"GetNewModePanel", "ModalPanel", "ReviewModal"},
+         [](World& w, const std::string& closed) {
+             if (closed == "GetNewModePanel") EXPECT_TRUE(w.Tap("PushStoryModeBtn"));
+         }},
+    };
+    // How the player closes each; the notice goes by itself.
+    const std::map<std::string, std::pair<std::string, std::optional<int>>> close = {
+        {"GetNewModePanel", {"PushNewModeCloseBtn", std::nullopt}},
+        {"ReviewModal", {"PushModalCloseBtn", 1}},
+        {"ModalPanel", {"PushModalCloseBtn", 0}},
+        {"MyAppAdPanel", {"PushCloseBtn", std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.engine->store.SetInt("TOTALSTAGE", 10);
+        Shared().Title.GetNewModeFlag = true;
+        c.setUp(w);
+        w.engine->LoadSceneNow("Title");
+        std::vector<std::string> order;
+        int shownFor = 0;
+        for (int frame = 0; frame < 900; ++frame) {
+            w.engine->Step();
+            const std::vector<std::string> shown = w.Dialogs();
+            ASSERT_LE(shown.size(), 1u) << "frame " << frame << ": " << shown.front() << " and " << shown.back();
+            if (shown.empty()) continue;
+            if (order.empty() || order.back() != shown.front()) {
+                order.push_back(shown.front());
+                shownFor = 0;
+                EXPECT_EQ(w.ReviewStored(), Contains(order, "ReviewModal")) << "stored as the request shows";
+            }
+            // The player reads it for a moment, then closes it.
+            auto how = close.find(shown.front());
+            if (++shownFor < 20 || how == close.end()) continue;
+            ASSERT_TRUE(w.Tap(how->second.first, how->second.second)) << shown.front();
+            if (c.onClose) c.onClose(w, shown.front());
+        }
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST(Title, DeveloperButtonsOnlyWithDebug) {

@@ -124,7 +124,7 @@ void Tutorial::BtnManager() {
     Show(DogTapIcon, !attack);
 }
 
-void Tutorial::StartHanabi() { StartSequence("StartHanabi", LaunchHanabi(engine(), Hanabi)); }
+void Tutorial::StartHanabi() { StartSequence("StartHanabi", LaunchHanabi(engine(), Hanabi, hanabiCanvas)); }
 
 void Tutorial::GameStart() {
     if (starting_) return;  // one way out: a second tap must not start a second fade

@@ -33,6 +33,7 @@ public:
     GameObject* GameStartBtn = nullptr;
     GameObject* TutoWrap = nullptr;    // the lesson overview of the first step
     std::array<Engine::Prefab, 3> Hanabi;
+    GameObject* hanabiCanvas = nullptr;  // the fireworks go up on it, in front of the board
     // The heading and instruction of steps 1 and 2 and of the end page (step
     // 0's are the scene's own), in the player's language, given by the scene.
     struct StepTexts {

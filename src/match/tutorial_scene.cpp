@@ -129,6 +129,9 @@ void BuildTutorialScene(SceneKit& kit) {
     tuto.BindButton(startBtn, &Tutorial::GameStart);
     startBtn.SetActive(false);
 
+    // The end page's fireworks burst in front of the board, not behind it.
+    GameObject& hanabiCanvas = kit.Canvas({.name = "HanabiCanvas", .order = 1, .safeArea = false});
+
     // Wiring.
     tuto.TitleText = &title;
     tuto.TutoText = &text;
@@ -139,6 +142,7 @@ void BuildTutorialScene(SceneKit& kit) {
     tuto.GameStartBtn = &startBtn;
     tuto.TutoWrap = &wrap;
     tuto.Hanabi = HanabiTemplates();
+    tuto.hanabiCanvas = &hanabiCanvas;
     tuto.steps = {{{kit.T("dodge_step_title"), kit.T("dodge_step_text")},
                    {kit.T("counter_step_title"), kit.T("counter_step_text")},
                    {kit.T("end_title"), kit.T("end_text")}}};

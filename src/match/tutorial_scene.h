@@ -16,7 +16,8 @@
 //              "P1Side" > "CounterText"; "P2Side" > "CounterText";
 //              "GameBtns" > "DogBtn", "AtkBtn", "DogTapIcon", "AtkTapIcon";
 //              "GameStartBtn"
-// Fireworks ("Hanabi") are made on the end page.
+//   "HanabiCanvas"                  over "Canvas": the end page's fireworks
+//                                   ("Hanabi"), in front of the board
 #pragma once
 
 #include "presentation/scene_kit.h"

@@ -2,6 +2,7 @@
 
 #include "menus/get_coin_manager.h"
 #include "monetisation/ads_manager.h"
+#include "platform/dialog_turn.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
 #include "presentation/save_notice.h"
@@ -35,27 +36,40 @@ Title::Title() {
     RegisterHandler("PushHowToBtn", &Title::PushHowToBtn);
     RegisterHandler("PushSoundBtn", &Title::PushSoundBtn);
     RegisterHandler("PushNewModeCloseBtn", &Title::PushNewModeCloseBtn);
+    RegisterSequence("SceneStart", &Title::SceneStart);
 }
 
 void Title::AddDeveloperAids() { RegisterHandler("DebugBtn", &Title::DebugBtn, -1); }
 
-void Title::Start() {
+void Title::Start() { StartSequence(&Title::SceneStart); }
+
+Seq Title::SceneStart() {
     Engine& e = engine();
     ShowCoins();
     // How to play is written for Japanese players only.
     if (!e.system.IsJapanese()) Show(howToBtn, false);
-    // The review request, once, after the tenth bout won.
+    SetBgm(e, Bgm::On, Bgm::Off, Bgm::Off);
+    ShowSound(SaveData::SoundFlag(e.store));
+
+    // Then what the title has to tell, one dialog at a time, each once the
+    // screen is clear of every other and of the fade (DialogTurn). Each is
+    // used up only as it shows: one the player never saw (the title left
+    // first, the game ended) has not been used up.
+    // First a harder difficulty that has opened.
+    if (Shared().Title.GetNewModeFlag) {
+        co_await DialogTurn(e);
+        Shared().Title.GetNewModeFlag = false;
+        Show(GetNewModePanel, true);
+    }
+    // Then the review request, once, after the tenth bout won.
     if (!SaveData::ReviewShown(e.store) && SaveData::TotalStage(e.store) >= 10) {
+        co_await DialogTurn(e);
+        // A disk that fails says so before the request, not over it: the
+        // store is saved first, and the notice of a failed save goes first.
+        if (!SaveProgress(e)) co_await DialogTurn(e);
         Show(reviewModal, true);
         SaveData::SetReviewShown(e.store);
         SaveProgress(e);
-    }
-    SetBgm(e, Bgm::On, Bgm::Off, Bgm::Off);
-    ShowSound(SaveData::SoundFlag(e.store));
-    bool& newMode = Shared().Title.GetNewModeFlag;
-    if (newMode) {
-        newMode = false;
-        Show(GetNewModePanel, true);
     }
 }
 

@@ -48,7 +48,11 @@ public:
     // With --debug only: the handler of the developer buttons, so that a
     // player's game has none to be called.
     void AddDeveloperAids();
+    // Starts SceneStart.
     void Start() override;
+    // The title's start: the balance, how to play, the music and the sound
+    // switch at once, then the new difficulty and the review request.
+    Seq SceneStart();
     void OnApplicationPause(bool paused) override;
 
     void PushStoryModeBtn();

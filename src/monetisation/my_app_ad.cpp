@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "monetisation/promotion_documents.h"
+#include "platform/dialog_turn.h"
 #include "platform/engine.h"
-#include "platform/fader.h"
 #include "platform/links.h"
 #include "platform/services/http_service.h"
 #include "state/save_data.h"
@@ -124,9 +124,10 @@ Seq MyAppAd::OpenMyAppAd() {
     std::shared_ptr<const Picture> picture;
     co_await FetchPicture(doc.imgUrl, picture);
     if (!picture) co_return;
-    // Not over a fade: while the title fades in, the panel waits for it;
-    // when the title fades out, the scene and this sequence end first.
-    co_await WaitUntil([this] { return !SceneFader::Get(engine()).fading(); });
+    // Not over another dialog or a fade: while the title fades in or shows
+    // one of its own, the panel waits; when the title fades out, the scene
+    // and this sequence end first.
+    co_await DialogTurn(engine());
     ShowPicture(picture);
     state_ = PromotionState::Shown;
     engine().debugLog.Write("promotion: shown");

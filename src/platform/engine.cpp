@@ -170,6 +170,12 @@ GameObject* Engine::FindIncludingInactive(const std::string& name) const {
     return nullptr;
 }
 
+bool Engine::DialogShown() const {
+    for (const auto& o : objects_)
+        if (o->dialog && !o->destroyed && o->ActiveInHierarchy()) return true;
+    return false;
+}
+
 void Engine::Step() {
     if (tap) tap->BeforeFrame(*this);
     inFrame_ = true;

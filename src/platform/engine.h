@@ -156,6 +156,9 @@ public:
     void ReplayPause(bool paused);
     // The topmost active button under a canvas point, or nullptr.
     GameObject* ButtonAt(float canvasX, float canvasY) const;
+    // Whether a dialog (GameObject::dialog) of the scene or a persistent
+    // one is shown.
+    bool DialogShown() const;
     // Shown UI objects back to front: canvases by order, each depth first.
     std::vector<GameObject*> UiInDrawOrder() const;
     // A screen that takes the next key or pad control for itself (the

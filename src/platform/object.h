@@ -138,6 +138,9 @@ public:
     // it once its own and its parents' positions, scales and angles apply.
     CanvasRect CanvasBox() const;
     int canvasOrder = 0;  // of a UI root: higher canvases draw on top
+    // A dialog's root (a cover that dims the screen, a notice): while it is
+    // shown, a dialog that opens by itself waits its turn (dialog_turn.h).
+    bool dialog = false;
 
     std::optional<SpriteRenderer> sprite;
     std::optional<UIText> text;

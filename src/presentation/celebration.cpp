@@ -32,8 +32,15 @@ void Kami::Awake() {
     DrawSteps();
     const int colour = r.Range(0, 7);
     if (o.image) o.image->color = KamiColors()[static_cast<size_t>(colour)];
+    OnScreenChange();
+}
+
+// The view is the game's whole screen, which on a taller or wider screen
+// than the canvas reaches past it: a piece falls on to the screen's edge.
+void Kami::OnScreenChange() {
     const float ws = engine().worldScale;
-    destroyPos = {-kCanvasWidth / 2 / ws, -kCanvasHeight / 2 / ws, 0};
+    const CanvasRect screen = engine().ScreenRect();
+    destroyPos = {screen.left / ws, screen.bottom / ws, 0};
 }
 
 void Kami::DrawSteps() {
@@ -129,28 +136,34 @@ float EaseOutQuad(float t) { return 1 - (1 - t) * (1 - t); }
 float EaseOutCubic(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 }  // namespace
 
-void HanabiBurst::Start() { fromY_ = gameObject().localPosition.y; }
+void HanabiBurst::Start() {
+    GameObject& o = gameObject();
+    fromY_ = o.localPosition.y;
+    // A firework on a canvas moves in the canvas's units.
+    unit_ = o.ui ? engine().worldScale : 1.f;
+}
 
 void HanabiBurst::Update() {
     t_ += engine().time.deltaTime;
     GameObject& o = gameObject();
     if (t_ < riseTime) {
-        o.localPosition.y = fromY_ + rise * EaseOutQuad(t_ / riseTime);
+        o.localPosition.y = fromY_ + rise * unit_ * EaseOutQuad(t_ / riseTime);
         return;
     }
     if (!burst_) {
         burst_ = true;
-        o.localPosition.y = fromY_ + rise;
+        o.localPosition.y = fromY_ + rise * unit_;
         if (rocket) rocket->SetActive(false);
         if (burst) burst->SetActive(true);
         engine().audio.PlayOneShot(o, "hanabiSE");
     }
-    if (!burst || !burst->sprite) return;
+    Color* tint = !burst ? nullptr : burst->sprite ? &burst->sprite->color : burst->image ? &burst->image->color : nullptr;
+    if (!tint) return;
     const float u = std::min((t_ - riseTime) / burstTime, 1.f);
     const float s = 0.2f + 0.9f * EaseOutCubic(u);
     burst->localScale = {s, s, 1};
     burst->localPosition.y = -0.35f * u * u;  // the sparks sag as they fade
-    burst->sprite->color.a = std::clamp(1 - u * u, 0.f, 1.f);
+    tint->a = std::clamp(1 - u * u, 0.f, 1.f);
 }
 
 std::array<Engine::Prefab, 3> HanabiTemplates() {
@@ -158,16 +171,31 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
     static const float kRise[3] = {10.4f, 9.8f, 11.0f};  // bursts in the sky above the banner
     for (int k = 0; k < 3; ++k) {
         out[static_cast<size_t>(k)] = [k](Engine& e, GameObject* parent) -> GameObject& {
-            GameObject& o = e.CreateObject("Hanabi", parent);
+            // Made under a canvas, the firework is UI images drawn with that
+            // canvas, in front of what the canvases under it hold; elsewhere
+            // world sprites, behind every canvas. Its art and its steps are
+            // in world units either way: on a canvas its root is scaled to
+            // them, and nothing of it takes a touch.
+            const bool onCanvas = parent && parent->ui;
+            GameObject& o = onCanvas ? e.CreateUIObject("Hanabi", parent) : e.CreateObject("Hanabi", parent);
+            if (onCanvas) o.localScale = {e.worldScale, e.worldScale, 1};
             o.audio.emplace();
-            GameObject& rocket = e.CreateObject("Rocket", &o);
-            rocket.sprite.emplace();
-            rocket.sprite->sprite = "hanabi_rocket";
-            rocket.sprite->order = -50;
-            GameObject& burst = e.CreateObject("Burst", &o);
-            burst.sprite.emplace();
-            burst.sprite->sprite = "hanabi_burst" + std::to_string(k);
-            burst.sprite->order = -50;
+            auto part = [&](const char* name, const std::string& art) -> GameObject& {
+                if (onCanvas) {
+                    GameObject& p = e.CreateUIObject(name, &o);
+                    p.image.emplace();
+                    p.image->sprite = art;
+                    p.image->raycastTarget = false;
+                    return p;
+                }
+                GameObject& p = e.CreateObject(name, &o);
+                p.sprite.emplace();
+                p.sprite->sprite = art;
+                p.sprite->order = -50;
+                return p;
+            };
+            GameObject& rocket = part("Rocket", "hanabi_rocket");
+            GameObject& burst = part("Burst", "hanabi_burst" + std::to_string(k));
             burst.SetActive(false);
             HanabiBurst& b = o.AddBehaviour<HanabiBurst>();
             b.rise = kRise[k];
@@ -181,12 +209,14 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
     return out;
 }
 
-Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi) {
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas) {
+    // The launch point is in world units; a canvas's are canvas units.
+    const float unit = canvas ? engine.worldScale : 1.f;
     for (int i = 0; i < kHanabiLaunches; ++i) {
         const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.effectsRandom.Range(0, 3))];
         if (kind) {
-            GameObject& h = engine.Instantiate(kind);
-            h.SetPosition({static_cast<float>(engine.effectsRandom.Range(-2, 3)), -6.f, 0});
+            GameObject& h = engine.Instantiate(kind, canvas);
+            h.SetPosition({static_cast<float>(engine.effectsRandom.Range(-2, 3)) * unit, -6.f * unit, 0});
         }
         co_await Wait(kHanabiInterval);
     }

@@ -8,7 +8,8 @@
 // ends). `DestroyObj` removes its object after `timer` scaled seconds.
 // `LaunchHanabi` is the fireworks sequence the scene controllers share
 // (their `StartHanabi`): 21 copies of a random one of three firework
-// templates, 0.5 s apart; each firework rises, bursts and removes itself.
+// templates, 0.5 s apart; each firework rises, bursts and removes itself,
+// behind the scene's canvases or, launched on one, in front of those under it.
 //
 // Pieces are UI images on a canvas (canvas units); their placement and
 // steps are given in world units (kWorldToCanvas canvas units each), as
@@ -31,17 +32,20 @@ inline constexpr const char* kVersusSceneName = "VSMode";
 const std::array<Color, 7>& KamiColors();
 
 // One confetti piece of the story: spins and falls, and is removed below or
-// left of the view.
+// left of the view, the screen's real edges.
 class Kami : public Behaviour {
 public:
     const char* ClassName() const override { return "Kami"; }
     void Awake() override;
     void Update() override;
+    void OnScreenChange() override;
 
     int x = 0, y = 0, z = 0;  // spin, degrees per frame about the piece's own axes
     float rndX = 0;            // horizontal step per frame, world units
     float rndY = 0;            // downward step per frame, world units
-    Vec3 destroyPos;           // world position of the view's bottom-left corner
+    // World position of the view's bottom-left corner: the game's whole
+    // screen (Engine::ScreenRect), kept up as the screen changes.
+    Vec3 destroyPos;
 
 protected:
     // The piece's steps; the two-player piece has its own.
@@ -113,6 +117,7 @@ public:
 private:
     float t_ = 0;
     float fromY_ = 0;
+    float unit_ = 1;  // its parent's units in a world unit
     bool burst_ = false;
 };
 
@@ -120,9 +125,11 @@ private:
 // different heights.
 std::array<Engine::Prefab, 3> HanabiTemplates();
 
-// The fireworks sequence (`StartHanabi` of the scene controllers).
+// The fireworks sequence (`StartHanabi` of the scene controllers). With
+// `canvas` (a canvas of the scene's) the fireworks go up on it, in front of
+// the canvases drawn before it; without, as world sprites behind them all.
 inline constexpr int kHanabiLaunches = 21;
 inline constexpr float kHanabiInterval = 0.5f;
-Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi);
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas = nullptr);
 
 }  // namespace topple

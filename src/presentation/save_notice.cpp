@@ -27,6 +27,7 @@ SaveNotice& SaveNotice::Get(Engine& engine) {
     panel.image->raw = true;
     panel.image->color = {0.1f, 0.1f, 0.12f, 0.88f};
     panel.image->raycastTarget = false;
+    panel.dialog = true;  // what opens by itself waits until it has gone
     kit.Text("SaveNoticeText", &panel, "not_saved", 0, 0, 600, 80, 34);
     panel.SetActive(false);
     SaveNotice& n = root.AddBehaviour<SaveNotice>();

@@ -160,6 +160,7 @@ GameObject& SceneKit::DimCover(const std::string& name, int order) {
     cover.image.emplace();
     cover.image->raw = true;
     cover.image->color = kDim;
+    cover.dialog = true;
     return cover;
 }
 
