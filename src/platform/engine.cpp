@@ -35,6 +35,12 @@ Engine::~Engine() {
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
 
+std::vector<std::string> Engine::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, build] : scenes_) names.push_back(name);
+    return names;
+}
+
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
         ReportProgrammerError("there is no scene \"" + name + "\"");

@@ -104,6 +104,8 @@ public:
     // Scenes.
     void RegisterScene(const std::string& name, SceneBuilder build);
     bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // The names of the registered scenes, in alphabetical order.
+    std::vector<std::string> SceneNames() const;
     // Load a scene afresh at the start of the next frame. An unknown name is
     // a programmer error (reported, false); names from outside are checked
     // with HasScene first.
