@@ -275,6 +275,8 @@ bool Engine::PressButton(GameObject& o) {
         if (tap) tap->Pressed(*this, o);
     }
     const std::vector<ButtonListener> listeners = o.button->onClick;  // a handler may rebind
+    // The button answers the touch first, then its handlers act.
+    audio.PlayOneShot(o, o.button->sound);
     for (const ButtonListener& l : listeners)
         if (l.target && !l.target->gameObject().destroyed) l.target->CallHandler(l.method, l.arg);
     return true;

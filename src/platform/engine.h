@@ -145,7 +145,9 @@ public:
     // Buttons.
     // Presses a button as a finger would: nothing happens (false) when the
     // object is hidden, has no button, or the button is not interactable.
-    // A listener naming a handler its target lacks is a programmer error.
+    // Otherwise it plays the button's sound (UIButton::sound), then calls
+    // its handlers. A listener naming a handler its target lacks is a
+    // programmer error.
     bool PressButton(GameObject& o);
     // While a replay plays it alone presses buttons and pauses the game:
     // presses and notifications from the player or the window are dropped.
