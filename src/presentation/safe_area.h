@@ -1,7 +1,6 @@
 // SafeArea keeps a UI panel inside the part of the screen the device
 // declares safe (clear of notches, rounded corners and system bars), fitted
 // every frame so a rotation or a new safe area is followed at once.
-// (A button's click is the engine's, given at every press: UIButton::sound.)
 #pragma once
 
 #include "platform/behaviour.h"
