@@ -1,8 +1,10 @@
 // Keys and pads reach buttons by their actions: in every screen of the
 // game, every shown button with an action that a finger could press is
-// pressed by its key and by its pad control, for each seat.
+// pressed by its key and by its pad control, for each seat, and sounds as
+// it does under a finger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,12 +158,19 @@ TEST(InputActions, EveryShownButtonWithAnActionIsReachedByItsKeyAndItsPad) {
                 const Controls& c = CurrentControls(w.engine->store);
                 Presses presses;
                 w.engine->tap = &presses;
+                w.engine->audio.TakePlayed();
                 if (byPad)
                     pads.Press(*w.engine, b.seat == Seat::Left ? 10 : 11, PadFor(c, b));
                 else
                     PressKey(*w.engine, KeyFor(c, b));
                 w.engine->tap = nullptr;
                 EXPECT_EQ(presses.objects, std::vector<std::string>{name});
+                // It sounds as a finger's press: any button but a fighter's
+                // the click; a fighter's swing or dodge no click (its own
+                // sound, when the fighter is free to act).
+                const std::vector<std::string> played = w.engine->audio.TakePlayed();
+                if (seated) EXPECT_EQ(std::count(played.begin(), played.end(), "click"), 0);
+                else EXPECT_EQ(played, std::vector<std::string>{"click"});
             }
         }
     }

@@ -193,13 +193,14 @@ TEST(BtnSe, MenuButtonsClickAndTheFightButtonsKeepTheirOwnSounds) {
         w.Frames(60);
         ASSERT_TRUE(w.Press(button));
         EXPECT_EQ(clicks(), 0) << button;
-        EXPECT_EQ(w.Obj(button).GetBehaviour<BtnSe>(), nullptr) << button;
+        EXPECT_EQ(w.Obj(button).button->sound, "") << button;
     }
     for (const char* button : {"PauseBtn", "PreExitBtn", "CancelBtn"}) {
         ASSERT_TRUE(w.Press(button)) << button;
         EXPECT_EQ(clicks(), 1) << button;
-        // The scene's own handler stays the button's first.
-        EXPECT_NE(w.Obj(button).button->onClick.front().method, "ButtonSe") << button;
+        // The click is the press's, not a handler beside the scene's: a
+        // recording names the scene's own.
+        EXPECT_EQ(w.Obj(button).button->onClick.size(), 1u) << button;
     }
 }
 

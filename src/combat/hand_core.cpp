@@ -67,6 +67,9 @@ void HandCore::BindButtons(GameObject& attack, GameObject& dodge) {
     BindButton(dodge, &HandCore::PushAvoidBtn);
     SetAction(attack, ButtonAction::Attack, kind_.seat);
     SetAction(dodge, ButtonAction::Dodge, kind_.seat);
+    // The hand sounds its own swing and dodge (kara), so they give no click.
+    attack.button->sound.clear();
+    dodge.button->sound.clear();
 }
 
 void HandCore::Start() {

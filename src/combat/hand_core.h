@@ -250,7 +250,7 @@ public:
     void PushAvoidBtn();
     // Binds the fighter's on-screen Attack and Dodge to this hand: their
     // presses, and their actions of this hand's seat, so the seat's keys
-    // and pad press them too.
+    // and pad press them too. They give no click: the hand sounds its own.
     void BindButtons(GameObject& attack, GameObject& dodge);
     // Starts the `Lose` sequence: the round is lost by this hand.
     void StartLose(bool timeUpKey);

@@ -97,19 +97,19 @@ void BuildMainScene(SceneKit& kit) {
     // The fight's screen.
     GameObject& canvas = kit.Canvas({.name = "Canvas"});
     GameObject& gameBtns = kit.Fill("GameBtns", &canvas);
-    // The fight buttons have sounds of their own (the hand's), so no click;
-    // they keep to the bottom edge, the timer, pause and win marks to the top.
+    // The fight buttons keep to the bottom edge, the timer, pause and win
+    // marks to the top.
     GameObject& avoidBtn = kit.Button({.name = "AvoidBtn", .parent = &gameBtns, .sprite = "btn_dodge", .label = "dodge",
-            .x = -215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
+            .x = -215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
     GameObject& atkBtn = kit.Button({.name = "AtkBtn", .parent = &gameBtns, .sprite = "btn_attack", .label = "attack",
-            .x = 215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48, .click = false});
+            .x = 215, .y = kFightButtonY, .w = 200, .h = 200, .size = 36, .labelY = -48});
     avoidBtn.SetAnchor(UIAnchor::Bottom);
     atkBtn.SetAnchor(UIAnchor::Bottom);
     ph.BindButtons(atkBtn, avoidBtn);
 
     GameObject& pauseBtn = kit.Image("PauseBtn", &canvas, "btn_pause", 295, 570, 90, 90);
     pauseBtn.SetAnchor(UIAnchor::TopRight);
-    kit.Click(pauseBtn);
+    pauseBtn.button.emplace();
     main.BindButton(pauseBtn, &MatchCore::PushPauseBtn);
     SetAction(pauseBtn, ButtonAction::Pause);
     pauseBtn.SetActive(false);

@@ -59,7 +59,6 @@ ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& 
         const float y = 232.f - 108.f * static_cast<float>(i);
         GameObject& row = kit.Image("BindBtn" + std::to_string(i), &controlsPanel, "controls_row", 0, y, 580, 100);
         row.button.emplace();
-        kit.Click(row);
         controls.BindButton(row, &ControlsPanel::PushBindBtn, i);
         GameObject& name = kit.Text("Action", &row, kActionNames[i], -166, 0, 236, 80, 28);
         name.text->color = {0.16f, 0.12f, 0.2f, 1};

@@ -22,7 +22,6 @@ MyAppAd& BuildPromotionPanel(SceneKit& kit, GameObject& owner, GameObject& canva
     picture.button.emplace();
     GameObject& promoClose = kit.Image("MyAppAdCloseBtn", &frame, "title_close", 296, 426, 90, 90);
     promoClose.button.emplace();
-    kit.Click(promoClose);
     promo.SetActive(false);
     MyAppAd& myAppAd = owner.AddBehaviour<MyAppAd>();
     // The tallest picture with its close button above it, kept between the

@@ -95,7 +95,6 @@ void BuildTitleScene(SceneKit& kit) {
     // are keys or pads to bind, never in a phone's touch layout.
     GameObject& controlsBtn = kit.Image("ControlsBtn", &canvas, "controls_btn", 295, kTopY - 112, 96, 96);
     controlsBtn.button.emplace();
-    kit.Click(controlsBtn);
     if (e.system.touchLayout) controlsBtn.SetActive(false);
     for (GameObject* o : {&howToBtn, &soundBtn, &controlsBtn}) o->SetAnchor(UIAnchor::TopRight);
 

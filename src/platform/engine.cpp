@@ -36,6 +36,12 @@ Engine::~Engine() {
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
 
+std::vector<std::string> Engine::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, build] : scenes_) names.push_back(name);
+    return names;
+}
+
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
         ReportProgrammerError("there is no scene \"" + name + "\"");
@@ -276,6 +282,8 @@ bool Engine::PressButton(GameObject& o) {
         if (tap) tap->Pressed(*this, o);
     }
     const std::vector<ButtonListener> listeners = o.button->onClick;  // a handler may rebind
+    // The button answers the touch first, then its handlers act.
+    audio.PlayOneShot(o, o.button->sound);
     for (const ButtonListener& l : listeners)
         if (l.target && !l.target->gameObject().destroyed) l.target->CallHandler(l.method, l.arg);
     return true;

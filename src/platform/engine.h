@@ -106,6 +106,8 @@ public:
     // Scenes.
     void RegisterScene(const std::string& name, SceneBuilder build);
     bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // The names of the registered scenes, in alphabetical order.
+    std::vector<std::string> SceneNames() const;
     // Load a scene afresh at the start of the next frame. An unknown name is
     // a programmer error (reported, false); names from outside are checked
     // with HasScene first.
@@ -145,7 +147,9 @@ public:
     // Buttons.
     // Presses a button as a finger would: nothing happens (false) when the
     // object is hidden, has no button, or the button is not interactable.
-    // A listener naming a handler its target lacks is a programmer error.
+    // Otherwise it plays the button's sound (UIButton::sound), then calls
+    // its handlers. A listener naming a handler its target lacks is a
+    // programmer error.
     bool PressButton(GameObject& o);
     // While a replay plays it alone presses buttons and pauses the game:
     // presses and notifications from the player or the window are dropped.

@@ -53,9 +53,18 @@ struct ButtonListener {
     std::optional<int> arg;
 };
 
+// The click every button gives when pressed (BtnSe).
+inline constexpr const char* kButtonClick = "click";
+
 struct UIButton {
     bool interactable = true;
     std::vector<ButtonListener> onClick;
+    // What a press sounds, played once on the button's object before its
+    // handlers act, whichever finger, key or pad pressed it: the click; another
+    // clip for a button with a sound of its own; none for a button whose
+    // handlers sound their own (a fighter's swing, an answer accepted or
+    // refused), so that no press sounds twice.
+    std::string sound = kButtonClick;
     // What keys and pads know it as (platform/actions.h), and whose it is.
     ButtonAction action = ButtonAction::None;
     Seat seat = Seat::Left;

@@ -30,20 +30,4 @@ void SafeArea::ApplySafeArea() {
     AnchorsFor(GetSafeArea(), s.screenWidth, s.screenHeight, rectTransform->anchorMin, rectTransform->anchorMax);
 }
 
-BtnSe::BtnSe(std::string clip) : btn(std::move(clip)) { RegisterHandler("ButtonSe", &BtnSe::ButtonSe); }
-
-void BtnSe::Awake() {
-    GameObject& o = gameObject();
-    if (!o.button) return;
-    for (const ButtonListener& l : o.button->onClick)
-        if (l.target == this) return;
-    BindButton(o, &BtnSe::ButtonSe);
-}
-
-void BtnSe::ButtonSe() {
-    GameObject& o = gameObject();
-    if (!o.audio) o.audio.emplace();
-    engine().audio.PlayOneShot(o, btn);
-}
-
 }  // namespace topple

@@ -1,10 +1,7 @@
 // SafeArea keeps a UI panel inside the part of the screen the device
 // declares safe (clear of notches, rounded corners and system bars), fitted
 // every frame so a rotation or a new safe area is followed at once.
-// BtnSe gives a button its click sound.
 #pragma once
-
-#include <string>
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -40,20 +37,6 @@ public:
     // The anchors for a safe area on a screen of w x h pixels. A screen
     // without a size gives the whole of it, (0, 0) and (1, 1).
     static void AnchorsFor(const SafeAreaRect& safe, int screenWidth, int screenHeight, Vec2& min, Vec2& max);
-};
-
-class BtnSe : public Behaviour {
-public:
-    const char* ClassName() const override { return "BtnSe"; }
-    explicit BtnSe(std::string clip = "click");
-
-    std::string btn;  // the click sound
-
-    // Binds itself to its object's button, after the scene's own handlers
-    // (a scene's objects wake once the whole scene is built).
-    void Awake() override;
-    // Button handler: plays `btn` once on the object's audio source.
-    void ButtonSe();
 };
 
 }  // namespace topple

@@ -107,14 +107,8 @@ GameObject& SceneKit::Button(const ButtonLayout& b) {
     o.button.emplace();
     // The label's box: the band of the button it is centred in.
     Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, std::max(b.h * 0.5f, b.h - 2 * std::fabs(b.labelY)), b.size);
-    if (b.click) Click(o);
+    if (!b.click) o.button->sound.clear();
     return o;
-}
-
-void SceneKit::Click(GameObject& button) {
-    if (!button.button) button.button.emplace();
-    if (!button.audio) button.audio.emplace();
-    if (!button.GetBehaviour<BtnSe>()) button.AddBehaviour<BtnSe>();
 }
 
 void SceneKit::Lettered(GameObject& o, const std::string& japaneseSprite) {

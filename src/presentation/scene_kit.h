@@ -84,7 +84,9 @@ struct ButtonLayout {
     float x = 0, y = 0, w = 0, h = 0;  // its centre in the parent, its size
     float size = 40;                   // the label's font size
     float labelY = 0;                  // the label's centre over the sprite
-    bool click = true;                 // it clicks when pressed (BtnSe)
+    // It clicks when pressed, as every button does (UIButton::sound);
+    // false for one whose handlers sound their own.
+    bool click = true;
 };
 
 // A text box of a dialog's panel.
@@ -149,8 +151,6 @@ public:
                      float h, float size, Color color = kWhite);
     GameObject& Text(GameObject* parent, const TextLayout& text);
     GameObject& Button(const ButtonLayout& button);
-    // Gives a button the click sound (BtnSe and an audio source).
-    void Click(GameObject& button);
     // A picture with lettering: `o` shows `japaneseSprite` on a Japanese
     // device (LocalizeImg).
     void Lettered(GameObject& o, const std::string& japaneseSprite);
