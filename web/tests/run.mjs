@@ -417,6 +417,7 @@ const slotsShown = (page) => page.evaluate(() => ({
 // of every request, `closed` once the client went away before the answer ended.
 const PROMOTION_DOC = '/myAppAd/zorbelAd';
 const PROMOTION_STORE_LINK = 'https://apps.topple.example/zorbel';
+const PROMOTION_IOS_LINK = 'itms-apps://apps.apple.example/app/zorbel';
 
 // A PNG of w x h pixels whose pixel (x, y) is pixel(x, y): [r, g, b, a].
 function pngOf(width, height, pixel) {
@@ -456,7 +457,7 @@ async function startPromotionServer() {
     const { pathname } = new URL(req.url, 'http://127.0.0.1');
     if (pathname === PROMOTION_DOC) {
       const body = JSON.stringify({
-        adKey: true, iosUrl: PROMOTION_STORE_LINK, androidUrl: PROMOTION_STORE_LINK,
+        adKey: true, iosUrl: PROMOTION_IOS_LINK, androidUrl: PROMOTION_STORE_LINK,
         imgUrl: `${server.url}pictures/zorbel.png`,
       });
       switch (state.doc) {
@@ -541,6 +542,87 @@ const playReplayToEnd = async (page) => {
   }
   throw new Error('the replay never ended');
 };
+
+// Whose store a device's links open, by what its browser says of itself. An
+// iPad asking for desktop pages says it is a Mac, and only its touch points
+// tell it from one.
+const USER_AGENTS = {
+  iPhone: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) '
+    + 'Version/17.4 Mobile/15E148 Safari/604.1',
+  mac: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) '
+    + 'Version/17.4 Safari/605.1.15',
+  android: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) '
+    + 'Chrome/124.0.0.0 Mobile Safari/537.36',
+};
+const REVIEW_LINK = 'https://apps.topple.example/review';
+const IOS_REVIEW_LINK = 'itms-apps://apps.apple.example/app/topple?action=write-review';
+const deviceRows = [
+  { device: 'an iPhone', userAgent: USER_AGENTS.iPhone, platform: 'ios' },
+  { device: 'an iPad that reports a Mac', userAgent: USER_AGENTS.mac, touchPoints: 5, platform: 'ios' },
+  { device: 'an Android phone', userAgent: USER_AGENTS.android, platform: 'android' },
+  { device: 'a Mac with a mouse', userAgent: USER_AGENTS.mac, mouse: true, platform: 'android' },
+];
+// The links the page asked the browser to open (window.open, which SDL
+// opens links with), kept instead of opened.
+const keepOpenedLinks = (t) => t.context.addInitScript(() => {
+  window.openedLinks = [];
+  window.open = (url) => { window.openedLinks.push(String(url)); return null; };
+});
+const deviceCases = deviceRows.map((row) => ({
+  name: `store links: on ${row.device} the promotion and the review button open the ${row.platform === 'ios' ? 'Apple' : 'Android'} store's pages`,
+  context: {
+    userAgent: row.userAgent,
+    ...(row.mouse ? { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false } : {}),
+  },
+  async run(t) {
+    if (row.touchPoints) {
+      const cdp = await t.cdp();
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: row.touchPoints });
+    }
+    const press = async (name) => {
+      const [x, y] = await canvasPoint(t.page, name);
+      if (!row.mouse) return tapCanvas(t.page, x, y);
+      const p = await canvasToPage(t.page, x, y);
+      return t.page.mouse.click(p.x, p.y);
+    };
+    const server = await startPromotionServer();
+    try {
+      t.page.allowFailuresFrom(new URL('/pictures/', server.url).href);
+      // A player past the tutorial with ten stages cleared: the title asks
+      // for a review, at every load (the store is written anew each time).
+      await t.context.addInitScript(() => {
+        localStorage.setItem('topple-store', JSON.stringify({ 'topple-store': 1, values: { TUTORIAL: 1, TOTALSTAGE: 10 } }));
+      });
+      await keepOpenedLinks(t);
+      const apple = row.platform === 'ios';
+      for (const iosReviewUrl of [null, IOS_REVIEW_LINK]) {
+        const settings = { promotionBaseUrl: server.url, reviewUrl: REVIEW_LINK };
+        if (iosReviewUrl) settings.iosReviewUrl = iosReviewUrl;
+        await t.page.unroute('**/settings.json');
+        await withSiteSettings(t, JSON.stringify(settings));
+        await t.open({ seed: 21, lang: 'en' });
+        const seen = await t.page.evaluate(() => ({ agent: navigator.userAgent, touchPoints: navigator.maxTouchPoints }));
+        assert.equal(seen.agent, row.userAgent);
+        if (row.touchPoints) assert.equal(seen.touchPoints, row.touchPoints);
+        assert.equal((await ask(t.page, 'web')).platform, row.platform);
+        const p = await waitForPromotion(t.page, (x) => x.state === 'shown' || x.state === 'done', 'the panel');
+        assert.equal(p.state, 'shown', p.failure);
+        await press('RawImg');
+        await waitForPromotion(t.page, (x) => x.state === 'done', 'the panel to close');
+        assert.equal((await ask(t.page, 'object ReviewModal')).object.active, true);
+        await press('ReviewBtn');
+        await t.page.waitForFunction(() => window.openedLinks.length >= 2, null, { timeout: 5000 });
+        const review = apple && iosReviewUrl ? IOS_REVIEW_LINK : REVIEW_LINK;
+        const expected = [apple ? PROMOTION_IOS_LINK : PROMOTION_STORE_LINK, review];
+        const what = `${row.device}, ${iosReviewUrl ? 'with' : 'without'} iosReviewUrl`;
+        assert.deepEqual(await t.page.evaluate(() => window.openedLinks), expected, what);
+        assert.deepEqual((await ask(t.page, 'opened')).opened, expected, what);
+      }
+    } finally {
+      await server.close();
+    }
+  },
+}));
 
 const gameCases = [
   {
@@ -1448,10 +1530,11 @@ if (!opts.smoke && !opts.game) {
 const browser = await launchBrowser();
 try {
   if (opts.smoke) await runSuite(browser, 'smoke', opts.smoke, smokeCases, counts);
-  if (opts.game) await runSuite(browser, 'game', opts.game, [...gameCases, ...offlineCases], counts);
+  const allGameCases = [...gameCases, ...deviceCases, ...offlineCases];
+  if (opts.game) await runSuite(browser, 'game', opts.game, allGameCases, counts);
   else {
-    counts.skipped += gameCases.length + offlineCases.length;
-    console.log(`skipped game: ${gameCases.length + offlineCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
+    counts.skipped += allGameCases.length;
+    console.log(`skipped game: ${allGameCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
   }
 } finally {
   await browser.close();

@@ -5,7 +5,8 @@
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
 // game starts gets its ads from it (WebAdBackend); any other page gets the
 // simulated network. The site's settings.json, when it has one, gives the
-// game its settings, as --settings FILE does on the desktop. The Japanese
+// game its settings, as --settings FILE does on the desktop. The page tells
+// an Apple phone or tablet, whose links go to Apple's store. The Japanese
 // faces of the fonts are not in the first download (see JapaneseFonts).
 #include <emscripten.h>
 
@@ -177,6 +178,9 @@ int main(int argc, char** argv) {
     options.touchLayout =
         !EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: fine)').matches &&
                               !(navigator.maxTouchPoints > 0)) ? 1 : 0; });
+    // Whose store the links open: the page tells an Apple device.
+    options.platform = EM_ASM_INT({ return Module.devicePlatform === 'ios' ? 1 : 0; }) ? topple::DevicePlatform::Ios
+                                                                                       : topple::DevicePlatform::Android;
     static WebGame game;
     g_game = &game;
     topple::AppConfig config;
@@ -267,7 +271,8 @@ int main(int argc, char** argv) {
         return std::string("{\"ok\":true,\"ads\":\"") + (portalAds ? "portal" : "simulated") +
                "\",\"soundDevice\":" + (audio.open() ? "true" : "false") +
                ",\"soundPaused\":" + (audio.paused() ? "true" : "false") +
-               ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + "}";
+               ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + ",\"platform\":\"" +
+               (g_game->engine->system.platform == topple::DevicePlatform::Ios ? "ios" : "android") + "\"}";
     });
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.
