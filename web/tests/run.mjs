@@ -670,6 +670,73 @@ const gameCases = [
     },
   },
   {
+    name: "while the game downloads the page shows the title's arena and name, and the title's first frame replaces them",
+    async run(t) {
+      // The module is held back until the splash has been looked at.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await t.page.route('**/topple.wasm*', async (route) => { await held; await route.continue(); });
+      // What the canvas shows when the page is told the game is up.
+      await t.context.addInitScript(() => {
+        let signal;
+        Object.defineProperty(window, 'toppleSignalReady', {
+          configurable: true,
+          set(f) { signal = f; },
+          get() {
+            return () => {
+              const c = document.getElementById('canvas');
+              const copy = document.createElement('canvas');
+              copy.width = c.width;
+              copy.height = c.height;
+              const g = copy.getContext('2d');
+              g.drawImage(c, 0, 0);
+              window.canvasAtReady = g;
+              signal();
+            };
+          },
+        });
+      });
+      await t.page.goto(new URL('index.html?seed=1&store=memory', t.url).href);
+      await t.page.waitForSelector('#splash', { state: 'visible' });
+      assert.equal(await t.page.evaluate(() => window.toppleReady), false);
+      const splash = await screenshot(t.page, path.join(t.out, 'game-splash.png'));
+      release();
+      await t.page.waitForFunction(() => window.toppleReady === true, null, { timeout: 15000 });
+      assert.equal(await t.page.isVisible('#splash'), false, 'the splash is still shown');
+      assert.equal(await t.page.isVisible('#loading'), false, 'the loading plate is still shown');
+      await gameFramesLater(t.page, 2);
+      const title = await screenshot(t.page, path.join(t.out, 'game-splash-then-title.png'));
+      // The arena and the name's plate in the splash where the title draws
+      // them, in the same colours: the name is anchored under the screen's
+      // top, the arena around the canvas's centre. Screenshot pixels; the
+      // plate's points in its own units (620 x 200, from its centre, y down).
+      const [lx, ly, lw, lh] = (await ask(t.page, 'object Logo')).object.rect;
+      const unit = lw / 620;
+      const onPlate = (x, y) => [lx + lw / 2 + x * unit, ly + lh / 2 + y * unit];
+      const fit = canvasFit(await canvasBox(t.page));
+      const ratio = splash.width / PHONE.viewport.width;
+      const onCanvas = (x, y) => [(fit.x + x * fit.scale) * ratio, (fit.y + y * fit.scale) * ratio];
+      const places = [
+        { what: 'the sky above the name', at: onPlate(0, -150) },
+        { what: "the plate's gold rim", at: onPlate(-282, 0), colour: [176, 122, 16] },
+        { what: 'the red stripe under the name', at: onPlate(0, 53), colour: [226, 50, 60] },
+        { what: 'the floor', at: onCanvas(30, 960) },
+      ];
+      for (const p of places) {
+        const [s, g] = [splash.pixel(...p.at), title.pixel(...p.at)];
+        if (p.colour) assert.ok(sameColour(s, p.colour, 10), `splash: ${p.what} is ${s}`);
+        assert.ok(sameColour(s, g, 12), `${p.what}: the splash's ${s}, the title's ${g}`);
+      }
+      const sky = splash.pixel(...places[0].at);
+      assert.ok(sky[2] > 200 && sky[2] > sky[0] + 40, `splash: the sky is ${sky}`);
+      // The first picture the page showed in the splash's place was the
+      // title's, never the start-up scene's empty frame.
+      const ready = await t.page.evaluate(([px, py]) => Array.from(window.canvasAtReady
+        .getImageData(Math.round(px), Math.round(py), 1, 1).data.slice(0, 3)), places[0].at);
+      assert.ok(sameColour(ready, sky, 12), `the canvas showed ${ready} when the splash went, the splash's sky ${sky}`);
+    },
+  },
+  {
     name: 'the first screen, the title, draws over the whole viewport and the page stays clean',
     async run(t) {
       await t.open({ seed: 1, store: 'memory' });
