@@ -303,6 +303,35 @@ TEST(Title, TheReviewRequestComesAtTheTenthBoutWonAndNeverAgain) {
     }
 }
 
+// The review button opens this device's store page: an Apple device's own
+// page where the build gives one, the common page everywhere else.
+TEST(Title, TheReviewButtonOpensTheStorePageOfTheDevice) {
+    const std::string common = "https://apps.topple.example/review";
+    const std::string apple = "itms-apps://apps.apple.com/app/id1";
+    struct Case {
+        DevicePlatform platform;
+        std::string iosReviewUrl;
+        std::string opened;
+    } cases[] = {
+        {DevicePlatform::Android, "", common},
+        {DevicePlatform::Android, apple, common},
+        {DevicePlatform::Ios, "", common},
+        {DevicePlatform::Ios, apple, apple},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.engine->system.platform = c.platform;
+        w.engine->settings.reviewUrl = common;
+        w.engine->settings.iosReviewUrl = c.iosReviewUrl;
+        w.engine->store.SetInt("TOTALSTAGE", 10);
+        w.Load();
+        ASSERT_TRUE(w.Shown("ReviewModal"));
+        ASSERT_TRUE(w.Tap("PushReviewBtn"));
+        EXPECT_EQ(w.engine->system.TakeOpened(), std::vector<std::string>{c.opened})
+            << (c.platform == DevicePlatform::Ios ? "Apple" : "Android") << " with \"" << c.iosReviewUrl << "\"";
+    }
+}
+
 TEST(Title, ReturningFromTheStorePageGivesTheRewardOnce) {
     World w;
     w.engine->store.SetInt("TOTALSTAGE", 10);

@@ -24,7 +24,7 @@ void StartGame(Engine& engine) {
     RegisterTitleScene(engine);
     RegisterTutorialScene(engine);
     RegisterVersusScene(engine);
-    engine.LoadSceneNow("PreLoad");
+    engine.LoadSceneNow(kStartUpScene);
 }
 
 }  // namespace topple

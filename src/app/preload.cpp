@@ -65,7 +65,7 @@ void PreLoad::Start() {
     // Directly, without the fader; unless another scene was already loaded
     // in the start-up scene's place before its first frame (a play test's
     // `load`), which is kept.
-    if (e.sceneName() == "PreLoad") e.LoadScene("Title");
+    if (e.sceneName() == kStartUpScene) e.LoadScene("Title");
 }
 
 void PreLoad::OnApplicationPause(bool paused) {
@@ -75,7 +75,7 @@ void PreLoad::OnApplicationPause(bool paused) {
 }
 
 void RegisterPreLoadScene(Engine& engine) {
-    engine.RegisterScene("PreLoad", [](Engine& e) {
+    engine.RegisterScene(kStartUpScene, [](Engine& e) {
         e.CreateObject("PreLoad").AddBehaviour<PreLoad>();
         // The ad service lives from the first scene to the end of the run;
         // ATTManager starts it as this scene starts.

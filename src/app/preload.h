@@ -30,6 +30,10 @@ private:
 // back): the free-coin wait is shortened by the time away, never lengthened.
 float TimeAwaySeconds(const std::string& lastTime, DateCulture culture, int64_t now);
 
+// The start-up scene: it draws nothing of its own, and opens the title at
+// its first frame.
+inline constexpr const char* kStartUpScene = "PreLoad";
+
 // Registers the start-up scene "PreLoad", which also brings the ad facade
 // and ATTManager.
 void RegisterPreLoadScene(Engine& engine);

@@ -157,7 +157,10 @@ void Title::PushVSBtn() {
 
 void Title::PushReviewBtn() {
     Engine& e = engine();
-    e.system.OpenUrl(e.settings.reviewUrl);
+    // The game's own page in this device's store: a build may give Apple
+    // devices a page of their own.
+    const Settings& s = e.settings;
+    e.system.OpenUrl(e.system.PlatformLink(s.iosReviewUrl.empty() ? s.reviewUrl : s.iosReviewUrl, s.reviewUrl));
     Show(reviewModal, false);
     ReviewRewardFlag = true;
 }

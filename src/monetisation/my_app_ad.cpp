@@ -54,10 +54,6 @@ void MyAppAd::Fail(const std::string& why) {
     engine().debugLog.Write("promotion: nothing shown: " + why);
 }
 
-const std::string& MyAppAd::PlatformLink(const std::string& ios, const std::string& android) const {
-    return engine().system.platform == DevicePlatform::Ios ? ios : android;
-}
-
 namespace {
 // Why a request's answer is not one to use, for the log.
 std::string NotArrived(const char* what, const HttpResult& r) {
@@ -116,7 +112,7 @@ Seq MyAppAd::OpenMyAppAd() {
         co_return;
     }
     // A panel whose tap could not open anything is not shown.
-    if (!IsSafeLink(PlatformLink(iosUrl, androidUrl), LinkRule::HttpsOrAppStore)) {
+    if (!IsSafeLink(engine().system.PlatformLink(iosUrl, androidUrl), LinkRule::HttpsOrAppStore)) {
         Fail("the store link is not one the game opens");
         co_return;
     }
@@ -157,7 +153,7 @@ void MyAppAd::ShowPicture(const std::shared_ptr<const Picture>& picture) {
 
 void MyAppAd::PushMyAppAd() {
     if (state_ != PromotionState::Shown) return;
-    engine().system.OpenUrl(PlatformLink(iosUrl, androidUrl));
+    engine().system.OpenUrl(engine().system.PlatformLink(iosUrl, androidUrl));
     PushCloseBtn();
 }
 
@@ -197,7 +193,7 @@ Seq MyAppAd::ShowMyAppIcon() {
 
 void MyAppAd::PushMyAppIconAd(int key) {
     if (key < 0 || key > 1) return;
-    engine().system.OpenUrl(PlatformLink(iconIosUrl[key], iconAndroidUrl[key]));
+    engine().system.OpenUrl(engine().system.PlatformLink(iconIosUrl[key], iconAndroidUrl[key]));
 }
 
 }  // namespace topple

@@ -72,7 +72,6 @@ private:
     Seq FetchPicture(const std::string& url, std::shared_ptr<const Picture>& out);
     void Fail(const std::string& why);
     void ShowPicture(const std::shared_ptr<const Picture>& picture);
-    const std::string& PlatformLink(const std::string& ios, const std::string& android) const;
 
     PromotionState state_ = PromotionState::Idle;
     std::string lastFailure_;

@@ -90,6 +90,7 @@ struct EngineOptions {
     bool debugLog = false;                // debug log lines also go to stderr
     bool developer = false;               // started with --debug: the developer aids are there
     bool touchLayout = false;             // SystemServices::touchLayout
+    DevicePlatform platform = DevicePlatform::Android;  // SystemServices::platform
 };
 
 class Engine {

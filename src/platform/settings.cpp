@@ -39,6 +39,8 @@ const char* Requirement(SettingFormat f) {
         case SettingFormat::AdUnitId: return "16 lower-case hex digits";
         case SettingFormat::ServerUrl: return "an https address, or http to this machine (127.0.0.1, [::1], localhost), without '?' or '#', or empty for none";
         case SettingFormat::StorePageUrl: return "an https, itms-apps:// or market:// address";
+        case SettingFormat::OptionalStorePageUrl:
+            return "an https, itms-apps:// or market:// address, or empty for none";
         case SettingFormat::AdFill: return "fill, load-fail or display-fail";
         case SettingFormat::AdErrorCode: return "a whole number from -99999 to 99999";
         case SettingFormat::LoadSeconds: return "a number of seconds from 0 to 60, at most 3 decimals";
@@ -57,6 +59,8 @@ const std::vector<SettingInfo>& SettingKeys() {
         {"rewardedAdUnitId", &Settings::rewardedAdUnitId, F::AdUnitId, "ad unit id of the rewarded video"},
         {"promotionBaseUrl", &Settings::promotionBaseUrl, F::ServerUrl, "base address of the promotion server"},
         {"reviewUrl", &Settings::reviewUrl, F::StorePageUrl, "store page opened by the review button"},
+        {"iosReviewUrl", &Settings::iosReviewUrl, F::OptionalStorePageUrl,
+         "store page opened by the review button on Apple devices"},
         {"simulatedAdFill", &Settings::simulatedAdFill, F::AdFill, "what the simulated ad network's loads do"},
         {"simulatedAdErrorCode", &Settings::simulatedAdErrorCode, F::AdErrorCode,
          "error code of the simulated network's failures"},
@@ -76,6 +80,7 @@ bool SettingValueFits(SettingFormat format, const std::string& v) {
             return v.empty() ||
                    (IsSafeLink(v, LinkRule::HttpsOrLoopbackHttp) && v.find_first_of("?#") == std::string::npos);
         case SettingFormat::StorePageUrl: return IsSafeLink(v, LinkRule::HttpsOrAppStore);
+        case SettingFormat::OptionalStorePageUrl: return v.empty() || IsSafeLink(v, LinkRule::HttpsOrAppStore);
         case SettingFormat::AdFill: return v == "fill" || v == "load-fail" || v == "display-fail";
         case SettingFormat::AdErrorCode: return ErrorCodeFits(v);
         case SettingFormat::LoadSeconds: return LoadSecondsFit(v);

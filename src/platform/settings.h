@@ -1,5 +1,5 @@
 // Values that vary per build: the ad SDK key and ad unit ids, the promotion
-// server's address and the store links. The built-in values are the
+// server's address and the game's store pages. The built-in values are the
 // defaults; a settings file (a JSON object) may override any of them.
 #pragma once
 
@@ -17,6 +17,8 @@ struct Settings {
     // Empty: no promotion.
     std::string promotionBaseUrl;
     std::string reviewUrl = "https://apps.topple.example/review";
+    // The review button's page on Apple devices; empty: reviewUrl there too.
+    std::string iosReviewUrl;
     // The simulated ad network of the desktop and headless game.
     std::string simulatedAdFill = "fill";
     std::string simulatedAdErrorCode = "204";
@@ -29,6 +31,7 @@ enum class SettingFormat {
     AdUnitId,     // 16 lower-case hex digits
     ServerUrl,    // https, or http to this machine only; empty for none
     StorePageUrl,  // https, itms-apps:// or market://
+    OptionalStorePageUrl,  // the same, or empty for none
     AdFill,        // fill, load-fail or display-fail
     AdErrorCode,   // an int from -99999 to 99999
     LoadSeconds,   // 0 to 60 seconds, at most 3 decimals

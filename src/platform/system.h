@@ -60,7 +60,15 @@ struct ScreenInsets {
 enum class DevicePlatform { Android, Ios };
 
 struct SystemServices {
+    // Only the web front end tells an Apple phone or tablet (its user agent
+    // names an iPhone, iPod or iPad, or a Mac with touch points, as an iPad
+    // says it is); the desktop and the headless game are never one.
     DevicePlatform platform = DevicePlatform::Android;
+    // Of a store link given per platform, this device's: `ios` on an Apple
+    // device, `android` everywhere else.
+    const std::string& PlatformLink(const std::string& ios, const std::string& android) const {
+        return platform == DevicePlatform::Ios ? ios : android;
+    }
     // The device's system language as an ISO code ("en", "ja", "fr" ...).
     std::string language = "en";
     // Whether the system language is `code` ("ja" for "ja", "ja-JP" and

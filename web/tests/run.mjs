@@ -417,6 +417,7 @@ const slotsShown = (page) => page.evaluate(() => ({
 // of every request, `closed` once the client went away before the answer ended.
 const PROMOTION_DOC = '/myAppAd/zorbelAd';
 const PROMOTION_STORE_LINK = 'https://apps.topple.example/zorbel';
+const PROMOTION_IOS_LINK = 'itms-apps://apps.apple.example/app/zorbel';
 
 // A PNG of w x h pixels whose pixel (x, y) is pixel(x, y): [r, g, b, a].
 function pngOf(width, height, pixel) {
@@ -456,7 +457,7 @@ async function startPromotionServer() {
     const { pathname } = new URL(req.url, 'http://127.0.0.1');
     if (pathname === PROMOTION_DOC) {
       const body = JSON.stringify({
-        adKey: true, iosUrl: PROMOTION_STORE_LINK, androidUrl: PROMOTION_STORE_LINK,
+        adKey: true, iosUrl: PROMOTION_IOS_LINK, androidUrl: PROMOTION_STORE_LINK,
         imgUrl: `${server.url}pictures/zorbel.png`,
       });
       switch (state.doc) {
@@ -542,6 +543,87 @@ const playReplayToEnd = async (page) => {
   throw new Error('the replay never ended');
 };
 
+// Whose store a device's links open, by what its browser says of itself. An
+// iPad asking for desktop pages says it is a Mac, and only its touch points
+// tell it from one.
+const USER_AGENTS = {
+  iPhone: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) '
+    + 'Version/17.4 Mobile/15E148 Safari/604.1',
+  mac: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) '
+    + 'Version/17.4 Safari/605.1.15',
+  android: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) '
+    + 'Chrome/124.0.0.0 Mobile Safari/537.36',
+};
+const REVIEW_LINK = 'https://apps.topple.example/review';
+const IOS_REVIEW_LINK = 'itms-apps://apps.apple.example/app/topple?action=write-review';
+const deviceRows = [
+  { device: 'an iPhone', userAgent: USER_AGENTS.iPhone, platform: 'ios' },
+  { device: 'an iPad that reports a Mac', userAgent: USER_AGENTS.mac, touchPoints: 5, platform: 'ios' },
+  { device: 'an Android phone', userAgent: USER_AGENTS.android, platform: 'android' },
+  { device: 'a Mac with a mouse', userAgent: USER_AGENTS.mac, mouse: true, platform: 'android' },
+];
+// The links the page asked the browser to open (window.open, which SDL
+// opens links with), kept instead of opened.
+const keepOpenedLinks = (t) => t.context.addInitScript(() => {
+  window.openedLinks = [];
+  window.open = (url) => { window.openedLinks.push(String(url)); return null; };
+});
+const deviceCases = deviceRows.map((row) => ({
+  name: `store links: on ${row.device} the promotion and the review button open the ${row.platform === 'ios' ? 'Apple' : 'Android'} store's pages`,
+  context: {
+    userAgent: row.userAgent,
+    ...(row.mouse ? { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false } : {}),
+  },
+  async run(t) {
+    if (row.touchPoints) {
+      const cdp = await t.cdp();
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: row.touchPoints });
+    }
+    const press = async (name) => {
+      const [x, y] = await canvasPoint(t.page, name);
+      if (!row.mouse) return tapCanvas(t.page, x, y);
+      const p = await canvasToPage(t.page, x, y);
+      return t.page.mouse.click(p.x, p.y);
+    };
+    const server = await startPromotionServer();
+    try {
+      t.page.allowFailuresFrom(new URL('/pictures/', server.url).href);
+      // A player past the tutorial with ten stages cleared: the title asks
+      // for a review, at every load (the store is written anew each time).
+      await t.context.addInitScript(() => {
+        localStorage.setItem('topple-store', JSON.stringify({ 'topple-store': 1, values: { TUTORIAL: 1, TOTALSTAGE: 10 } }));
+      });
+      await keepOpenedLinks(t);
+      const apple = row.platform === 'ios';
+      for (const iosReviewUrl of [null, IOS_REVIEW_LINK]) {
+        const settings = { promotionBaseUrl: server.url, reviewUrl: REVIEW_LINK };
+        if (iosReviewUrl) settings.iosReviewUrl = iosReviewUrl;
+        await t.page.unroute('**/settings.json');
+        await withSiteSettings(t, JSON.stringify(settings));
+        await t.open({ seed: 21, lang: 'en' });
+        const seen = await t.page.evaluate(() => ({ agent: navigator.userAgent, touchPoints: navigator.maxTouchPoints }));
+        assert.equal(seen.agent, row.userAgent);
+        if (row.touchPoints) assert.equal(seen.touchPoints, row.touchPoints);
+        assert.equal((await ask(t.page, 'web')).platform, row.platform);
+        const p = await waitForPromotion(t.page, (x) => x.state === 'shown' || x.state === 'done', 'the panel');
+        assert.equal(p.state, 'shown', p.failure);
+        await press('RawImg');
+        await waitForPromotion(t.page, (x) => x.state === 'done', 'the panel to close');
+        assert.equal((await ask(t.page, 'object ReviewModal')).object.active, true);
+        await press('ReviewBtn');
+        await t.page.waitForFunction(() => window.openedLinks.length >= 2, null, { timeout: 5000 });
+        const review = apple && iosReviewUrl ? IOS_REVIEW_LINK : REVIEW_LINK;
+        const expected = [apple ? PROMOTION_IOS_LINK : PROMOTION_STORE_LINK, review];
+        const what = `${row.device}, ${iosReviewUrl ? 'with' : 'without'} iosReviewUrl`;
+        assert.deepEqual(await t.page.evaluate(() => window.openedLinks), expected, what);
+        assert.deepEqual((await ask(t.page, 'opened')).opened, expected, what);
+      }
+    } finally {
+      await server.close();
+    }
+  },
+}));
+
 const gameCases = [
   {
     name: 'the pinned recordings of a story bout and a two-player bout replay in the page with every checksum the same',
@@ -585,6 +667,73 @@ const gameCases = [
       const [desktopState, desktopReplay] = out.trim().split('\n').map((l) => JSON.parse(l));
       assert.equal(desktopReplay.replay.state, 'done', desktopReplay.replay.error);
       assert.deepEqual(desktopState.state, state);
+    },
+  },
+  {
+    name: "while the game downloads the page shows the title's arena and name, and the title's first frame replaces them",
+    async run(t) {
+      // The module is held back until the splash has been looked at.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await t.page.route('**/topple.wasm*', async (route) => { await held; await route.continue(); });
+      // What the canvas shows when the page is told the game is up.
+      await t.context.addInitScript(() => {
+        let signal;
+        Object.defineProperty(window, 'toppleSignalReady', {
+          configurable: true,
+          set(f) { signal = f; },
+          get() {
+            return () => {
+              const c = document.getElementById('canvas');
+              const copy = document.createElement('canvas');
+              copy.width = c.width;
+              copy.height = c.height;
+              const g = copy.getContext('2d');
+              g.drawImage(c, 0, 0);
+              window.canvasAtReady = g;
+              signal();
+            };
+          },
+        });
+      });
+      await t.page.goto(new URL('index.html?seed=1&store=memory', t.url).href);
+      await t.page.waitForSelector('#splash', { state: 'visible' });
+      assert.equal(await t.page.evaluate(() => window.toppleReady), false);
+      const splash = await screenshot(t.page, path.join(t.out, 'game-splash.png'));
+      release();
+      await t.page.waitForFunction(() => window.toppleReady === true, null, { timeout: 15000 });
+      assert.equal(await t.page.isVisible('#splash'), false, 'the splash is still shown');
+      assert.equal(await t.page.isVisible('#loading'), false, 'the loading plate is still shown');
+      await gameFramesLater(t.page, 2);
+      const title = await screenshot(t.page, path.join(t.out, 'game-splash-then-title.png'));
+      // The arena and the name's plate in the splash where the title draws
+      // them, in the same colours: the name is anchored under the screen's
+      // top, the arena around the canvas's centre. Screenshot pixels; the
+      // plate's points in its own units (620 x 200, from its centre, y down).
+      const [lx, ly, lw, lh] = (await ask(t.page, 'object Logo')).object.rect;
+      const unit = lw / 620;
+      const onPlate = (x, y) => [lx + lw / 2 + x * unit, ly + lh / 2 + y * unit];
+      const fit = canvasFit(await canvasBox(t.page));
+      const ratio = splash.width / PHONE.viewport.width;
+      const onCanvas = (x, y) => [(fit.x + x * fit.scale) * ratio, (fit.y + y * fit.scale) * ratio];
+      const places = [
+        { what: 'the sky above the name', at: onPlate(0, -150) },
+        { what: "the plate's gold rim", at: onPlate(-282, 0), colour: [176, 122, 16] },
+        { what: 'the red stripe under the name', at: onPlate(0, 53), colour: [226, 50, 60] },
+        { what: 'the floor', at: onCanvas(30, 960) },
+      ];
+      for (const p of places) {
+        const [s, g] = [splash.pixel(...p.at), title.pixel(...p.at)];
+        if (p.colour) assert.ok(sameColour(s, p.colour, 10), `splash: ${p.what} is ${s}`);
+        assert.ok(sameColour(s, g, 12), `${p.what}: the splash's ${s}, the title's ${g}`);
+      }
+      const sky = splash.pixel(...places[0].at);
+      assert.ok(sky[2] > 200 && sky[2] > sky[0] + 40, `splash: the sky is ${sky}`);
+      // The first picture the page showed in the splash's place was the
+      // title's, never the start-up scene's empty frame.
+      const ready = await t.page.evaluate(([px, py]) => Array.from(window.canvasAtReady
+        .getImageData(Math.round(px), Math.round(py), 1, 1).data.slice(0, 3)), places[0].at);
+      assert.ok(sameColour(ready, sky, 12), `the canvas showed ${ready} when the splash went, the splash's sky ${sky}`);
     },
   },
   {
@@ -1448,10 +1597,11 @@ if (!opts.smoke && !opts.game) {
 const browser = await launchBrowser();
 try {
   if (opts.smoke) await runSuite(browser, 'smoke', opts.smoke, smokeCases, counts);
-  if (opts.game) await runSuite(browser, 'game', opts.game, [...gameCases, ...offlineCases], counts);
+  const allGameCases = [...gameCases, ...deviceCases, ...offlineCases];
+  if (opts.game) await runSuite(browser, 'game', opts.game, allGameCases, counts);
   else {
-    counts.skipped += gameCases.length + offlineCases.length;
-    console.log(`skipped game: ${gameCases.length + offlineCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
+    counts.skipped += allGameCases.length;
+    console.log(`skipped game: ${allGameCases.length} case(s): no game site (src/frontends/web/main.cpp not written yet)`);
   }
 } finally {
   await browser.close();

@@ -5,7 +5,8 @@
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
 // game starts gets its ads from it (WebAdBackend); any other page gets the
 // simulated network. The site's settings.json, when it has one, gives the
-// game its settings, as --settings FILE does on the desktop. The Japanese
+// game its settings, as --settings FILE does on the desktop. The page tells
+// an Apple phone or tablet, whose links go to Apple's store. The Japanese
 // faces of the fonts are not in the first download (see JapaneseFonts).
 #include <emscripten.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/preload.h"
 #include "frontends/common/game.h"
 #include "frontends/common/keys.h"
 #include "frontends/common/pads.h"
@@ -94,10 +96,20 @@ struct WebGame {
     std::unique_ptr<topple::HeadlessSession> session;
     JapaneseFonts japaneseFonts;
     bool started = false;  // the first frame has begun
+    bool shown = false;    // the page was told the first screen is up
     bool replayTold = false;
 };
 
 WebGame* g_game = nullptr;
+
+// The page keeps its splash up until the game's first screen is drawn. The
+// start-up scene's one frame is only the clear colour: taken for the first
+// screen it would flash dark between the splash and the title.
+void TellFirstScreen(WebGame& game) {
+    if (game.shown) return;
+    game.shown = true;
+    EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); });
+}
 
 void Frame(void* arg) {
     auto* game = static_cast<WebGame*>(arg);
@@ -108,12 +120,15 @@ void Frame(void* arg) {
         game->app.StartClock();
     }
     game->app.Frame(*game->engine);
+    if (game->app.presented() > 0 && game->engine->sceneName() != topple::kStartUpScene) TellFirstScreen(*game);
     if (game->replay && game->replay->done() && !game->replayTold) {
         game->replayTold = true;
         if (game->replay->failed()) {
             // The game stops where the replay parted from its recording; the
-            // page's protocol still answers (the replay command says why).
+            // page's protocol still answers (the replay command says why),
+            // and the page shows what the game drew.
             std::fprintf(stderr, "topple: %s\n", game->replay->error().c_str());
+            TellFirstScreen(*game);
             emscripten_cancel_main_loop();
         }
     }
@@ -177,6 +192,9 @@ int main(int argc, char** argv) {
     options.touchLayout =
         !EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: fine)').matches &&
                               !(navigator.maxTouchPoints > 0)) ? 1 : 0; });
+    // Whose store the links open: the page tells an Apple device.
+    options.platform = EM_ASM_INT({ return Module.devicePlatform === 'ios' ? 1 : 0; }) ? topple::DevicePlatform::Ios
+                                                                                       : topple::DevicePlatform::Android;
     static WebGame game;
     g_game = &game;
     topple::AppConfig config;
@@ -267,15 +285,13 @@ int main(int argc, char** argv) {
         return std::string("{\"ok\":true,\"ads\":\"") + (portalAds ? "portal" : "simulated") +
                "\",\"soundDevice\":" + (audio.open() ? "true" : "false") +
                ",\"soundPaused\":" + (audio.paused() ? "true" : "false") +
-               ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + "}";
+               ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + ",\"platform\":\"" +
+               (g_game->engine->system.platform == topple::DevicePlatform::Ios ? "ios" : "android") + "\"}";
     });
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.
     game.app.onPause = [] { g_game->engine->store.Save(); };
-    game.app.onFirstFrame = [] {
-        EM_ASM({ if (window.toppleSignalReady) window.toppleSignalReady(); });
-        g_game->audio->HoldMaking(false);
-    };
+    game.app.onFirstFrame = [] { g_game->audio->HoldMaking(false); };
     emscripten_set_main_loop_arg(Frame, &game, 0, 1);
     return 0;
 }
