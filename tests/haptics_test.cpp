@@ -54,8 +54,9 @@ struct FightCase {
 };
 
 // Runs the event in a fight already on, two seconds of it, and gives what
-// was felt. `bodies`: the left and the right fighter's bodies; `outOfReach`
-// takes the right fighter where no hand reaches the other.
+// was felt. `leftPast`, `rightPast`: a body angle past each fighter's limit;
+// `outOfReach` takes the right fighter where no hand reaches the other;
+// `swing` sends the right fighter's glove into the left one's guard.
 template <class World>
 std::vector<Felt> FeltIn(World& w, Event event, float leftPast, float rightPast, void (*outOfReach)(World&),
                          void (*swing)(World&)) {
@@ -262,10 +263,8 @@ TEST(HapticsDevice, CanVibrateWithAPhonesMotorOrASeatedPadThatRumbles) {
         DeviceHaptics device(c.phone ? std::move(phone) : nullptr, std::move(pads),
                              [seated](std::optional<Seat>) { return seated; });
         EXPECT_EQ(device.CanVibrate(), c.can) << c.what;
-        // And the engine's switch over it.
-        Haptics haptics(std::make_unique<DeviceHaptics>(nullptr, nullptr, nullptr));
-        EXPECT_FALSE(haptics.CanVibrate()) << "nothing at all";
     }
+    EXPECT_FALSE(DeviceHaptics(nullptr, nullptr, nullptr).CanVibrate()) << "no phone and no pads";
 }
 
 TEST(HapticsDevice, APulseOfASeatReachesThePadSeatedThereThroughTheGamePads) {
