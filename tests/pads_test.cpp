@@ -3,6 +3,8 @@
 // the engine's one press path, and the focus ring on menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,15 @@ TEST(PadSeats, TakenInTheOrderPadsConnectAndFreedWhenOneDrops) {
         GamePads pads;
         for (const PadEvent& e : c.events) pads.Handle(*w.engine, e);
         for (const auto& [pad, seat] : c.seats) EXPECT_TRUE(pads.SeatOf(pad) == seat) << c.what << ": pad " << pad;
+        // Where each seat's rumble goes: its own pad; nobody's, every seated pad.
+        for (std::optional<Seat> seat : {std::optional<Seat>(Seat::Left), std::optional<Seat>(Seat::Right),
+                                         std::optional<Seat>()}) {
+            std::vector<int> expected;
+            for (const auto& [pad, at] : c.seats)
+                if (at && (!seat || at == seat)) expected.push_back(pad);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(pads.PadsOf(seat), expected) << c.what;
+        }
     }
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/common/pads.h"
+#include "platform/app/pad_rumble.h"
 #include "platform/app/sdl_app.h"
 #include "platform/app/virtual_pad.h"
 #include "presentation/art/art.h"
@@ -26,7 +29,8 @@ struct PadLoop {
     SdlApp app;
     VirtualPad one, two;
 
-    PadLoop() {
+    // `motors`: both pads rumble.
+    explicit PadLoop(bool motors = false) {
         RegisterGameArt();  // the fight as drawn (the hit boxes follow the art)
         AppConfig config;
         config.windowWidth = 180;
@@ -40,7 +44,10 @@ struct PadLoop {
         config.beforeStep = [this](Engine& e) { pads.BeforeStep(e); };
         std::string error;
         if (!app.Open(config, error)) ADD_FAILURE() << error;
-        if (!one.Attach(error) || !two.Attach(error)) ADD_FAILURE() << "virtual pads: " << error;
+        if (!one.Attach(error, motors) || !two.Attach(error, motors)) ADD_FAILURE() << "virtual pads: " << error;
+        // What the fighters feel goes to their players' pads, as on the desktop.
+        w.engine->haptics.SetBackend(std::make_unique<DeviceHaptics>(
+            nullptr, std::make_unique<SdlPadMotors>(), [this](std::optional<Seat> seat) { return pads.PadsOf(seat); }));
         Turn();
     }
     // One turn of the loop, `steps` steps later (one picture for them).
@@ -127,6 +134,43 @@ TEST(PadWindow, BothPadsInOneTurnAndOneDroppedMidFight) {
     EXPECT_TRUE(l.w.S().startFlag);
     l.Tap(l.two, PadControl::South);
     EXPECT_EQ(CountE(), 2) << "and plays player 2 again";
+}
+
+TEST(PadWindow, EachPlayersPadRumblesThroughSdlForTheirOwnFighter) {
+    // A motor's strength as SDL takes it.
+    auto motor = [](float strength) { return static_cast<uint16_t>(std::lround(strength * 65535)); };
+    const PulseShape hit = ShapeOf(Pulse::Hit), topple = ShapeOf(Pulse::Topple);
+    {
+        PadLoop l(true);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        EXPECT_TRUE(l.w.engine->haptics.CanVibrate());
+        // The bout's last round: the scene stays for the whole fall.
+        l.w.S().player1Point = 2;
+        l.w.S().player2Point = 2;
+        l.w.LoadAndFight();
+        l.Tap(l.two, PadControl::South);  // player 2 swings into player 1's guard
+        l.Turn(30);
+        const VirtualPad::Rumble hitRumble{motor(hit.strong), motor(hit.light)};
+        ASSERT_FALSE(l.one.rumbles().empty());
+        ASSERT_FALSE(l.two.rumbles().empty());
+        EXPECT_EQ(l.one.rumbles().front(), hitRumble) << "both fighters were pushed";
+        EXPECT_EQ(l.two.rumbles().front(), hitRumble);
+        // Player 2's fighter falls: only player 2's pad feels it.
+        const size_t before = l.one.rumbles().size();
+        l.w.Obj("Enemy").localPosition.y += 5;  // out of reach
+        l.w.Obj("EBody").SetLocalAngle(80);
+        l.Turn(2);
+        const VirtualPad::Rumble toppleRumble{motor(topple.strong), motor(topple.light)};
+        const std::vector<VirtualPad::Rumble>& two = l.two.rumbles();
+        EXPECT_NE(std::find(two.begin(), two.end(), toppleRumble), two.end());
+        const std::vector<VirtualPad::Rumble>& one = l.one.rumbles();
+        EXPECT_EQ(std::find(one.begin() + static_cast<long>(before), one.end(), toppleRumble), one.end());
+    }
+    {
+        PadLoop l(false);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        EXPECT_FALSE(l.w.engine->haptics.CanVibrate()) << "two seated pads without motors";
+    }
 }
 
 }  // namespace

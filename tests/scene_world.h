@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "menus/title_scene.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "platform/haptics.h"
 #include "platform/services/recording_backends.h"
 #include "platform/store.h"
 #include "state/shared_state.h"
@@ -68,6 +70,19 @@ B& BehaviourOf(const Engine& engine, const std::string& name) {
     return *b;
 }
 
+// A device's haptics that keeps every pulse it is asked for, in order.
+struct RecordingHaptics final : HapticsBackend {
+    struct Felt {
+        Pulse pulse;
+        std::optional<Seat> seat;
+        bool operator==(const Felt&) const = default;
+    };
+    std::vector<Felt> felt;
+    bool canVibrate = true;
+    bool CanVibrate() const override { return canVibrate; }
+    void Play(Pulse pulse, std::optional<Seat> seat) override { felt.push_back({pulse, seat}); }
+};
+
 class SceneWorld {
 public:
     using Register = void (*)(Engine&);
@@ -96,6 +111,14 @@ public:
         engine = std::make_unique<Engine>(std::move(o));
         for (Register add : scenes) add(*engine);
         for (const std::string& scene : options.standIns) engine->RegisterScene(scene, [](Engine&) {});
+    }
+
+    // Gives the engine a recording device (owned by the engine).
+    RecordingHaptics& RecordHaptics() {
+        auto recording = std::make_unique<RecordingHaptics>();
+        RecordingHaptics& r = *recording;
+        engine->haptics.SetBackend(std::move(recording));
+        return r;
     }
 
     void Load(const std::string& scene) { engine->LoadSceneNow(scene); }

@@ -17,6 +17,7 @@ HandKind EnemyKind() {
     k.tuning = [](int character) {
         return ScaledByDifficulty(ComputerFighterParams(character), Shared().EnemyHand.Difficulty);
     };
+    k.person = false;
     return k;
 }
 }  // namespace

@@ -198,6 +198,7 @@ void HandCore::OnTriggerEnter(GameObject&) {
     // second, independent recoil.
     StartSequence(&HandCore::HandsColliderNormal);
     damaging_ = true;
+    Feel(Pulse::Hit);
 }
 
 Seq HandCore::HandsColliderNormal() {
@@ -268,8 +269,25 @@ void HandCore::Topple(int dir) {
     // falling body past its limit, and must not start the fall again.
     if (toppled_) return;
     toppled_ = true;
+    Feel(Pulse::Topple);
     OnTopple(dir);
     StartFall(dir);
+}
+
+void HandCore::Feel(Pulse pulse) {
+    // A person feels their own fighter: every hit on it and its fall. A
+    // fighter nobody plays (the story's computer, the tutorial's opponent)
+    // is felt only when it falls, by the person facing it: the round won.
+    // So in the story and the tutorial the player feels their hits and
+    // every topple; in the two-player match each player feels their own
+    // fighter only, on their own pad, and the winner feels nothing of the
+    // other's fall (their own pad stays quiet while the loser's rumbles).
+    // On one phone both players' pulses reach the one motor. Asking for a
+    // pulse reads nothing of the fight and changes none of it.
+    if (kind_.person)
+        engine().haptics.Play(pulse, kind_.seat);
+    else if (pulse == Pulse::Topple)
+        engine().haptics.Play(pulse, OtherSeat(kind_.seat));
 }
 
 // --- The frame's crossings -------------------------------------------------------

@@ -66,6 +66,7 @@
 
 #include "combat/characters.h"
 #include "platform/behaviour.h"
+#include "platform/haptics.h"
 #include "platform/math.h"
 
 namespace topple {
@@ -221,6 +222,9 @@ struct HandKind {
     // the sprites its rig was placed with.
     int (*character)() = nullptr;
     FighterParams (*tuning)(int character) = nullptr;
+    // A person plays this fighter (not the computer, not the tutorial's
+    // script): who feels its hits and its fall (HandCore::Feel).
+    bool person = true;
 };
 
 class HandCore : public Behaviour {
@@ -306,6 +310,9 @@ private:
     void BalanceStep();
     void SizeHitBox();
     void Topple(int dir);
+    // The pulse of a hit on this fighter or of its topple, for whoever
+    // feels it.
+    void Feel(Pulse pulse);
     // Entry `k` of the five sprite sets onto the rig.
     void ApplySprites(int k);
     // A fighter column: the power into the class-wide `atkPower`, the rest

@@ -20,6 +20,7 @@ HandKind TutoEnemyKind() {
     k.rules.recovers = false;
     k.rules.sizesHitBox = false;
     k.tuning = [](int) { return TutoEnemyHand::Params(); };
+    k.person = false;
     return k;
 }
 }  // namespace

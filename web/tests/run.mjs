@@ -287,6 +287,19 @@ const quietFight = async (page) => {
   assert.equal((await ask(page, 'computer off')).computer, 'off');
   return waitForState(page, (s) => s['Main.startFlag'], 'the fight to begin', 15000);
 };
+// The page's Vibration API, faked before the page loads: every call kept in
+// window.vibrations; `present` false takes it away, as iOS Safari has none.
+const withVibration = (context, present) => context.addInitScript((p) => {
+  window.vibrations = [];
+  if (!p) {
+    delete Navigator.prototype.vibrate;
+    return;
+  }
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true,
+    value: (ms) => { window.vibrations.push(ms); return true; },
+  });
+}, present);
 // The game starts at the title; a test goes to the scene it needs by name.
 const waitForScene = async (page, scene, timeout = 15000) => {
   const until = Date.now() + timeout;
@@ -863,6 +876,104 @@ const gameCases = [
       await waitForState(t.page, (s) => !s['VSMain.startFlag'], 'the pause');
       assert.equal((await ask(t.page, 'object ModalPanel')).object.active, true);
       await screenshot(t.page, path.join(t.out, 'game-pad-unplugged.png'));
+    },
+  },
+  {
+    name: 'vibration: on a phone a story bout vibrates for each hit on the player\'s fighter and once for the fall',
+    async run(t) {
+      await withVibration(t.context, true);
+      await t.open({ seed: 3, store: 'memory', lang: 'en' });
+      assert.equal((await ask(t.page, 'web')).canVibrate, true);
+      await loadScene(t.page, 'Main');
+      await waitForState(t.page, (s) => s['Main.startFlag'], 'the fight to begin', 15000);
+      // The player attacks now and then into the computer's fight until a
+      // fighter falls (a press while the hand is busy is refused).
+      let fallen = false;
+      for (let i = 0; i < 30 && !fallen; i++) {
+        await ask(t.page, 'tap PlayerHand.PushAtkBtn');
+        await ask(t.page, 'frames 45');
+        for (const hand of ['Phand', 'Ehand']) fallen ||= (await ask(t.page, `object ${hand}`)).object.hand.toppled;
+      }
+      assert.ok(fallen, 'nobody fell');
+      const felt = await t.page.evaluate(() => window.vibrations);
+      assert.ok(felt.includes(35), `no hit was felt: ${felt}`);
+      assert.deepEqual(felt.filter((ms) => ms !== 35), [170], `hits and one fall: ${felt}`);
+    },
+  },
+  {
+    name: 'vibration: a phone browser without the Vibration API (iOS Safari) cannot vibrate',
+    async run(t) {
+      await withVibration(t.context, false);
+      await t.open({ seed: 3, store: 'memory', lang: 'en' });
+      assert.equal(await t.page.evaluate(() => typeof navigator.vibrate), 'undefined');
+      assert.equal((await ask(t.page, 'web')).canVibrate, false);
+    },
+  },
+  {
+    name: 'rumble: each gamepad of the page feels its own player\'s fighter in the two-player match; a page with a mouse is no phone',
+    context: { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+    async run(t) {
+      await withVibration(t.context, true);
+      // The page's Gamepad API, faked: standard pads with a dual-rumble
+      // actuator each, plugged in one after the other.
+      await t.context.addInitScript(() => {
+        const pads = [];
+        window.fakePads = {
+          effects: [],
+          plug() {
+            const index = pads.length;
+            const p = {
+              id: `Test pad ${index}`, index, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+              buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+              vibrationActuator: {
+                type: 'dual-rumble',
+                effects: ['dual-rumble'],
+                playEffect(type, params) {
+                  window.fakePads.effects.push({ pad: index, type, ...params });
+                  return Promise.resolve('complete');
+                },
+                reset: () => Promise.resolve('complete'),
+              },
+            };
+            pads.push(p);
+            const e = new Event('gamepadconnected');
+            Object.defineProperty(e, 'gamepad', { value: p });
+            window.dispatchEvent(e);
+          },
+        };
+        Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => pads.slice() });
+      });
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      assert.equal((await ask(t.page, 'web')).canVibrate, false, 'the Vibration API alone is no motor here');
+      await t.page.evaluate(() => { window.fakePads.plug(); window.fakePads.plug(); });
+      await gameFramesLater(t.page, 2);
+      assert.equal((await ask(t.page, 'web')).canVibrate, true);
+      // The bout's last round: the scene stays for the whole fall.
+      for (const line of ['set VSMain.player1Point 2', 'set VSMain.player2Point 2']) {
+        assert.equal((await ask(t.page, line)).ok, true, line);
+      }
+      await loadScene(t.page, 'VSMode');
+      await waitForState(t.page, (s) => s['VSMain.startFlag'], 'the fight to begin', 15000);
+      const effects = () => t.page.evaluate(() => window.fakePads.effects);
+      // Player 2 swings into player 1's guard: both fighters are pushed.
+      assert.equal((await ask(t.page, 'tap VSEnemyHand.PushAtkBtn')).ok, true);
+      await ask(t.page, 'frames 40');
+      const hits = await effects();
+      assert.deepEqual(hits.map((e) => [e.pad, e.type, e.duration]).sort(),
+        [[0, 'dual-rumble', 35], [1, 'dual-rumble', 35]], JSON.stringify(hits));
+      assert.ok(hits.every((e) => e.weakMagnitude > e.strongMagnitude), 'a hit is light');
+      // Player 1 pushes player 2 over: only player 2's pad feels the fall.
+      let fallen = false;
+      for (let i = 0; i < 60 && !fallen; i++) {
+        await ask(t.page, 'tap VSPlayerHand.PushAtkBtn');
+        await ask(t.page, 'frames 20');
+        fallen = (await ask(t.page, 'object Ehand')).object.hand.toppled;
+      }
+      assert.ok(fallen, 'player 2 never fell');
+      const falls = (await effects()).filter((e) => e.duration !== 35);
+      assert.deepEqual(falls.map((e) => [e.pad, e.duration]), [[1, 170]], JSON.stringify(falls));
+      assert.ok(falls[0].strongMagnitude > falls[0].weakMagnitude, 'a fall is heavy');
+      assert.deepEqual(await t.page.evaluate(() => window.vibrations), [], 'a page with a mouse is not a phone');
     },
   },
   {

@@ -60,6 +60,13 @@ std::optional<Seat> GamePads::SeatOf(int pad) const {
     return it == seats_.end() ? std::nullopt : it->second;
 }
 
+std::vector<int> GamePads::PadsOf(std::optional<Seat> seat) const {
+    std::vector<int> pads;
+    for (const auto& [pad, at] : seats_)
+        if (at && (!seat || at == seat)) pads.push_back(pad);
+    return pads;
+}
+
 bool GamePads::Connect(Engine& engine, int pad) {
     if (seats_.count(pad)) return false;
     std::optional<Seat> seat;

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/actions.h"
 #include "platform/app/pad_input.h"
@@ -42,6 +43,9 @@ public:
     // The seat of a connected pad; none for a pad that waits, or is not
     // connected.
     std::optional<Seat> SeatOf(int pad) const;
+    // The pad in `seat` (none while nobody's sits there), or for no seat
+    // every seated pad: where a fighter's rumble goes (SeatPads).
+    std::vector<int> PadsOf(std::optional<Seat> seat) const;
     // The button the focus ring marks, or nullptr.
     GameObject* Focused(const Engine& engine) const;
 

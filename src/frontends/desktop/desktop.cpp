@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "frontends/common/pads.h"
 #include "frontends/common/options.h"
 #include "frontends/headless/protocol.h"
+#include "platform/app/pad_rumble.h"
 #include "platform/app/sdl_app.h"
 #include "platform/assets.h"
 #include "platform/audio/sdl_audio.h"
@@ -128,6 +130,10 @@ int RunDesktop(const topple::Options& options) {
     }
     topple::Engine* engine = game.engine.get();
     topple::SdlApp::OpenLinksInBrowser(*engine);
+    // A desktop is no phone: what the fighters feel goes to their players' pads.
+    engine->haptics.SetBackend(std::make_unique<topple::DeviceHaptics>(
+        nullptr, std::make_unique<topple::SdlPadMotors>(),
+        [](std::optional<topple::Seat> seat) { return pads.PadsOf(seat); }));
     // A replay plays at the game's own pace, the player's input held until
     // its end; then the game goes on as the player's.
     std::unique_ptr<topple::HeadlessSession> replayCommands;

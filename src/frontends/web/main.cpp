@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/preload.h"
@@ -27,6 +28,7 @@
 #include "platform/services/web_ads.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/web_haptics.h"
 #include "platform/store_web.h"
 #include "platform/text_checks.h"
 #include "presentation/sound_bank.h"
@@ -199,9 +201,16 @@ int main(int argc, char** argv) {
     g_game = &game;
     topple::AppConfig config;
     config.onKey = [](topple::Engine& engine, const std::string& key) { topple::PressKey(engine, key); };
-    // Gamepads for two, taken and released as they connect and drop.
+    // Gamepads for two, taken and released as they connect and drop; the
+    // page's gamepad behind each is found as it connects, for its rumble.
     static topple::GamePads pads;
-    config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) { pads.Handle(engine, e); };
+    auto padMotors = std::make_unique<topple::BrowserPadMotors>(topple::MakePageGamepads());
+    static topple::BrowserPadMotors* motors = padMotors.get();
+    config.onPad = [](topple::Engine& engine, const topple::PadEvent& e) {
+        if (e.kind == topple::PadEvent::Kind::Connected) motors->Connected(e.pad);
+        if (e.kind == topple::PadEvent::Kind::Disconnected) motors->Dropped(e.pad);
+        pads.Handle(engine, e);
+    };
     config.beforeStep = [](topple::Engine& engine) { pads.BeforeStep(engine); };
     // A replay holds the player's input until its end, unless the player
     // takes the game back at once.
@@ -268,6 +277,11 @@ int main(int argc, char** argv) {
     game.recorder = std::move(made.recorder);
     game.replay = std::move(made.replay);
     topple::SdlApp::OpenLinksInBrowser(*game.engine);
+    // A phone's motor in its touch layout (a desktop browser may have the
+    // Vibration API too, and no motor), and the seats' pads.
+    game.engine->haptics.SetBackend(std::make_unique<topple::DeviceHaptics>(
+        options.touchLayout ? topple::MakePageVibration() : nullptr, std::move(padMotors),
+        [](std::optional<topple::Seat> seat) { return pads.PadsOf(seat); }));
     game.session = std::make_unique<topple::HeadlessSession>(*game.engine);
     game.session->recorder = game.recorder.get();
     game.session->replay = game.replay.get();
@@ -286,7 +300,8 @@ int main(int argc, char** argv) {
                "\",\"soundDevice\":" + (audio.open() ? "true" : "false") +
                ",\"soundPaused\":" + (audio.paused() ? "true" : "false") +
                ",\"soundLevel\":" + std::to_string(audio.outputPeak()) + ",\"platform\":\"" +
-               (g_game->engine->system.platform == topple::DevicePlatform::Ios ? "ios" : "android") + "\"}";
+               (g_game->engine->system.platform == topple::DevicePlatform::Ios ? "ios" : "android") + "\"" +
+               ",\"canVibrate\":" + (g_game->engine->haptics.CanVibrate() ? "true" : "false") + "}";
     });
     // A hidden page may never come back (phones end background tabs): keep
     // what the game has written, as a native application does when it quits.

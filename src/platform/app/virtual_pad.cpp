@@ -6,8 +6,9 @@ namespace topple {
 
 VirtualPad::~VirtualPad() { Detach(); }
 
-bool VirtualPad::Attach(std::string& error) {
+bool VirtualPad::Attach(std::string& error, bool motors) {
     if (joystick_) return true;
+    rumbles_.clear();
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -15,6 +16,13 @@ bool VirtualPad::Attach(std::string& error) {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "Virtual pad";
+    if (motors) {
+        desc.userdata = this;
+        desc.Rumble = [](void* self, Uint16 strong, Uint16 light) {
+            static_cast<VirtualPad*>(self)->rumbles_.push_back({strong, light});
+            return 0;
+        };
+    }
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
         error = SDL_GetError();

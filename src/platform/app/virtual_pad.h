@@ -4,7 +4,9 @@
 // be pressed and drop as it would a real one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/app/pad_input.h"
 
@@ -19,8 +21,9 @@ public:
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
 
-    // False with SDL's reason when it cannot be plugged in.
-    bool Attach(std::string& error);
+    // False with SDL's reason when it cannot be plugged in. A pad with
+    // `motors` rumbles (SDL says so), and keeps what it was told.
+    bool Attach(std::string& error, bool motors = false);
     // Holds a control down or lets it go (a trigger pulled all the way, the
     // stick pushed all the way).
     void Hold(PadControl control, bool down);
@@ -30,9 +33,18 @@ public:
     // SDL's id of the pad while attached (the id the window loop reports).
     int id() const { return instance_; }
 
+    // The motors' strengths (heavy, light; 0 to 65535) each time SDL set
+    // them, the stop once a rumble's time is up included.
+    struct Rumble {
+        uint16_t strong, light;
+        bool operator==(const Rumble&) const = default;
+    };
+    const std::vector<Rumble>& rumbles() const { return rumbles_; }
+
 private:
     _SDL_Joystick* joystick_ = nullptr;
     int instance_ = -1;
+    std::vector<Rumble> rumbles_;
 };
 
 }  // namespace topple
