@@ -24,6 +24,7 @@ Engine::Engine(EngineOptions options)
     system.language = options.language;
     system.startLocalSeconds = options.startLocalSeconds;
     system.touchLayout = options.touchLayout;
+    system.prefersReducedMotion = options.prefersReducedMotion;
     settings = options.settings;
     debugLog.toStderr = options.debugLog;
     developer = options.developer;

@@ -25,6 +25,9 @@ struct Options {
     // Laid out for a phone's touch screen (no controls panel): set by the
     // web front end from the page, never by an option.
     bool touchLayout = false;
+    // The page asks for less motion (prefers-reduced-motion): set by the
+    // web front end from the page, never by an option.
+    bool prefersReducedMotion = false;
     bool debug = false;        // debug log lines on stderr, and the developer aids (the title's developer buttons)
     ScreenInsets safeArea;     // a simulated notch and bars, in pixels
     int windowWidth = 0, windowHeight = 0;  // the desktop window in pixels; 0: its default size

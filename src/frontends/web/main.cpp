@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
     options.touchLayout =
         !EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(pointer: fine)').matches &&
                               !(navigator.maxTouchPoints > 0)) ? 1 : 0; });
+    // The default of the player's "Reduce motion".
+    options.prefersReducedMotion =
+        EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches)
+                                ? 1 : 0; });
     static WebGame game;
     g_game = &game;
     topple::AppConfig config;
