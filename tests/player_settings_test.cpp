@@ -59,8 +59,10 @@ struct SettingsWorld : GameWorld {
     SettingsPanel& Panel() const { return Of<SettingsPanel>("Title"); }
     // Of the settings' own panel, where every dialog has one.
     GameObject& Part(const std::string& name) const { return *Obj("SettingsModal").FindChild(name); }
-    // The word on a row's switch ("On" / "Off").
-    const std::string& State(const std::string& row) const { return Obj(row).FindChild("Switch")->FindChild("State")->text->text; }
+    // The word on a row's switch ("On" / "Off"), "SoundRow"'s "SoundState".
+    const std::string& State(const std::string& row) const {
+        return Obj(row.substr(0, row.size() - 3) + "State").text->text;
+    }
     // The rows shown, top to bottom.
     std::vector<std::string> RowsShown() const {
         std::vector<std::string> out;

@@ -114,14 +114,13 @@ void SettingsPanel::Show() {
         const bool sub = SubRow(i);
         row->localPosition = {sub ? (kSettingsRowWidth - kSettingsSubRowWidth) / 2 : 0.f, y, 0};
         y -= kSettingsRowPitch;
-        if (GameObject* s = switches[static_cast<size_t>(i)]) {
-            const bool isOn = on[static_cast<size_t>(i)];
-            if (s->image) s->image->sprite = isOn ? "settings_switch_on" : "settings_switch_off";
-            if (GameObject* word = s->FindChild("State"); word && word->text) {
-                word->text->text = isOn ? onText : offText;
-                // In the free end of the track, away from the knob.
-                word->localPosition.x = isOn ? -28.f : 28.f;
-            }
+        const bool isOn = on[static_cast<size_t>(i)];
+        if (GameObject* s = switches[static_cast<size_t>(i)]; s && s->image)
+            s->image->sprite = isOn ? "settings_switch_on" : "settings_switch_off";
+        if (GameObject* word = states[static_cast<size_t>(i)]; word && word->text) {
+            word->text->text = isOn ? onText : offText;
+            // In the free end of the track, away from the knob.
+            word->localPosition.x = isOn ? -28.f : 28.f;
         }
         if (GameObject* label = labels[static_cast<size_t>(i)]; label && label->text)
             label->text->color = sub && !sound ? kRowInkQuiet : kRowInk;

@@ -44,6 +44,7 @@ public:
     std::array<GameObject*, kRows> rows{};     // each row's button
     std::array<GameObject*, kRows> labels{};   // each row's name
     std::array<GameObject*, kRows> switches{}; // each switch (none on Controls)
+    std::array<GameObject*, kRows> states{};   // the word on each switch
     Title* title = nullptr;                    // whose sound switch is the master
     // Texts in the player's language, given by the panel's builder.
     std::string onText, offText;

@@ -1,5 +1,7 @@
 #include "menus/settings_panel_builder.h"
 
+#include <string>
+
 #include "menus/settings_panel.h"
 #include "platform/actions.h"
 #include "platform/engine.h"
@@ -46,14 +48,15 @@ SettingsPanel& BuildSettingsPanel(SceneKit& kit, GameObject& owner, GameObject& 
     PanelFit& fit = panel.AddBehaviour<PanelFit>();
     fit.above = fit.below = h / 2;
 
-    static const char* const kNames[SettingsPanel::kRows] = {"SoundRow",     "MusicRow",        "EffectsRow",
-                                                              "VibrationRow", "ReduceMotionRow", "ControlsRow"};
+    static const char* const kNames[SettingsPanel::kRows] = {"Sound",     "Music",        "Effects",
+                                                              "Vibration", "ReduceMotion", "Controls"};
     static const char* const kTexts[SettingsPanel::kRows] = {"sound",     "music",         "effects",
                                                               "vibration", "reduce_motion", "controls"};
     for (int i = 0; i < SettingsPanel::kRows; ++i) {
         const bool sub = SettingsPanel::SubRow(i);
         const float w = sub ? kSettingsSubRowWidth : kSettingsRowWidth;
-        GameObject& row = kit.Image(kNames[i], &panel, sub ? "settings_subrow" : "settings_row", 0, 0, w, kRowH);
+        const std::string name = kNames[i];
+        GameObject& row = kit.Image(name + "Row", &panel, sub ? "settings_subrow" : "settings_row", 0, 0, w, kRowH);
         kit.Click(row);
         // The name in the row's left part; the switch (or the mark of
         // another panel) at its right end.
@@ -67,11 +70,11 @@ SettingsPanel& BuildSettingsPanel(SceneKit& kit, GameObject& owner, GameObject& 
             continue;
         }
         settings.BindButton(row, &SettingsPanel::PushSwitchBtn, i);
-        GameObject& sw = kit.Image("Switch", &row, "settings_switch_on", w / 2 - 18 - kSwitchW / 2, 0, kSwitchW,
+        GameObject& sw = kit.Image(name + "Switch", &row, "settings_switch_on", w / 2 - 18 - kSwitchW / 2, 0, kSwitchW,
                                    kSwitchH);
         sw.image->raycastTarget = false;
-        kit.Text("State", &sw, Verbatim(""), -28, 2, 80, 48, 28);
         settings.switches[static_cast<size_t>(i)] = &sw;
+        settings.states[static_cast<size_t>(i)] = &kit.Text(name + "State", &sw, Verbatim(""), -28, 2, 80, 48, 28);
     }
     // The close button in the panel's corner.
     GameObject& close = kit.Image("CloseBtn", &panel, "title_close", 0, 0, kCloseTap, kCloseTap);

@@ -1,9 +1,9 @@
 // The title's settings panel, built over the title: its cover
 // "SettingsModal" > "Panel" > "Title", "CloseBtn", and the rows
-// "SoundRow", "MusicRow", "EffectsRow", "VibrationRow", "ReduceMotionRow"
-// (SettingsPanel.PushSwitchBtn N) > "Label", "Switch" > "State"; and
-// "ControlsRow" > "Label", "Chevron", which opens the controls panel;
-// hidden until its button opens it.
+// "<Name>Row" (SettingsPanel.PushSwitchBtn N) > "Label",
+// "<Name>Switch" > "<Name>State" for Sound, Music, Effects, Vibration and
+// ReduceMotion; and "ControlsRow" > "Label", "Chevron", which opens the
+// controls panel; hidden until its button opens it.
 #pragma once
 
 #include "presentation/scene_kit.h"
