@@ -198,6 +198,60 @@ TEST(DestroyObj, RemovesItsObjectOnceItsTimeHasPassedAndNeverWhilePaused) {
     EXPECT_EQ(Count(e, "Spark"), 1);
 }
 
+// With "Reduce motion" a celebration is a few slow pieces: fewer confetti
+// pieces over the same rain, each falling and spinning slower, and fewer
+// fireworks over the same ten seconds.
+TEST(Celebrations, WithReduceMotionAFewSlowPieces) {
+    for (bool versus : {false, true}) {
+        SCOPED_TRACE(versus);
+        RainWorld w(versus ? kVersusSceneName : "Main", versus);
+        w.engine.reduceMotion = true;
+        w.confetti().StartConfetti();
+        std::set<uint64_t> seen;
+        float fastest = 0;
+        int spin = 0, frames = 0;
+        auto record = [&] {
+            for (GameObject* o : w.engine.AllObjects()) {
+                if (o->name() != "Kami" || o->destroyed) continue;
+                seen.insert(o->id());
+                const Kami& k = *o->GetBehaviour<Kami>();
+                fastest = std::max({fastest, std::fabs(k.rndX), std::fabs(k.rndY)});
+                spin = std::max({spin, std::abs(k.x), std::abs(k.y), std::abs(k.z)});
+            }
+        };
+        record();
+        while (w.confetti().RunningSequences("Confetti") > 0 && frames < 1000) {
+            w.engine.Step();
+            ++frames;
+            record();
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(ConfettiManager::kCalmPieces));
+        EXPECT_LT(ConfettiManager::kCalmPieces, ConfettiManager::kPieces / 4);
+        EXPECT_NEAR(frames / 60.f, 6.f, 0.5f) << "over the same six seconds";
+        // At most kCalmPace of the usual steps (0.2 a frame at most) and spins (10).
+        EXPECT_LE(fastest, 0.2f * kCalmPace + 1e-6f);
+        EXPECT_LE(spin, 4);
+    }
+    FightWorld w;
+    w.LoadAndFight();
+    w.Passive();
+    w.engine->reduceMotion = true;
+    ASSERT_TRUE(w.M().CallHandler("StartHanabi", std::nullopt));
+    std::set<uint64_t> launched;
+    int frames = 0;
+    while (w.M().RunningSequences("StartHanabi") > 0 && frames < 1000) {
+        for (GameObject* o : w.engine->AllObjects())
+            if (o->name() == "Hanabi" && !o->destroyed) launched.insert(o->id());
+        w.Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(launched.size(), static_cast<size_t>(kCalmHanabiLaunches));
+    EXPECT_LT(kCalmHanabiLaunches, kHanabiLaunches / 3);
+    EXPECT_NEAR(frames / 60.f, 10.f + kCalmHanabiInterval, 0.5f);
+    w.Frames(400);
+    EXPECT_EQ(Count(*w.engine, "Hanabi"), 0) << "each slower firework still goes after its burst";
+}
+
 // --- Fireworks in the story ----------------------------------------------------------
 
 TEST(Fireworks, TwentyOneLaunchesOverTenSecondsEachRemovingItself) {

@@ -173,6 +173,7 @@ struct TitleWorld {
 
 TEST(ControlsPanel, BindsTheNextKeyOrPadControlAndKeepsItAcrossARestart) {
     TitleWorld w;
+    ASSERT_TRUE(w.Tap("PushSettingsBtn"));
     ASSERT_TRUE(w.Tap("PushControlsBtn"));
     ASSERT_TRUE(w.Shown("ControlsModal"));
     EXPECT_EQ(w.Row(0, "Key"), "Z");
@@ -202,10 +203,12 @@ TEST(ControlsPanel, BindsTheNextKeyOrPadControlAndKeepsItAcrossARestart) {
     EXPECT_TRUE(PressKey(*w.engine, "Escape"));
     EXPECT_TRUE(PressKey(*w.engine, "Escape"));
     EXPECT_FALSE(w.Shown("ControlsModal"));
+    EXPECT_TRUE(w.Shown("SettingsModal")) << "back in the settings it was opened from";
 
     w.Start();
     EXPECT_EQ(LoadControls(w.engine->store).Key(ControlAction::P1Attack), "Q");
     EXPECT_EQ(LoadControls(w.engine->store).Pad(ControlAction::Pause), PadControl::Up);
+    ASSERT_TRUE(w.Tap("PushSettingsBtn"));
     ASSERT_TRUE(w.Tap("PushControlsBtn"));
     EXPECT_EQ(w.Row(0, "Key"), "Q");
     ASSERT_TRUE(w.Tap("PushResetBtn"));
@@ -217,13 +220,16 @@ TEST(ControlsPanel, ABadStoredValueShowsTheDefaults) {
     TitleWorld w;
     w.disk[kControlsKey] = std::string("Z,Z,K,L,Escape|south,east,south,east,start");
     w.Start();
+    ASSERT_TRUE(w.Tap("PushSettingsBtn"));
     ASSERT_TRUE(w.Tap("PushControlsBtn"));
     EXPECT_EQ(w.Row(1, "Key"), "X");
 }
 
-TEST(ControlsPanel, NoButtonInAPhonesTouchLayout) {
+TEST(ControlsPanel, NoRowInAPhonesTouchLayout) {
     TitleWorld w(true);
-    EXPECT_FALSE(w.Shown("ControlsBtn"));
+    ASSERT_TRUE(w.Tap("PushSettingsBtn"));
+    EXPECT_TRUE(w.Shown("SettingsModal"));
+    EXPECT_FALSE(w.Shown("ControlsRow"));
     EXPECT_FALSE(w.Tap("PushControlsBtn"));
     EXPECT_FALSE(w.Shown("ControlsModal"));
 }

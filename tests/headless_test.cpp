@@ -147,6 +147,17 @@ TEST(Headless, FramesSecondsAndAway) {
         EXPECT_EQ(s.Ask(bad)["ok"], false) << bad;
 }
 
+TEST(Headless, AudioTellsTheListenerVolumeAndTheMusicAndEffectsGates) {
+    Session s;
+    s.engine.audio.SetMusicVolume(0);
+    s.engine.audio.PlayOneShot(*s.engine.Find("OkBtn"), "click");
+    const json a = s.Ask("audio");
+    EXPECT_EQ(a["volume"], 1.0);
+    EXPECT_EQ(a["musicVolume"], 0.0);
+    EXPECT_EQ(a["effectsVolume"], 1.0);
+    EXPECT_EQ(a["played"], json::array({"click"}));
+}
+
 TEST(Headless, SetAndStoreTakeTypedValues) {
     Session s;
     EXPECT_EQ(s.Ask("set Main.stageCount 7")["ok"], true);

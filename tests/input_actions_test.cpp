@@ -91,10 +91,17 @@ const std::vector<Screen>& Screens() {
              ASSERT_TRUE(PressFirst(w, "DifficultySelect.PushBtn", 13));
              w.Frames(30);
          }},
-        {"the title's controls panel",
+        {"the title's settings",
          [](GameWorld& w) {
              w.engine->LoadSceneNow("Title");
              w.Frames(30);
+             ASSERT_TRUE(PressFirst(w, "SettingsPanel.PushSettingsBtn"));
+         }},
+        {"the title's controls panel over its settings",
+         [](GameWorld& w) {
+             w.engine->LoadSceneNow("Title");
+             w.Frames(30);
+             ASSERT_TRUE(PressFirst(w, "SettingsPanel.PushSettingsBtn"));
              ASSERT_TRUE(PressFirst(w, "ControlsPanel.PushControlsBtn"));
          }},
     };

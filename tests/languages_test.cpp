@@ -237,8 +237,12 @@ TEST(Languages, ALanguageAddedToEveryTableIsTheOnlyOneEveryScreenShows) {
     SaveData::StoreRun(e.store, {3, 1200, 2});
     w.Load("Title");
     ASSERT_TRUE(w.Press("StoryBtn"));
-    ASSERT_TRUE(w.Press("ControlsBtn"));
-    w.Check("the title's resume offer and controls");
+    ASSERT_TRUE(w.Press("SettingsBtn"));
+    w.Check("the title's resume offer and settings");
+    ASSERT_TRUE(w.Press("EffectsRow"));
+    w.Check("a setting switched off");
+    ASSERT_TRUE(w.Press("ControlsRow"));
+    w.Check("the controls panel");
     ControlsPanel& controls = *w.Obj("Title").GetBehaviour<ControlsPanel>();
     controls.PushBindBtn(4);
     w.Check("a row waiting for its key");

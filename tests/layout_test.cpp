@@ -429,7 +429,27 @@ const std::vector<Row>& Rows() {
              g.Show("ModalPanel");
              g.Show("CautionModalPanel");
          }},
-        {"the title's controls panel", [](Game& g) { g.Load("Title", 60); g.Press("ControlsBtn"); g.Expect("ControlsModal"); }},
+        {"the title's settings", [](Game& g) { g.Load("Title", 60); g.Press("SettingsBtn"); g.Expect("SettingsModal"); }},
+        {"the title's settings where the device vibrates, every switch off", [](Game& g) {
+             g.engine->haptics.SetBackend(std::make_unique<testing::TestHaptics>());
+             g.Load("Title", 60);
+             g.Press("SettingsBtn");
+             for (const char* row : {"SoundRow", "MusicRow", "EffectsRow", "VibrationRow"}) g.Press(row, 2);
+             g.Expect("VibrationRow");
+         }},
+        {"the title's settings on a phone that cannot vibrate", [](Game& g) {
+             g.engine->system.touchLayout = true;
+             g.Load("Title", 60);
+             g.Press("SettingsBtn");
+             g.Press("ReduceMotionRow", 2);
+             if (g.Obj("ControlsRow").activeSelf()) throw std::runtime_error("the controls row shows");
+         }},
+        {"the title's controls panel", [](Game& g) {
+             g.Load("Title", 60);
+             g.Press("SettingsBtn");
+             g.Press("ControlsRow");
+             g.Expect("ControlsModal");
+         }},
         {"the game clear", [](Game& g) { WinBout(g, 7, 6); g.Expect("GameClearHomeBtn"); }},
         {"the two-player match won by player 1", [](Game& g) { WinMatch(g, 1); }},
         {"the two-player match won by player 2", [](Game& g) { WinMatch(g, 2); }},

@@ -191,8 +191,8 @@ TEST(PadMenus, TheFocusRingMovesToTheNearestButtonThatWay) {
         PadControl move;
         const char* focus;
     } steps[] = {{PadControl::Down, "VSBtn"},  {PadControl::Down, "VSBtn"},    {PadControl::Up, "StoryBtn"},
-                 {PadControl::Up, "ControlsBtn"}, {PadControl::Up, "SoundBtn"},  {PadControl::Right, "SoundBtn"},
-                 {PadControl::Down, "ControlsBtn"}, {PadControl::Down, "StoryBtn"}};
+                 {PadControl::Up, "SettingsBtn"}, {PadControl::Up, "SoundBtn"},  {PadControl::Right, "SoundBtn"},
+                 {PadControl::Down, "SettingsBtn"}, {PadControl::Down, "StoryBtn"}};
     for (const Step& s : steps) {
         m.Press(s.move);
         EXPECT_EQ(m.Focus(), s.focus);

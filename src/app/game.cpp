@@ -10,6 +10,7 @@
 #include "match/vs_scene.h"
 #include "platform/engine.h"
 #include "presentation/art/art.h"
+#include "state/player_settings.h"
 
 namespace topple {
 
@@ -24,6 +25,8 @@ void StartGame(Engine& engine) {
     RegisterTitleScene(engine);
     RegisterTutorialScene(engine);
     RegisterVersusScene(engine);
+    // The player's settings, from the store, before anything sounds.
+    ApplyPlayerSettings(engine);
     engine.LoadSceneNow(kStartUpScene);
 }
 

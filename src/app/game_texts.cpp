@@ -7,15 +7,16 @@
 #include "menus/controls_panel_builder.h"
 #include "menus/difficulty_select_scene.h"
 #include "menus/hub_scene.h"
+#include "menus/settings_panel_builder.h"
 #include "menus/title_scene.h"
 #include "presentation/save_notice.h"
 
 namespace topple {
 
 std::vector<TextTable*> GameTextTables() {
-    return {&TitleSceneTexts(),    &ControlsPanelTexts(), &CharacterSelectTexts(), &DifficultySelectTexts(),
-            &TutorialSceneTexts(), &HubSceneTexts(),      &MainSceneTexts(),       &VersusSceneTexts(),
-            &SaveNoticeTexts()};
+    return {&TitleSceneTexts(),    &SettingsPanelTexts(), &ControlsPanelTexts(), &CharacterSelectTexts(),
+            &DifficultySelectTexts(), &TutorialSceneTexts(), &HubSceneTexts(), &MainSceneTexts(),
+            &VersusSceneTexts(),      &SaveNoticeTexts()};
 }
 
 }  // namespace topple

@@ -42,7 +42,7 @@ constexpr float kPanelH = 940;
 ControlsPanel& BuildControlsPanel(SceneKit& kit, GameObject& owner, GameObject& opener) {
     ControlsPanel& controls = owner.AddBehaviour<ControlsPanel>();
     controls.BindButton(opener, &ControlsPanel::PushControlsBtn);
-    const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 14, .sprite = "controls_panel", .w = 640,
+    const DialogParts dialog = kit.Dialog({.name = "ControlsModal", .order = 15, .sprite = "controls_panel", .w = 640,
             .h = kPanelH, .title = TextLayout{.text = "title", .y = 404, .w = 480, .h = 90, .size = 48}});
     GameObject& controlsPanel = *dialog.panel;
     // Taller than what a tablet with a notch and a home bar leaves above the

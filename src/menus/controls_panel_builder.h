@@ -1,7 +1,8 @@
 // The title's controls panel, built over the title: its cover
 // "ControlsModal" > "Panel" > "Title", "KeyHead", "PadHead",
 // "BindBtn0".."BindBtn4" (ControlsPanel.PushBindBtn N) > "Action", "Key",
-// "Pad"; "Hint", "ResetBtn", "CloseBtn", hidden until its button opens it.
+// "Pad"; "Hint", "ResetBtn", "CloseBtn", hidden until its button (the
+// settings' Controls row) opens it.
 #pragma once
 
 #include "presentation/scene_kit.h"

@@ -7,6 +7,7 @@
 #include "platform/fader.h"
 #include "presentation/save_notice.h"
 #include "state/music.h"
+#include "state/player_settings.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
@@ -176,7 +177,8 @@ void Title::PushNewModeCloseBtn() { Show(GetNewModePanel, false); }
 void Title::DebugBtn(int key) {
     if (!engine().developer) return;  // a player's game has no developer aids
     SaveData::DebugAction(engine().store, key);
-    // The screen shows what is stored now.
+    // The screen shows what is stored now, and the settings follow it.
+    ApplyPlayerSettings(engine());
     ShowCoins();
     ShowSound(SaveData::SoundFlag(engine().store));
 }

@@ -3,8 +3,10 @@
 #include "combat/hand_core.h"
 #include "menus/controls_panel_builder.h"
 #include "menus/get_coin_manager.h"
+#include "menus/settings_panel.h"
 #include "menus/title.h"
 #include "menus/promotion_panel_builder.h"
+#include "menus/settings_panel_builder.h"
 #include "platform/engine.h"
 #include "presentation/fighter_rig.h"
 #include "presentation/scene_kit.h"
@@ -91,12 +93,10 @@ void BuildTitleScene(SceneKit& kit) {
             .label = Verbatim("?"), .x = 185, .y = kTopY, .w = 96, .h = 96, .size = 58});
     GameObject& soundBtn = kit.Image("SoundBtn", &canvas, "title_sound_on", 295, kTopY, 96, 96);
     soundBtn.button.emplace();
-    // The controls panel's button, under the sound switch: only where there
-    // are keys or pads to bind, never in a phone's touch layout.
-    GameObject& controlsBtn = kit.Image("ControlsBtn", &canvas, "controls_btn", 295, kTopY - 112, 96, 96);
-    controlsBtn.button.emplace();
-    if (e.system.touchLayout) controlsBtn.SetActive(false);
-    for (GameObject* o : {&howToBtn, &soundBtn, &controlsBtn}) o->SetAnchor(UIAnchor::TopRight);
+    // The settings, under the sound switch.
+    GameObject& settingsBtn = kit.Image("SettingsBtn", &canvas, "settings_btn", 295, kTopY - 112, 96, 96);
+    settingsBtn.button.emplace();
+    for (GameObject* o : {&howToBtn, &soundBtn, &settingsBtn}) o->SetAnchor(UIAnchor::TopRight);
 
     // The name.
     GameObject& logo = kit.Image("Logo", &canvas, "title_logo", 0, 286, 620, 200);
@@ -176,9 +176,12 @@ void BuildTitleScene(SceneKit& kit) {
             .y = -100, .w = 220, .h = 90, .size = 40});
     title.BindButton(ok, &Title::PushNewModeCloseBtn);
 
-    // The controls panel and the promotion of another game, over the title.
+    // The settings, the controls panel (a row of the settings opens it) and
+    // the promotion of another game, over the title.
+    SceneKit settingsKit(e, SettingsPanelTexts());
+    SettingsPanel& settings = BuildSettingsPanel(settingsKit, titleObj, settingsBtn, title);
     SceneKit controlsKit(e, ControlsPanelTexts());
-    BuildControlsPanel(controlsKit, titleObj, controlsBtn);
+    BuildControlsPanel(controlsKit, titleObj, *settings.rows[SettingsPanel::kControls]);
     BuildPromotionPanel(kit, titleObj, canvas);
 
     // Wiring.

@@ -1,7 +1,7 @@
 // The title screen "Title": the arena with two fighters under the game's
 // name, the coin balance and the free-coin button, the story and
-// two-player buttons, the sound switch and (on Japanese devices) how to
-// play, and the panels over it, all wired to `Title` and `GetCoinManager`.
+// two-player buttons, the sound switch, the settings and (on Japanese
+// devices) how to play, and the panels over it, all wired to `Title` and `GetCoinManager`.
 //
 // Object names (every scene reference is an object of that name):
 //   "Title"                         the controller: Title, GetCoinManager,
@@ -10,8 +10,7 @@
 //                                   the arena and the two fighters at rest
 //   "Canvas" > "CoinPlate" > "CoinText"; "PlusCoinText";
 //              "GetCoinBtn" (GetCoinManager.ShowRewardedAd) > "GetCoinText";
-//              "HowToBtn", "SoundBtn", "ControlsBtn" (hidden in a touch
-//              layout); "Logo";
+//              "HowToBtn", "SoundBtn", "SettingsBtn"; "Logo";
 //              "StoryBtn", "VSBtn", "UnlockVSText";
 //              "DebugFillBtn", "DebugResetBtn" (only with --debug)
 //   "ModalPanel" > "Panel" > "Title", "Message", "YesBtn", "NoBtn", "CloseBtn"
@@ -19,7 +18,10 @@
 //   "ReviewModal" > "Panel" > "Title", "Message", "ReviewBtn", "CloseBtn"
 //   "HowToModal" > "Panel" > "Title", "Message", "CloseBtn"
 //   "GetNewModePanel" > "Panel" > "Title", "Message", "OkBtn"
-//   "ControlsModal" ...             the controls panel (hidden),
+//   "SettingsModal" ...             the settings (hidden),
+//                                   settings_panel_builder.h
+//   "ControlsModal" ...             the controls panel (hidden), opened
+//                                   from the settings' "ControlsRow";
 //                                   controls_panel_builder.h
 //   "MyAppAdPanel" ...              the promotion (hidden),
 //                                   promotion_panel_builder.h

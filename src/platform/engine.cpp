@@ -25,6 +25,7 @@ Engine::Engine(EngineOptions options)
     system.startLocalSeconds = options.startLocalSeconds;
     system.touchLayout = options.touchLayout;
     system.platform = options.platform;
+    system.prefersReducedMotion = options.prefersReducedMotion;
     settings = options.settings;
     debugLog.toStderr = options.debugLog;
     developer = options.developer;

@@ -91,6 +91,7 @@ struct EngineOptions {
     bool developer = false;               // started with --debug: the developer aids are there
     bool touchLayout = false;             // SystemServices::touchLayout
     DevicePlatform platform = DevicePlatform::Android;  // SystemServices::platform
+    bool prefersReducedMotion = false;    // SystemServices::prefersReducedMotion
 };
 
 class Engine {
@@ -198,6 +199,11 @@ public:
     Store store;
     AudioModel audio;
     Haptics haptics;
+    // The player's "Reduce motion": no screen shake and no flash, and the
+    // celebrations thinned to a few slow pieces. Set from the store at
+    // start and by the settings panel; only presentation reads it, so it
+    // never changes the fight.
+    bool reduceMotion = false;
     TweenSystem tweens;
     TriggerSystem triggers;
     SystemServices system;

@@ -86,6 +86,10 @@ struct SystemServices {
     // the headless game, on the web where the page has no fine pointer or
     // has touch points.
     bool touchLayout = false;
+    // The device asks for less motion (a browser's prefers-reduced-motion):
+    // the default of the player's "Reduce motion". Set by the front ends:
+    // never on the desktop and the headless game.
+    bool prefersReducedMotion = false;
     int screenWidth = 1080, screenHeight = 1920;
     SafeAreaRect safeArea{0, 0, 1080, 1920};
     // Opens a link in the store app or the browser. Every link the game

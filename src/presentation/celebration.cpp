@@ -30,6 +30,14 @@ void Kami::Awake() {
     y = r.Range(-10, 10);
     z = r.Range(-10, 10);
     DrawSteps();
+    if (engine().reduceMotion) {
+        auto calm = [](int spin) { return static_cast<int>(std::lround(static_cast<float>(spin) * kCalmPace)); };
+        x = calm(x);
+        y = calm(y);
+        z = calm(z);
+        rndX *= kCalmPace;
+        rndY *= kCalmPace;
+    }
     const int colour = r.Range(0, 7);
     if (o.image) o.image->color = KamiColors()[static_cast<size_t>(colour)];
     OnScreenChange();
@@ -86,7 +94,9 @@ ConfettiManager::ConfettiManager() : Kami(KamiTemplate()) { RegisterSequence("Co
 Seq ConfettiManager::Confetti() {
     Engine& e = engine();
     const bool versus = e.sceneName() == kVersusSceneName;
-    for (int i = 0; i < kPieces; ++i) {
+    const bool calm = e.reduceMotion;
+    const int pieces = calm ? kCalmPieces : kPieces;
+    for (int i = 0; i < pieces; ++i) {
         if (Kami && canvas) {
             GameObject& piece = e.Instantiate(Kami, canvas);
             // World placement: from the left in the two-player scene, from
@@ -98,7 +108,7 @@ Seq ConfettiManager::Confetti() {
                 world = {static_cast<float>(e.effectsRandom.Range(-3, 6)), 6.f, 0};
             piece.SetPosition({world.x * e.worldScale, world.y * e.worldScale, 0});
         }
-        co_await Wait(kInterval);
+        co_await Wait(calm ? kCalmInterval : kInterval);
     }
 }
 
@@ -199,6 +209,10 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
             burst.SetActive(false);
             HanabiBurst& b = o.AddBehaviour<HanabiBurst>();
             b.rise = kRise[k];
+            if (e.reduceMotion) {
+                b.riseTime /= kCalmPace;
+                b.burstTime /= kCalmPace;
+            }
             b.rocket = &rocket;
             b.burst = &burst;
             // Gone once the burst has faded.
@@ -212,13 +226,15 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
 Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas) {
     // The launch point is in world units; a canvas's are canvas units.
     const float unit = canvas ? engine.worldScale : 1.f;
-    for (int i = 0; i < kHanabiLaunches; ++i) {
+    const bool calm = engine.reduceMotion;
+    const int launches = calm ? kCalmHanabiLaunches : kHanabiLaunches;
+    for (int i = 0; i < launches; ++i) {
         const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.effectsRandom.Range(0, 3))];
         if (kind) {
             GameObject& h = engine.Instantiate(kind, canvas);
             h.SetPosition({static_cast<float>(engine.effectsRandom.Range(-2, 3)) * unit, -6.f * unit, 0});
         }
-        co_await Wait(kHanabiInterval);
+        co_await Wait(calm ? kCalmHanabiInterval : kHanabiInterval);
     }
 }
 

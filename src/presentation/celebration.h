@@ -11,6 +11,12 @@
 // templates, 0.5 s apart; each firework rises, bursts and removes itself,
 // behind the scene's canvases or, launched on one, in front of those under it.
 //
+// With the player's "Reduce motion" (Engine::reduceMotion) a celebration is
+// a few slow pieces: a rain of kCalmPieces over the same six seconds, each
+// falling and spinning at kCalmPace of the usual, and kCalmHanabiLaunches
+// fireworks over the same ten seconds, rising and fading slower. They draw
+// from the effects' random source like the others.
+//
 // Pieces are UI images on a canvas (canvas units); their placement and
 // steps are given in world units (kWorldToCanvas canvas units each), as
 // the world camera shows them.
@@ -90,6 +96,9 @@ public:
 
     static constexpr int kPieces = 200;
     static constexpr float kInterval = 0.03f;
+    // With "Reduce motion".
+    static constexpr int kCalmPieces = 24;
+    static constexpr float kCalmInterval = kPieces * kInterval / kCalmPieces;
 
 private:
     Seq Confetti();
@@ -130,6 +139,12 @@ std::array<Engine::Prefab, 3> HanabiTemplates();
 // the canvases drawn before it; without, as world sprites behind them all.
 inline constexpr int kHanabiLaunches = 21;
 inline constexpr float kHanabiInterval = 0.5f;
+// With "Reduce motion": fewer launches over the same time.
+inline constexpr int kCalmHanabiLaunches = 5;
+inline constexpr float kCalmHanabiInterval = 2.5f;
+// With "Reduce motion": how fast a confetti piece falls and spins, and a
+// firework rises and fades, against the usual.
+inline constexpr float kCalmPace = 0.4f;
 Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas = nullptr);
 
 }  // namespace topple

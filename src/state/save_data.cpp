@@ -24,6 +24,13 @@ int Count(const Store& store, const char* key) { return std::max(store.GetInt(ke
 
 void CountOneMore(Store& store, const char* key) { store.SetInt(key, SaturatingAdd(Count(store, key), 1)); }
 
+// A switch stored as 1 or 0; anything else is `def`.
+bool Switch(const Store& store, const char* key, bool def) {
+    const int v = store.GetInt(key, def ? 1 : 0);
+    return v == 1 ? true : v == 0 ? false : def;
+}
+void SetSwitch(Store& store, const char* key, bool on) { store.SetInt(key, on ? 1 : 0); }
+
 }  // namespace
 
 int Coins(const Store& store) { return std::max(store.GetInt(kCoin, kInitialCoins), 0); }
@@ -108,6 +115,15 @@ int ToggleSoundFlag(Store& store) {
     store.SetInt(kSoundFlag, flag);
     return flag;
 }
+
+bool MusicOn(const Store& store) { return Switch(store, kMusicFlag, true); }
+void SetMusicOn(Store& store, bool on) { SetSwitch(store, kMusicFlag, on); }
+bool EffectsOn(const Store& store) { return Switch(store, kEffectsFlag, true); }
+void SetEffectsOn(Store& store, bool on) { SetSwitch(store, kEffectsFlag, on); }
+bool VibrationOn(const Store& store) { return Switch(store, kVibration, true); }
+void SetVibrationOn(Store& store, bool on) { SetSwitch(store, kVibration, on); }
+bool ReduceMotion(const Store& store, bool devicePrefers) { return Switch(store, kReduceMotion, devicePrefers); }
+void SetReduceMotion(Store& store, bool on) { SetSwitch(store, kReduceMotion, on); }
 
 std::string LastTime(const Store& store, const std::string& now) { return store.GetString(kLastTime, now); }
 

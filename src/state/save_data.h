@@ -29,6 +29,11 @@ inline constexpr char kExCount[] = "EXCOUNT";
 inline constexpr char kTotalStage[] = "TOTALSTAGE";
 inline constexpr char kReviewFlag[] = "REVIEWFLAG";
 inline constexpr char kSoundFlag[] = "SoundFlag";
+// The settings panel's switches under the sound switch, and its own.
+inline constexpr char kMusicFlag[] = "MUSICFLAG";
+inline constexpr char kEffectsFlag[] = "EFFECTSFLAG";
+inline constexpr char kVibration[] = "VIBRATION";
+inline constexpr char kReduceMotion[] = "REDUCEMOTION";
 inline constexpr char kLastTime[] = "LASTTIME";
 // The key and pad bindings, "CONTROLS": read and written by state/controls.h.
 
@@ -102,6 +107,20 @@ void SetReviewShown(Store& store);
 int SoundFlag(const Store& store);
 // Flips the switch and returns the new value.
 int ToggleSoundFlag(Store& store);
+
+// The settings panel's switches: ints, 1 on and 0 off, each read strictly:
+// anything else stored under its key (another type, another number) reads
+// as its default. Music and effects are on by default; so is vibration,
+// which only a device that can vibrate feels; "Reduce motion" follows what
+// the device asks for (`devicePrefers`).
+bool MusicOn(const Store& store);
+void SetMusicOn(Store& store, bool on);
+bool EffectsOn(const Store& store);
+void SetEffectsOn(Store& store, bool on);
+bool VibrationOn(const Store& store);
+void SetVibrationOn(Store& store, bool on);
+bool ReduceMotion(const Store& store, bool devicePrefers);
+void SetReduceMotion(Store& store, bool on);
 
 // "LASTTIME", the culture text of the local time of the last pause;
 // `now` (the current time as such a text) when absent.

@@ -301,6 +301,22 @@ const withVibration = (context, present) => context.addInitScript((p) => {
   });
 }, present);
 // The game starts at the title; a test goes to the scene it needs by name.
+// Polls the object `name` until `test` holds for it.
+const waitForObject = async (page, name, test, what, timeout = 8000) => {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const o = (await ask(page, `object ${name}`)).object;
+    if (o && test(o)) return o;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(o)}`);
+    await page.waitForTimeout(50);
+  }
+};
+// The picture of a settings row's switch (settings_switch_on or _off).
+const switchOf = async (page, row) => {
+  const o = (await ask(page, `object ${row.replace(/Row$/, 'Switch')}`)).object;
+  assert.ok(o && o.active, `the switch of ${row} is not shown: ${JSON.stringify(o)}`);
+  return o.sprite;
+};
 const waitForScene = async (page, scene, timeout = 15000) => {
   const until = Date.now() + timeout;
   for (;;) {
@@ -1006,21 +1022,76 @@ const gameCases = [
     },
   },
   {
-    name: 'a phone shows no controls button on the title',
+    name: "a phone's finger opens the settings from the title's gear: no controls row, motion not reduced, in both languages",
     async run(t) {
-      await t.open({ seed: 1, store: 'memory', lang: 'en' });
-      await waitForScene(t.page, 'Title');
-      assert.equal((await ask(t.page, 'object ControlsBtn')).object.active, false, 'hidden in the touch layout');
+      for (const lang of ['en', 'ja']) {
+        await t.open({ seed: 1, store: 'memory', lang });
+        await waitForScene(t.page, 'Title');
+        await tapCanvas(t.page, ...(await canvasPoint(t.page, 'SettingsBtn')));
+        await waitForObject(t.page, 'SettingsModal', (o) => o.active, 'the settings');
+        assert.equal((await ask(t.page, 'object SoundRow')).object.active, true);
+        assert.equal((await ask(t.page, 'object ControlsRow')).object.active, false, 'no keys to bind in the touch layout');
+        assert.equal(await switchOf(t.page, 'ReduceMotionRow'), 'settings_switch_off');
+        await t.page.waitForTimeout(300);  // the dimming cover and the panel settled
+        await screenshot(t.page, path.join(t.out, `game-settings-${lang}.png`));
+      }
     },
   },
   {
-    name: 'a page with a mouse and no touch opens the controls panel from the title',
+    name: 'a browser that asks for reduced motion has Reduce motion on until the player turns it off',
+    context: { reducedMotion: 'reduce' },
+    async run(t) {
+      await t.open({ seed: 1, lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal((await ask(t.page, 'tap SettingsBtn')).ok, true);
+      await ask(t.page, 'frames 2');
+      assert.equal(await switchOf(t.page, 'ReduceMotionRow'), 'settings_switch_on');
+      assert.equal((await storeValues(t.page)).REDUCEMOTION, undefined, 'the default, not a stored choice');
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'ReduceMotionRow')));
+      await waitForObject(t.page, 'ReduceMotionRow', () => true, 'the row');
+      await t.page.waitForFunction(() => JSON.parse(Module.ccall('topple_command', 'string', ['string'], ['store']))
+        .store.REDUCEMOTION === 0);
+      await t.open({ seed: 1, lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal((await ask(t.page, 'tap SettingsBtn')).ok, true);
+      await ask(t.page, 'frames 2');
+      assert.equal(await switchOf(t.page, 'ReduceMotionRow'), 'settings_switch_off', "the player's choice over the browser's");
+    },
+  },
+  {
+    name: 'a setting switched in the settings survives a reload of the page',
+    async run(t) {
+      await t.open({ seed: 1, lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'SettingsBtn')));
+      await waitForObject(t.page, 'SettingsModal', (o) => o.active, 'the settings');
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'MusicRow')));
+      await t.page.waitForFunction(() => JSON.parse(Module.ccall('topple_command', 'string', ['string'], ['audio']))
+        .musicVolume === 0);
+      assert.match(await t.page.evaluate(() => localStorage.getItem('topple-store') ?? ''), /"MUSICFLAG": 0/, 'saved at once');
+      await t.page.reload({ waitUntil: 'load' });
+      await t.page.waitForFunction(() => window.toppleReady === true, null, { timeout: 15000 });
+      await waitForScene(t.page, 'Title');
+      const audio = await ask(t.page, 'audio');
+      assert.equal(audio.musicVolume, 0, 'the music stays off');
+      assert.equal(audio.effectsVolume, 1);
+      assert.deepEqual(audio.music, ['HomeBGM'], 'the title still plays its music, unheard');
+      assert.equal((await ask(t.page, 'tap SettingsBtn')).ok, true);
+      await ask(t.page, 'frames 2');
+      assert.equal(await switchOf(t.page, 'MusicRow'), 'settings_switch_off');
+    },
+  },
+  {
+    name: 'a page with a mouse and no touch opens the controls panel from the settings',
     context: { viewport: { width: 450, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
     async run(t) {
       await t.open({ seed: 1, store: 'memory', lang: 'en' });
       await waitForScene(t.page, 'Title');
-      assert.equal((await ask(t.page, 'object ControlsBtn')).object.active, true);
-      assert.equal((await ask(t.page, 'tap ControlsBtn')).ok, true);
+      assert.equal((await ask(t.page, 'tap SettingsBtn')).ok, true);
+      await ask(t.page, 'frames 2');
+      assert.equal((await ask(t.page, 'object ControlsRow')).object.active, true);
+      await screenshot(t.page, path.join(t.out, 'game-settings-desktop.png'));
+      assert.equal((await ask(t.page, 'tap ControlsRow')).ok, true);
       await ask(t.page, 'frames 2');
       assert.equal((await ask(t.page, 'object ControlsModal')).object.active, true);
       await screenshot(t.page, path.join(t.out, 'game-controls.png'));

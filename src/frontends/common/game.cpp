@@ -29,6 +29,7 @@ EngineOptions GameEngineOptions(const Options& options, AudioBackend* audio, std
     eo.debugLog = options.debug;
     eo.touchLayout = options.touchLayout;
     eo.platform = options.platform;
+    eo.prefersReducedMotion = options.prefersReducedMotion;
     // No ad SDK on the desktop, in the headless mode and on a web page
     // without the Ad Placement API: the simulated network stands in, with
     // texts in the player's language.

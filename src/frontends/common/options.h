@@ -28,6 +28,9 @@ struct Options {
     // An Apple phone or tablet: set by the web front end from the page's
     // user agent, never by an option (the desktop is never one).
     DevicePlatform platform = DevicePlatform::Android;
+    // The page asks for less motion (prefers-reduced-motion): set by the
+    // web front end from the page, never by an option.
+    bool prefersReducedMotion = false;
     bool debug = false;        // debug log lines on stderr, and the developer aids (the title's developer buttons)
     ScreenInsets safeArea;     // a simulated notch and bars, in pixels
     int windowWidth = 0, windowHeight = 0;  // the desktop window in pixels; 0: its default size

@@ -337,7 +337,11 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     commands_["audio"] = [&e](const std::vector<std::string>&, const std::string&) {
         json music = json::array();
         for (const auto& m : e.audio.playingMusic()) music.push_back(m);
-        return Ok({{"music", music}, {"volume", JsonFloat(e.audio.listenerVolume())}, {"played", e.audio.TakePlayed()}});
+        return Ok({{"music", music},
+                   {"volume", JsonFloat(e.audio.listenerVolume())},
+                   {"musicVolume", JsonFloat(e.audio.musicVolume())},
+                   {"effectsVolume", JsonFloat(e.audio.effectsVolume())},
+                   {"played", e.audio.TakePlayed()}});
     };
     commands_["promotion"] = [&e](const std::vector<std::string>& a, const std::string&) {
         if (!a.empty()) return ErrorAnswer("promotion takes no arguments");

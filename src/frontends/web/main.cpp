@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
     // Whose store the links open: the page tells an Apple device.
     options.platform = EM_ASM_INT({ return Module.devicePlatform === 'ios' ? 1 : 0; }) ? topple::DevicePlatform::Ios
                                                                                        : topple::DevicePlatform::Android;
+    // The default of the player's "Reduce motion".
+    options.prefersReducedMotion =
+        EM_ASM_INT({ return (window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches)
+                                ? 1 : 0; });
     static WebGame game;
     g_game = &game;
     topple::AppConfig config;

@@ -35,6 +35,11 @@
 // title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
 // title_sound_off, title_round, title_close, title_coin, title_hint_plate.
 // Tutorial: tuto_panel, tap_hint, lesson_chip (UI).
+// Settings (settings_art.cpp): settings_btn (the title's round gear
+// button), settings_panel<n> (the panel with n rows, SettingsPanelHeight(n)
+// high), settings_row and settings_subrow (kSettingsRowWidth and
+// kSettingsSubRowWidth wide), settings_switch_on, settings_switch_off,
+// settings_chevron.
 #pragma once
 
 #include <string>
@@ -69,6 +74,16 @@ const FighterPalette& FighterColors(int character);
 // along one line, at these x and this y of the map.
 constexpr float kHubMapStopX[8] = {-290.f, -212.f, -134.f, -56.f, 22.f, 100.f, 178.f, 282.f};
 constexpr float kHubMapStopY = 8.f;
+// The settings panel's art is drawn for its rows: from kSettingsLeastRows
+// to kSettingsMostRows rows, kSettingsRowPitch apart under its header.
+constexpr int kSettingsLeastRows = 4, kSettingsMostRows = 6;
+constexpr float kSettingsPanelWidth = 620.f, kSettingsHeader = 110.f, kSettingsRowPitch = 108.f;
+constexpr float kSettingsRowWidth = 560.f, kSettingsSubRowWidth = 520.f;
+constexpr float kSettingsRowsTop = 20.f, kSettingsRowsBottom = 30.f;  // the margins around the rows
+constexpr float SettingsPanelHeight(int rows) {
+    return kSettingsHeader + kSettingsRowsTop + static_cast<float>(rows) * kSettingsRowPitch + kSettingsRowsBottom;
+}
+
 // The hub's sprites, also listed in GameArtNames().
 const std::vector<std::string>& HubArtNames();
 
@@ -93,6 +108,15 @@ void AddTutorialArt(ArtLibrary& lib);
 void AddVersusArt(ArtLibrary& lib);
 void AddPadArt(ArtLibrary& lib);
 void AddControlsArt(ArtLibrary& lib);
+void AddSettingsArt(ArtLibrary& lib);
+// The sprite names AddSettingsArt adds.
+const std::vector<std::string>& SettingsArtNames();
+// A row of a panel's list, `w` x 100: a light plate, or a gold one while
+// it waits (the look of "controls_row" and "controls_row_waiting").
+SpriteArt RowPlateArt(float w, bool waiting);
+// The game's panel of `w` x `h` with its header band `header` high (the
+// look of "panel" and "panel_small"), for a panel drawn at its own size.
+SpriteArt PanelArt(float w, float h, float header);
 // The sprite names AddControlsArt adds.
 const std::vector<std::string>& ControlsArtNames();
 }  // namespace art

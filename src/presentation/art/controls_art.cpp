@@ -35,36 +35,15 @@ SpriteArt ControlsButton() {
     return p.Done(d, d);
 }
 
-// The panel: the look of the game's other panels, tall enough for five rows.
-SpriteArt ControlsPanel() {
-    Painter p(kLine, kInk);
-    const float w = 640.f, h = 1000.f, header = 110.f, r = 36.f;
-    const float iw = w - kLine * 2, ih = h - kLine * 2;
-    p.Rect(0.f, -4.f, iw, ih, r, Hex(0x1e2244));
-    p.Flat([&] {
-        p.Rect(0.f, 2.f, iw - 4.f, ih - 8.f, r - 2.f, Hex(0x2e3462));
-        const float top = ih * 0.5f - header - 10.f, bottom = -ih * 0.5f + 24.f;
-        p.Rect(0.f, (top + bottom) * 0.5f, iw - 40.f, top - bottom, 22.f, Hex(0x3a4176));
-    });
-    const float hy = ih * 0.5f - header * 0.5f - 6.f;
-    p.Rect(0.f, hy, iw - 20.f, header - 10.f, 26.f, Hex(0xf07a2a));
-    p.Flat([&] {
-        p.Rect(0.f, hy + header * 0.18f, iw - 70.f, header * 0.2f, header * 0.1f, Hex(0xffffff, 0.22f));
-        for (float x : {-iw * 0.5f + 34.f, iw * 0.5f - 34.f}) p.Circle(x, hy, 7.f, Hex(0xffd8a0));
-    });
-    return p.Done(w, h);
-}
+}  // namespace
 
-// One action's row: a light plate the whole width of the panel.
-SpriteArt RowPlate(bool waiting) {
+SpriteArt RowPlateArt(float w, bool waiting) {
     Painter p(5.f, kInk);
-    const float w = 580.f, h = 100.f;
+    const float h = 100.f;
     p.Rect(0.f, -3.f, w - 10.f, h - 10.f, 26.f, waiting ? Hex(0xc88a10) : Hex(0xb8b0cc));
     p.Flat([&] { p.Rect(0.f, 2.f, w - 16.f, h - 22.f, 22.f, waiting ? Hex(0xffd25a) : Hex(0xf4f0fa)); });
     return p.Done(w, h);
 }
-
-}  // namespace
 
 const std::vector<std::string>& ControlsArtNames() {
     static const std::vector<std::string> names = {"controls_btn", "controls_panel", "controls_row",
@@ -74,9 +53,11 @@ const std::vector<std::string>& ControlsArtNames() {
 
 void AddControlsArt(ArtLibrary& lib) {
     lib.Add("controls_btn", ControlsButton());
-    lib.Add("controls_panel", ControlsPanel());
-    lib.Add("controls_row", RowPlate(false));
-    lib.Add("controls_row_waiting", RowPlate(true));
+    // The look of the game's other panels, tall enough for five rows.
+    lib.Add("controls_panel", PanelArt(640.f, 1000.f, 110.f));
+    // One action's row: a plate the whole width of the panel.
+    lib.Add("controls_row", RowPlateArt(580.f, false));
+    lib.Add("controls_row_waiting", RowPlateArt(580.f, true));
 }
 
 }  // namespace topple::art

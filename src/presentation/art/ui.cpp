@@ -166,27 +166,6 @@ SpriteArt Banner() {
     return p.Done(640.f, 170.f);
 }
 
-SpriteArt Panel(float w, float h, float header) {
-    Painter p(kUiLine, kInk);
-    const float r = 36.f;
-    const float iw = w - kUiLine * 2, ih = h - kUiLine * 2;
-    p.Rect(0.f, -4.f, iw, ih, r, Hex(0x1e2244));  // lip / shadow
-    p.Flat([&] {
-        p.Rect(0.f, 2.f, iw - 4.f, ih - 8.f, r - 2.f, Hex(0x2e3462));
-        // Inner content area, a little lighter.
-        float top = ih * 0.5f - header - 10.f, bottom = -ih * 0.5f + 24.f;
-        p.Rect(0.f, (top + bottom) * 0.5f, iw - 40.f, top - bottom, 22.f, Hex(0x3a4176));
-    });
-    // Header band.
-    const float hy = ih * 0.5f - header * 0.5f - 6.f;
-    p.Rect(0.f, hy, iw - 20.f, header - 10.f, 26.f, Hex(0xf07a2a));
-    p.Flat([&] {
-        p.Rect(0.f, hy + header * 0.18f, iw - 70.f, header * 0.2f, header * 0.1f, Hex(0xffffff, 0.22f));
-        for (float x : {-iw * 0.5f + 34.f, iw * 0.5f - 34.f}) p.Circle(x, hy, 7.f, Hex(0xffd8a0));
-    });
-    return p.Done(w, h);
-}
-
 SpriteArt TimerPlate() {
     Painter p(5.f, kInk);
     const float w = 170.f, h = 110.f;
@@ -240,6 +219,27 @@ SpriteArt PortraitFrame() {
 
 }  // namespace
 
+SpriteArt PanelArt(float w, float h, float header) {
+    Painter p(kUiLine, kInk);
+    const float r = 36.f;
+    const float iw = w - kUiLine * 2, ih = h - kUiLine * 2;
+    p.Rect(0.f, -4.f, iw, ih, r, Hex(0x1e2244));  // lip / shadow
+    p.Flat([&] {
+        p.Rect(0.f, 2.f, iw - 4.f, ih - 8.f, r - 2.f, Hex(0x2e3462));
+        // Inner content area, a little lighter.
+        float top = ih * 0.5f - header - 10.f, bottom = -ih * 0.5f + 24.f;
+        p.Rect(0.f, (top + bottom) * 0.5f, iw - 40.f, top - bottom, 22.f, Hex(0x3a4176));
+    });
+    // Header band.
+    const float hy = ih * 0.5f - header * 0.5f - 6.f;
+    p.Rect(0.f, hy, iw - 20.f, header - 10.f, 26.f, Hex(0xf07a2a));
+    p.Flat([&] {
+        p.Rect(0.f, hy + header * 0.18f, iw - 70.f, header * 0.2f, header * 0.1f, Hex(0xffffff, 0.22f));
+        for (float x : {-iw * 0.5f + 34.f, iw * 0.5f - 34.f}) p.Circle(x, hy, 7.f, Hex(0xffd8a0));
+    });
+    return p.Done(w, h);
+}
+
 void AddUiArt(ArtLibrary& lib) {
     lib.Add("btn_attack", AttackButton());
     lib.Add("btn_dodge", DodgeButton());
@@ -249,8 +249,8 @@ void AddUiArt(ArtLibrary& lib) {
     lib.Add("win_icon", WinIcon());
     lib.Add("win_icon_empty", WinIconEmpty());
     lib.Add("banner", Banner());
-    lib.Add("panel", Panel(600.f, 700.f, 110.f));
-    lib.Add("panel_small", Panel(560.f, 400.f, 84.f));
+    lib.Add("panel", PanelArt(600.f, 700.f, 110.f));
+    lib.Add("panel_small", PanelArt(560.f, 400.f, 84.f));
     lib.Add("timer_bg", TimerPlate());
     lib.Add("counter_burst", CounterBurst());
     lib.Add("portrait_frame", PortraitFrame());
