@@ -431,7 +431,7 @@ const std::vector<Row>& Rows() {
          }},
         {"the title's settings", [](Game& g) { g.Load("Title", 60); g.Press("SettingsBtn"); g.Expect("SettingsModal"); }},
         {"the title's settings where the device vibrates, every switch off", [](Game& g) {
-             g.engine->haptics.SetBackend(std::make_unique<testing::TestHaptics>());
+             g.engine->haptics.SetBackend(std::make_unique<testing::RecordingHaptics>());
              g.Load("Title", 60);
              g.Press("SettingsBtn");
              for (const char* row : {"SoundRow", "MusicRow", "EffectsRow", "VibrationRow"}) g.Press(row, 2);

@@ -53,21 +53,11 @@ struct WorldOptions {
     // leaves its scene and comes back, so that what it finds afresh is the
     // scene's own doing. Each test that asks for one says why.
     std::vector<std::string> standIns;
-    // The device: it can vibrate (a TestHaptics), it asks for less motion,
+    // The device: it can vibrate (a RecordingHaptics), it asks for less motion,
     // it is a phone's touch layout.
     bool vibrates = false;
     bool prefersReducedMotion = false;
     bool touchLayout = false;
-};
-
-// A device's vibration: it can vibrate while `canVibrate` holds (a pad that
-// rumbles may come and go), and keeps every pulse it was asked to play.
-class TestHaptics final : public HapticsBackend {
-public:
-    bool canVibrate = true;
-    std::vector<Pulse> felt;
-    bool CanVibrate() const override { return canVibrate; }
-    void Play(Pulse pulse, std::optional<Seat>) override { felt.push_back(pulse); }
 };
 
 // An object of the engine's scenes by name, shown or not; a test fault
@@ -85,7 +75,8 @@ B& BehaviourOf(const Engine& engine, const std::string& name) {
     return *b;
 }
 
-// A device's haptics that keeps every pulse it is asked for, in order.
+// A device's haptics that keeps every pulse it is asked for, in order; it
+// can vibrate while `canVibrate` holds (a pad that rumbles may come and go).
 struct RecordingHaptics final : HapticsBackend {
     struct Felt {
         Pulse pulse;
@@ -105,7 +96,7 @@ public:
     std::unique_ptr<Engine> engine;
     MemoryStoreBackend* disk = nullptr;  // the store's permanent storage; owned by the engine
     RecordingAdBackend* ads = nullptr;   // when the world records ads; owned by the engine
-    TestHaptics* haptics = nullptr;      // when the device vibrates; owned by the engine
+    RecordingHaptics* haptics = nullptr;      // when the device vibrates; owned by the engine
 
     // `scenes` register the scene under test and those it leads to (or, with
     // StartGame, the whole game, which loads its start-up scene).
@@ -118,7 +109,7 @@ public:
         o.prefersReducedMotion = options.prefersReducedMotion;
         o.touchLayout = options.touchLayout;
         if (options.vibrates) {
-            auto device = std::make_unique<TestHaptics>();
+            auto device = std::make_unique<RecordingHaptics>();
             haptics = device.get();
             o.haptics = std::move(device);
         }
