@@ -42,6 +42,7 @@ void Title::AddDeveloperAids() { RegisterHandler("DebugBtn", &Title::DebugBtn, -
 void Title::Start() {
     Engine& e = engine();
     ShowCoins();
+    ShowVSLock();
     // How to play is written for Japanese players only.
     if (!e.system.IsJapanese()) Show(howToBtn, false);
     // The review request, once, after the tenth bout won.
@@ -69,6 +70,8 @@ void Title::OnApplicationPause(bool paused) {
 void Title::ShowCoins() {
     if (CoinText && CoinText->text) CoinText->text->text = std::to_string(SaveData::Coins(engine().store));
 }
+
+void Title::ShowVSLock() { Show(VSLockBadge, !SaveData::TwoPlayerOpen(engine().store)); }
 
 void Title::ShowSound(int flag) {
     engine().audio.SetListenerVolume(static_cast<float>(flag));
@@ -161,6 +164,7 @@ void Title::DebugBtn(int key) {
     SaveData::DebugAction(engine().store, key);
     // The screen shows what is stored now.
     ShowCoins();
+    ShowVSLock();
     ShowSound(SaveData::SoundFlag(engine().store));
 }
 
