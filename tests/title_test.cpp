@@ -274,6 +274,9 @@ TEST(Title, TwoPlayersOpenForEveryStoredTutorialValueButZero) {
         World w;
         w.engine->store.SetInt("TUTORIAL", c.stored);
         w.Load();
+        EXPECT_EQ(w.Shown("VSLockBadge"), !c.open) << "the lock shows from the title's start";
+        const Affine badge = w.Obj("VSLockBadge").WorldMatrix();
+        EXPECT_EQ(w.engine->ButtonAt(badge.tx, badge.ty), &w.Obj("VSBtn")) << "a tap on the lock is the button's";
         w.Played();
         ASSERT_TRUE(w.Tap("PushVSBtn"));
         EXPECT_EQ(w.Played(), std::vector<std::string>{c.open ? "accept" : "refuse"});
@@ -546,9 +549,11 @@ TEST(Title, DeveloperButtonsOnlyWithDebug) {
     ASSERT_TRUE(dev.Tap("DebugBtn", 1));
     EXPECT_EQ(dev.Text("CoinText"), "100000");
     EXPECT_TRUE(SaveData::TutorialDone(dev.engine->store));
+    EXPECT_FALSE(dev.Shown("VSLockBadge")) << "two players are open now";
     ASSERT_TRUE(dev.Tap("DebugBtn", 0));
     EXPECT_TRUE(dev.engine->store.values().empty());
     EXPECT_EQ(dev.Text("CoinText"), "2000");
+    EXPECT_TRUE(dev.Shown("VSLockBadge"));
     EXPECT_EQ(dev.engine->audio.listenerVolume(), 1.f) << "the screen shows the emptied store";
     EXPECT_EQ(dev.saves, 0);
 
@@ -589,6 +594,7 @@ TEST(FreeCoins, TheButtonWaitsGreyThenLightsWhenAVideoIsReady) {
     w.Load();
     GameObject& button = w.Obj("GetCoinBtn");
     EXPECT_EQ(w.Text("GetCoinText"), "3:00");
+    EXPECT_TRUE(w.Shown("GetCoinText")) << "on its plate";
     EXPECT_FALSE(button.button->interactable);
     EXPECT_EQ(button.image->color.r, 0.6f);
     w.Seconds(115);
@@ -600,6 +606,7 @@ TEST(FreeCoins, TheButtonWaitsGreyThenLightsWhenAVideoIsReady) {
     EXPECT_EQ(w.Text("GetCoinText"), "0:09");
     w.Seconds(9.6);
     EXPECT_EQ(w.Text("GetCoinText"), "");
+    EXPECT_FALSE(w.Shown("GetCoinPlate")) << "no empty plate once the wait is over";
     GameObject& lit = w.Obj("GetCoinBtn");
     EXPECT_TRUE(lit.button->interactable);
     EXPECT_EQ(lit.image->color.r, 1.f);

@@ -188,8 +188,9 @@ void BuildMainScene(SceneKit& kit) {
             .title = TextLayout{.text = "paused", .y = 290, .w = 540, .h = 90, .size = 52}});
     GameObject& restart = kit.Button({.name = "ReStartBtn", .parent = pause.panel, .sprite = "btn_plain",
             .label = "resume", .y = 40, .w = 360, .h = 110, .size = 44});
+    // Giving up ends the run.
     GameObject& preExit = kit.Button({.name = "PreExitBtn", .parent = pause.panel, .sprite = "btn_plain",
-            .label = "give_up", .y = -150, .w = 360, .h = 110, .size = 44});
+            .label = "give_up", .y = -150, .w = 360, .h = 110, .size = 44, .style = ButtonStyle::Destructive});
     main.BindButton(restart, &MatchCore::PushReStartBtn);
     SetAction(restart, ButtonAction::Resume);
     main.BindButton(preExit, &MatchCore::PushPreExitBtn);
@@ -198,7 +199,7 @@ void BuildMainScene(SceneKit& kit) {
             .title = TextLayout{.text = "give_up_title", .y = 152, .w = 520, .h = 70, .size = 40},
             .message = TextLayout{.text = "give_up_message", .y = 40, .w = 520, .h = 90, .size = 28}});
     GameObject& exitBtn = kit.Button({.name = "ExitBtn", .parent = giveUp.panel, .sprite = "btn_small", .label = "yes",
-            .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+            .x = -130, .y = -100, .w = 220, .h = 90, .size = 40, .style = ButtonStyle::Destructive});
     GameObject& cancelBtn = kit.Button({.name = "CancelBtn", .parent = giveUp.panel, .sprite = "btn_small",
             .label = "no", .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
     main.BindButton(exitBtn, &MatchCore::PushExitBtn);

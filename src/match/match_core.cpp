@@ -26,9 +26,22 @@ MatchCore::MatchCore(MatchCounters counters, MatchRules rules) : counters_(count
     RegisterSequence("TimeUp", &MatchCore::TimeUp);
 }
 
+void DimUnlessFighting(GameObject* root, const bool* fighting) {
+    if (!root) return;
+    if (root->button) {
+        root->button->litWhile = fighting;
+        // Dimmed whole and solid, so nothing of the fight shows through.
+        root->button->disabledTint = {0.55f, 0.55f, 0.6f, 1};
+        root->button->dimsWhole = true;
+    }
+    for (GameObject* child : root->children()) DimUnlessFighting(child, fighting);
+}
+
 void MatchCore::Start() {
     RequireRef(hands[0], ClassName(), "hands[0]");
     RequireRef(hands[1], ClassName(), "hands[1]");
+    DimUnlessFighting(gameBtns, counters_.startFlag);
+    DimUnlessFighting(pauseBtn, counters_.startFlag);
     *counters_.roundCount = SaturatingAdd(*counters_.roundCount, 1);
     // A bout's first round: presses of an earlier bout must not decide its
     // judgements.
@@ -153,6 +166,8 @@ Seq MatchCore::Lose(Seat seat, bool timeUpKey) {
     co_await Wait(2.f);
     if (points >= rules_.winsForBout) {
         if (banner) banner->SetActive(false);
+        // The fight is over for this bout: its result has no pause.
+        Show(pauseBtn, false);
         StartBoutResult(winner == Seat::Left ? 1 : 2);
     } else {
         SceneFader::Get(engine()).TransScene(rules_.roundScene, 0.2f);

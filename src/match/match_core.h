@@ -125,6 +125,13 @@ private:
     MatchRules rules_;
 };
 
+// The fight's own buttons at and under `root` (Attack, Dodge, pause) are lit
+// only while `*fighting` holds: before the round's "Fight!", under its
+// banners, while paused and once it is decided a press does nothing, and
+// they look it, dimmed. (They still take the press, so a recording that
+// has one there plays back as it was made.)
+void DimUnlessFighting(GameObject* root, const bool* fighting);
+
 // A number as the timer and the result texts show it: no decimals, halves
 // rounded away from zero ("29.5" -> "30").
 std::string FormatF0(float value);

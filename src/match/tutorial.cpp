@@ -1,5 +1,6 @@
 #include "match/tutorial.h"
 
+#include "match/match_core.h"
 #include "platform/fader.h"
 #include "presentation/celebration.h"
 #include "presentation/save_notice.h"
@@ -77,6 +78,9 @@ void Tutorial::SetTexts(const std::string& title, const std::string& text) {
 void Tutorial::Start() {
     TutorialState& t = Shared().Tutorial;
     t.StartFlag = true;
+    // Once the opponent falls the step is won: the buttons dim until the next.
+    DimUnlessFighting(AtkBtn, &t.StartFlag);
+    DimUnlessFighting(DogBtn, &t.StartFlag);
     const int step = t.TutoCount < kEndPage ? t.TutoCount : kEndPage;
     if (step > 0) {
         const StepTexts& s = steps[static_cast<size_t>(step - 1)];

@@ -270,8 +270,10 @@ void BuildVersusScene(SceneKit& kit) {
         // high to stay a fingertip, and their texts large enough to read.
         GameObject& restart = kit.Button({.name = "ReStartBtn" + suffix, .parent = &pause, .sprite = "btn_small",
                 .label = "resume", .x = -130, .y = -40, .w = 220, .h = kHalfButtonH, .size = 38});
+        // Quitting ends the match under way.
         GameObject& preExit = kit.Button({.name = "PreExitBtn" + suffix, .parent = &pause, .sprite = "btn_small",
-                .label = "quit", .x = 130, .y = -40, .w = 220, .h = kHalfButtonH, .size = 38});
+                .label = "quit", .x = 130, .y = -40, .w = 220, .h = kHalfButtonH, .size = 38,
+                .style = ButtonStyle::Destructive});
         main.BindButton(restart, &MatchCore::PushReStartBtn);
         // Each player's own copy: that player's pad resumes with it.
         SetAction(restart, ButtonAction::Resume, one ? Seat::Left : Seat::Right);
@@ -281,7 +283,8 @@ void BuildVersusScene(SceneKit& kit) {
         kit.Text("Title", &ask, "quit_title", 0, 146, 520, 70, 40);
         kit.Text("Message", &ask, Verbatim(BreakLines(kit.T("quit_message"), 28)), 0, 36, 500, 96, 33);
         GameObject& exitBtn = kit.Button({.name = "ExitBtn" + suffix, .parent = &ask, .sprite = "btn_small",
-                .label = "yes", .x = -130, .y = -110, .w = 220, .h = kHalfButtonH, .size = 40});
+                .label = "yes", .x = -130, .y = -110, .w = 220, .h = kHalfButtonH, .size = 40,
+                .style = ButtonStyle::Destructive});
         GameObject& cancelBtn = kit.Button({.name = "CancelBtn" + suffix, .parent = &ask, .sprite = "btn_small",
                 .label = "no", .x = 130, .y = -110, .w = 220, .h = kHalfButtonH, .size = 40});
         main.BindButton(exitBtn, &MatchCore::PushExitBtn);

@@ -74,6 +74,7 @@ void GetCoinManager::Update() {
     keika = SaturatingAdd(keika, -e.time.deltaTime);
     UIButton* button = GetCoinBtn && GetCoinBtn->button ? &*GetCoinBtn->button : nullptr;
     UIImage* image = GetCoinBtn && GetCoinBtn->image ? &*GetCoinBtn->image : nullptr;
+    if (GetCoinPlate) GetCoinPlate->SetActive(keika >= 0);
     if (keika < 0) {
         SetText(GetCoinText, "");
         // Lit only while a video is loaded; otherwise it stays as it was.

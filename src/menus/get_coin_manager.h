@@ -38,6 +38,7 @@ public:
     // Scene references.
     GameObject* GetCoinBtn = nullptr;    // button and image
     GameObject* GetCoinText = nullptr;   // the time left
+    GameObject* GetCoinPlate = nullptr;  // the plate it is read on, shown while the wait runs
     GameObject* CoinText = nullptr;      // the balance
     GameObject* PlusCoinText = nullptr;  // "+480" ... during the count-up
     std::string coinSound = "coin";

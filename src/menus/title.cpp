@@ -47,6 +47,7 @@ void Title::Start() { StartSequence(&Title::SceneStart); }
 Seq Title::SceneStart() {
     Engine& e = engine();
     ShowCoins();
+    ShowVSLock();
     // How to play is written for Japanese players only.
     if (!e.system.IsJapanese()) Show(howToBtn, false);
     SetBgm(e, Bgm::On, Bgm::Off, Bgm::Off);
@@ -84,6 +85,8 @@ void Title::OnApplicationPause(bool paused) {
 void Title::ShowCoins() {
     if (CoinText && CoinText->text) CoinText->text->text = std::to_string(SaveData::Coins(engine().store));
 }
+
+void Title::ShowVSLock() { Show(VSLockBadge, !SaveData::TwoPlayerOpen(engine().store)); }
 
 void Title::ShowSound(int flag) {
     engine().audio.SetListenerVolume(static_cast<float>(flag));
@@ -180,6 +183,7 @@ void Title::DebugBtn(int key) {
     // The screen shows what is stored now, and the settings follow it.
     ApplyPlayerSettings(engine());
     ShowCoins();
+    ShowVSLock();
     ShowSound(SaveData::SoundFlag(engine().store));
 }
 

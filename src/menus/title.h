@@ -28,6 +28,7 @@ public:
     GameObject* howToBtn = nullptr;         // opens howToModal (Japanese devices only)
     GameObject* CoinText = nullptr;         // the balance
     GameObject* UnlockVSText = nullptr;     // why the two-player mode is locked
+    GameObject* VSLockBadge = nullptr;      // the lock on the two-player button, while it is locked
     GameObject* SoundBtn = nullptr;         // the sound switch's image
     GameObject* GetNewModePanel = nullptr;  // a harder difficulty has opened
     std::string btn = "accept";             // accept sound
@@ -70,6 +71,7 @@ public:
 
 private:
     void ShowCoins();
+    void ShowVSLock();
     void ShowSound(int flag);
     void LeaveTitle();
     bool leaving_ = false;  // a scene change has begun: the buttons rest

@@ -87,8 +87,13 @@ void BuildTitleScene(SceneKit& kit) {
     coinBtn.button->interactable = false;
     coinBtn.FindChild("GetCoinBtnLabel")->localPosition.x = 32;
     coinBtn.FindChild("GetCoinBtnLabel")->text->color = {0.36f, 0.2f, 0.06f, 1};
-    GameObject& coinWait = kit.Text("GetCoinText", &canvas, "", -190, kTopY - 172, 250, 44, 32);
-    for (GameObject* o : {&coinPlate, &plusText, &coinBtn, &coinWait}) o->SetAnchor(UIAnchor::TopLeft);
+    // The time left of the wait, white on a dark plate of its own: it reads
+    // whatever of the sky is behind it on the screen's shape.
+    GameObject& waitPlate = kit.Image("GetCoinPlate", &canvas, "title_wait_plate", -190, kTopY - 172, 136, 46);
+    waitPlate.image->raycastTarget = false;
+    waitPlate.SetActive(false);
+    GameObject& coinWait = kit.Text("GetCoinText", &waitPlate, "", 0, 0, 120, 40, 30);
+    for (GameObject* o : {&coinPlate, &plusText, &coinBtn, &waitPlate}) o->SetAnchor(UIAnchor::TopLeft);
     GameObject& howToBtn = kit.Button({.name = "HowToBtn", .parent = &canvas, .sprite = "title_round",
             .label = Verbatim("?"), .x = 185, .y = kTopY, .w = 96, .h = 96, .size = 58});
     GameObject& soundBtn = kit.Image("SoundBtn", &canvas, "title_sound_on", 295, kTopY, 96, 96);
@@ -109,6 +114,9 @@ void BuildTitleScene(SceneKit& kit) {
     // It sounds its own answer (accepted or refused), not a click.
     GameObject& vsBtn = kit.Button({.name = "VSBtn", .parent = &canvas, .sprite = "title_btn_vs",
             .label = "two_players", .y = kVsY, .w = 420, .h = 116, .size = 46, .click = false});
+    // Its lock shows on it until the tutorial is done; a tap still goes to it.
+    GameObject& vsLock = kit.Image("VSLockBadge", &vsBtn, "title_lock_badge", 186, 40, 72, 72);
+    vsLock.image->raycastTarget = false;
     GameObject& unlockVs = kit.Image("UnlockVSText", &canvas, "title_hint_plate", 0, kVsY - 92, 620, 64);
     kit.Label(unlockVs, "two_players_locked", 28);
     unlockVs.SetActive(false);
@@ -144,8 +152,9 @@ void BuildTitleScene(SceneKit& kit) {
             .message = TextLayout{.y = 40, .w = 500, .h = 90, .size = 34}});
     GameObject& yes = kit.Button({.name = "YesBtn", .parent = resume.panel, .sprite = "btn_small", .label = "yes",
             .x = -130, .y = -100, .w = 220, .h = 90, .size = 40});
+    // "No" deletes the stored run.
     GameObject& no = kit.Button({.name = "NoBtn", .parent = resume.panel, .sprite = "btn_small", .label = "no",
-            .x = 130, .y = -100, .w = 220, .h = 90, .size = 40});
+            .x = 130, .y = -100, .w = 220, .h = 90, .size = 40, .style = ButtonStyle::Destructive});
     title.BindButton(yes, &Title::PushModalYesBtn);
     title.BindButton(no, &Title::PushModalNoBtn);
     closeButton(*resume.panel, 246, 186, 0);
@@ -192,11 +201,13 @@ void BuildTitleScene(SceneKit& kit) {
     title.howToBtn = &howToBtn;
     title.CoinText = &coinText;
     title.UnlockVSText = &unlockVs;
+    title.VSLockBadge = &vsLock;
     title.SoundBtn = &soundBtn;
     title.GetNewModePanel = &newMode.cover;
     title.resumeQuestion = kit.T("resume_question");
     coins.GetCoinBtn = &coinBtn;
     coins.GetCoinText = &coinWait;
+    coins.GetCoinPlate = &waitPlate;
     coins.CoinText = &coinText;
     coins.PlusCoinText = &plusText;
 }

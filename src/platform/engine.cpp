@@ -391,16 +391,24 @@ DrawList Engine::BuildDrawList() const {
         list.items.push_back(std::move(it));
     }
 
+    // A dimmed button's picture takes its tint, and so does what it holds
+    // when it dims whole.
+    auto tintOf = [](const GameObject* o) -> const Color* {
+        if (o->button && o->button->Dimmed()) return &o->button->disabledTint;
+        for (const GameObject* p = o->parent(); p; p = p->parent())
+            if (p->button && p->button->dimsWhole && p->button->Dimmed()) return &p->button->disabledTint;
+        return nullptr;
+    };
+    auto tinted = [](Color c, const Color* t) {
+        return t ? Color{c.r * t->r, c.g * t->g, c.b * t->b, c.a * t->a} : c;
+    };
     for (GameObject* o : UiInDrawOrder()) {
         const Affine m = o->WorldMatrix();
+        const Color* tint = tintOf(o);
         if (o->image) {
             DrawItem it;
             it.xf = m;
-            it.color = o->image->color;
-            if (o->button && !o->button->interactable) {
-                const Color& t = o->button->disabledTint;
-                it.color = {it.color.r * t.r, it.color.g * t.g, it.color.b * t.b, it.color.a * t.a};
-            }
+            it.color = tinted(o->image->color, tint);
             if (o->image->picture) {
                 it.kind = DrawItem::Kind::Picture;
                 it.picture = o->image->picture;
@@ -420,7 +428,7 @@ DrawList Engine::BuildDrawList() const {
             DrawItem it;
             it.kind = DrawItem::Kind::Text;
             it.xf = m;
-            it.color = o->text->color;
+            it.color = tinted(o->text->color, tint);
             it.text = o->text->text;
             it.fontSize = o->text->fontSize;
             it.align = o->text->align;

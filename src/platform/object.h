@@ -58,6 +58,12 @@ inline constexpr const char* kButtonClick = "click";
 
 struct UIButton {
     bool interactable = true;
+    // A button that does something only while a flag of the game holds (a
+    // fight's buttons while the fight is live) is drawn dimmed, as one that
+    // is not interactable, whenever the flag is down. It still takes
+    // presses then (recordings keep them), and they do nothing.
+    const bool* litWhile = nullptr;
+    bool Dimmed() const { return !interactable || (litWhile && !*litWhile); }
     std::vector<ButtonListener> onClick;
     // What a press sounds, played once on the button's object before its
     // handlers act, whichever finger, key or pad pressed it: the click; another
@@ -69,6 +75,8 @@ struct UIButton {
     ButtonAction action = ButtonAction::None;
     Seat seat = Seat::Left;
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.8f};
+    // Dimmed, its tint covers what it holds as well (its label, its icons).
+    bool dimsWhole = false;
 };
 
 // A 2D trigger box in the object's own units, centred at `offset`.

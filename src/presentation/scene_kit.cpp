@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "presentation/localize.h"
@@ -102,8 +103,23 @@ GameObject& SceneKit::Text(GameObject* parent, const TextLayout& t) {
     return o;
 }
 
+namespace {
+constexpr std::string_view kDestructive = "_destructive";
+}  // namespace
+
+std::string StyledSprite(const std::string& sprite, ButtonStyle style) {
+    return style == ButtonStyle::Destructive ? sprite + std::string(kDestructive) : sprite;
+}
+
+ButtonStyle StyleOf(const GameObject& button) {
+    const std::string_view sprite = button.image ? std::string_view(button.image->sprite) : std::string_view();
+    const bool red = sprite.size() > kDestructive.size() &&
+                     sprite.substr(sprite.size() - kDestructive.size()) == kDestructive;
+    return red ? ButtonStyle::Destructive : ButtonStyle::Safe;
+}
+
 GameObject& SceneKit::Button(const ButtonLayout& b) {
-    GameObject& o = Image(b.name, b.parent, b.sprite, b.x, b.y, b.w, b.h);
+    GameObject& o = Image(b.name, b.parent, StyledSprite(b.sprite, b.style), b.x, b.y, b.w, b.h);
     o.button.emplace();
     // The label's box: the band of the button it is centred in.
     Text(b.name + "Label", &o, b.label, 0, b.labelY, b.w, std::max(b.h * 0.5f, b.h - 2 * std::fabs(b.labelY)), b.size);

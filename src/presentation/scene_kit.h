@@ -75,6 +75,18 @@ struct CanvasLayout {
     bool safeArea = true;
 };
 
+// How a button looks. Most are safe choices; a choice that costs the
+// player what is under way (the stored run, the run or match being played)
+// is destructive: its sprite's red twin (StyledSprite), set apart from
+// the safe choice beside it.
+enum class ButtonStyle { Safe, Destructive };
+
+// The sprite a button of `style` shows for `sprite`: a destructive one the
+// art's red twin ("btn_small" -> "btn_small_destructive").
+std::string StyledSprite(const std::string& sprite, ButtonStyle style);
+// The style `button` is drawn in, by its sprite.
+ButtonStyle StyleOf(const GameObject& button);
+
 // A button: its sprite with its label ("<name>Label") over it.
 struct ButtonLayout {
     std::string name;
@@ -87,6 +99,7 @@ struct ButtonLayout {
     // It clicks when pressed, as every button does (UIButton::sound);
     // false for one whose handlers sound their own.
     bool click = true;
+    ButtonStyle style = ButtonStyle::Safe;
 };
 
 // A text box of a dialog's panel.

@@ -788,6 +788,37 @@ const gameCases = [
     },
   },
   {
+    name: 'the free-coin wait reads white on its own dark plate in the page, whatever the sky behind it',
+    async run(t) {
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal((await ask(t.page, 'set GetCoinManager.keikaTime 170')).ok, true);
+      await gameFramesLater(t.page, 3);
+      const wait = (await ask(t.page, 'object GetCoinText')).object;
+      assert.equal(wait.text, '2:50');
+      const shot = await screenshot(t.page, path.join(t.out, 'game-title-wait.png'));
+      // The time's box in canvas units (120 x 40 about its centre), top-left origin.
+      const [cx, cy] = await canvasPoint(t.page, 'GetCoinText');
+      const luminance = ([r, g, b]) => {
+        const lin = (v) => { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+      };
+      const counts = new Map();
+      let brightest = [0, 0, 0];
+      for (let y = cy - 18; y <= cy + 18; y += 1) {
+        for (let x = cx - 58; x <= cx + 58; x += 1) {
+          const p = shot.canvasPixel(x, y);
+          counts.set(p.join(','), (counts.get(p.join(',')) ?? 0) + 1);
+          if (luminance(p) > luminance(brightest)) brightest = p;
+        }
+      }
+      // What the time is read on: the colour most of its box shows.
+      const plate = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+      const contrast = (luminance(brightest) + 0.05) / (luminance(plate) + 0.05);
+      assert.ok(contrast >= 4.5, `the time ${brightest} on ${plate}: contrast ${contrast.toFixed(2)}`);
+    },
+  },
+  {
     // Headless Chromium plays audio without a gesture. The sounds are made a
     // share a frame after the first one: the title music is heard once made,
     // and the fight's music after it.

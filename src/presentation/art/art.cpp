@@ -33,7 +33,8 @@ const std::vector<std::string>& GameArtNames() {
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame", "kami", "hanabi_rocket", "hanabi_burst0", "hanabi_burst1",
                               "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
-                              "coin_plate", "tuto_panel", "tap_hint", "lesson_chip", "vs_stage_bg"})
+                              "coin_plate", "tuto_panel", "tap_hint", "lesson_chip", "vs_stage_bg",
+                              "btn_plain_destructive", "btn_small_destructive"})
             names.push_back(n);
         for (const std::string& n : HubArtNames()) names.push_back(n);
         for (const std::string& n : art::SelectArtNames()) names.push_back(n);
@@ -41,7 +42,8 @@ const std::vector<std::string>& GameArtNames() {
         for (const std::string& n : art::SettingsArtNames()) names.push_back(n);
         for (const char* n : {"title_rays", "title_logo", "title_btn_story", "title_btn_vs", "title_coin_plate",
                               "title_coin_btn", "title_sound_on", "title_sound_off", "title_round", "title_close",
-                              "title_coin", "title_hint_plate", "pad_focus_corner"})
+                              "title_coin", "title_hint_plate", "title_wait_plate", "title_lock_badge",
+                              "pad_focus_corner"})
             names.push_back(n);
         return names;
     }();

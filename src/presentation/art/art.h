@@ -20,7 +20,8 @@
 // Stage: pedestal (pivot at its top centre, extends down ~3), stage_bg and
 // stage_bg_extra (7.4 x 13, centred); vs_stage_bg (7.4 x 13, centred), the
 // two-player arena with its sky toward -x and its floor toward +x.
-// UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small, win_icon,
+// UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small (and their red
+// twins btn_plain_destructive, btn_small_destructive), win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,
 // portrait_frame. Stage hub: hub_bg (world, 7.4 x 13), hub_map, hub_pin,
 // hub_ex_filter, hub_vs, hub_nameplate (UI).
@@ -33,7 +34,8 @@
 // select_diff_lock.
 // Title (title_art.cpp): title_rays (world), title_logo, title_btn_story,
 // title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
-// title_sound_off, title_round, title_close, title_coin, title_hint_plate.
+// title_sound_off, title_round, title_close, title_coin, title_hint_plate,
+// title_wait_plate, title_lock_badge.
 // Tutorial: tuto_panel, tap_hint, lesson_chip (UI).
 // Settings (settings_art.cpp): settings_btn (the title's round gear
 // button), settings_panel<n> (the panel with n rows, SettingsPanelHeight(n)

@@ -139,4 +139,21 @@ Shape& Painter::Poly(std::vector<Point> pts, Color fill) {
     return s;
 }
 
+void Padlock(Painter& p, float cx, float cy, float s) {
+    const Color ink = Hex(0x2a1e34);
+    Painter lock(4.f * s, ink);
+    lock.Capsule(cx - 16.f * s, cy + 6.f * s, cx - 16.f * s, cy + 22.f * s, 6.f * s, Hex(0xc8ccd8));
+    lock.Capsule(cx + 16.f * s, cy + 6.f * s, cx + 16.f * s, cy + 22.f * s, 6.f * s, Hex(0xc8ccd8));
+    lock.Ellipse(cx, cy + 24.f * s, 22.f * s, 16.f * s, Hex(0xc8ccd8));
+    lock.Flat([&] { lock.Ellipse(cx, cy + 24.f * s, 10.f * s, 8.f * s, Hex(0x3a3250)); });
+    lock.Flat([&] { lock.Rect(cx, cy + 14.f * s, 20.f * s, 12.f * s, 0.f, Hex(0x3a3250)); });
+    lock.Rect(cx, cy - 12.f * s, 58.f * s, 46.f * s, 8.f * s, Hex(0xffc92e));
+    lock.Flat([&] {
+        lock.Rect(cx, cy - 3.f * s, 46.f * s, 8.f * s, 4.f * s, Hex(0xffffff, 0.3f));
+        lock.Circle(cx, cy - 10.f * s, 6.f * s, ink);
+        lock.Capsule(cx, cy - 12.f * s, cx, cy - 24.f * s, 3.f * s, ink);
+    });
+    for (Shape& sh : lock.shapes) p.shapes.push_back(sh);
+}
+
 }  // namespace topple::art

@@ -36,6 +36,11 @@ std::vector<Point> Moved(std::vector<Point> pts, float dx, float dy);
 // Mirrors points about x = 0 (and reverses their order, to keep winding).
 std::vector<Point> MirrorX(const std::vector<Point>& pts);
 
+class Painter;
+// A gold padlock centred at (cx, cy), `s` times its size on a fighter's
+// tile (58 wide, 80 high with its shackle), outlined in the interface's ink.
+void Padlock(Painter& p, float cx, float cy, float s);
+
 // Appends shapes in drawing order. Every shape gets the painter's current
 // outline (`line` wide, colour `ink`); set `line = 0` for inner details.
 class Painter {

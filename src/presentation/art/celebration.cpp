@@ -24,12 +24,13 @@ SpriteArt KamiPiece() {
     return p.Done(44.f, 26.f);
 }
 
-// The result screen's plates behind the score and the coins: dark and a
-// little see-through, with a gold rim, so the lines read over the fighters.
+// The result screen's plates behind the score and the coins: dark and
+// solid, with a gold rim, so the lines read the same whatever falls or
+// stands behind them (the confetti, the pedestals).
 SpriteArt Plate(float w, float h) {
     Painter p(4.f, Hex(0xffd23c));
     const float r = std::min(h * 0.4f, 40.f);
-    p.Rect(0.f, 0.f, w - 8.f, h - 8.f, r, Hex(0x1e2244, 0.82f));
+    p.Rect(0.f, 0.f, w - 8.f, h - 8.f, r, Hex(0x1e2244));
     p.Flat([&] { p.Rect(0.f, h * 0.25f, w - 8.f - r * 1.5f, h * 0.12f, h * 0.06f, Hex(0xffffff, 0.08f)); });
     return p.Done(w, h);
 }

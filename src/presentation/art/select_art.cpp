@@ -58,22 +58,6 @@ SpriteArt Tile(int k) {
     return p.Done(w, h);
 }
 
-void Padlock(Painter& p, float cx, float cy, float s) {
-    Painter lock(4.f * s, kInk);
-    lock.Capsule(cx - 16.f * s, cy + 6.f * s, cx - 16.f * s, cy + 22.f * s, 6.f * s, Hex(0xc8ccd8));
-    lock.Capsule(cx + 16.f * s, cy + 6.f * s, cx + 16.f * s, cy + 22.f * s, 6.f * s, Hex(0xc8ccd8));
-    lock.Ellipse(cx, cy + 24.f * s, 22.f * s, 16.f * s, Hex(0xc8ccd8));
-    lock.Flat([&] { lock.Ellipse(cx, cy + 24.f * s, 10.f * s, 8.f * s, Hex(0x3a3250)); });
-    lock.Flat([&] { lock.Rect(cx, cy + 14.f * s, 20.f * s, 12.f * s, 0.f, Hex(0x3a3250)); });
-    lock.Rect(cx, cy - 12.f * s, 58.f * s, 46.f * s, 8.f * s, Hex(0xffc92e));
-    lock.Flat([&] {
-        lock.Rect(cx, cy - 3.f * s, 46.f * s, 8.f * s, 4.f * s, Hex(0xffffff, 0.3f));
-        lock.Circle(cx, cy - 10.f * s, 6.f * s, kInk);
-        lock.Capsule(cx, cy - 12.f * s, cx, cy - 24.f * s, 3.f * s, kInk);
-    });
-    for (Shape& sh : lock.shapes) p.shapes.push_back(sh);
-}
-
 // The cover of a fighter not bought yet: the tile dimmed (the fighter still
 // shows through), a padlock in the top corner, a plate for the price the
 // scene writes.

@@ -169,6 +169,25 @@ SpriteArt HintPlate() {
     return p.Done(620.f, 64.f);
 }
 
+// The plate the free-coin wait ("2:59") is read on, under the coin
+// button: dark and solid, so the white time reads over the sky, the clouds
+// and the sun alike.
+SpriteArt WaitPlate() {
+    Painter p(4.f, Hex(0xffd23c));
+    const float w = 136.f, h = 46.f;
+    p.Rect(0.f, 0.f, w - 8.f, h - 8.f, (h - 8.f) * 0.5f, Hex(0x1e2244));
+    return p.Done(w, h);
+}
+
+// The badge on a mode that is still locked: a padlock on a dark disc.
+SpriteArt LockBadge() {
+    Painter p(5.f, kInk);
+    const float d = 72.f;
+    p.Circle(0.f, 0.f, d * 0.5f - 5.f, Hex(0x1e2244));
+    Padlock(p, 0.f, -3.f, 0.52f);
+    return p.Done(d, d);
+}
+
 }  // namespace
 
 void AddTitleArt(ArtLibrary& lib) {
@@ -184,6 +203,8 @@ void AddTitleArt(ArtLibrary& lib) {
     lib.Add("title_close", CloseButton());
     lib.Add("title_coin", Coin());
     lib.Add("title_hint_plate", HintPlate());
+    lib.Add("title_wait_plate", WaitPlate());
+    lib.Add("title_lock_badge", LockBadge());
 }
 
 }  // namespace topple::art

@@ -91,11 +91,14 @@ SpriteArt PauseButton() {
     return p.Done(2 * r + 10.f, 2 * r + 10.f);
 }
 
-// A rounded pill button `w` x `h` with a darker lip below.
-SpriteArt PillButton(float w, float h) {
+// A rounded pill button `w` x `h` with a darker lip below: green for the
+// safe choices, red for one that costs the player a run or a match under
+// way (the scene kit's destructive style).
+SpriteArt PillButton(float w, float h, bool destructive = false) {
     Painter p(kUiLine, kInk);
     const float lip = h * 0.08f, r = h * 0.34f;
-    const Color face = Hex(0x2fae6a), lipColour = Hex(0x1c7a48);
+    const Color face = destructive ? Hex(0xd83a36) : Hex(0x2fae6a);
+    const Color lipColour = destructive ? Hex(0x98201e) : Hex(0x1c7a48);
     p.Rect(0.f, -lip * 0.5f, w - kUiLine * 2, h - kUiLine * 2 - lip * 0.0f, r, lipColour);
     p.Flat([&] {
         p.Rect(0.f, lip * 0.5f, w - kUiLine * 2 - 4.f, h - kUiLine * 2 - lip - 2.f, r - 2.f, face);
@@ -246,6 +249,8 @@ void AddUiArt(ArtLibrary& lib) {
     lib.Add("btn_pause", PauseButton());
     lib.Add("btn_plain", PillButton(360.f, 110.f));
     lib.Add("btn_small", PillButton(220.f, 90.f));
+    lib.Add("btn_plain_destructive", PillButton(360.f, 110.f, true));
+    lib.Add("btn_small_destructive", PillButton(220.f, 90.f, true));
     lib.Add("win_icon", WinIcon());
     lib.Add("win_icon_empty", WinIconEmpty());
     lib.Add("banner", Banner());
