@@ -7,8 +7,10 @@
 
 namespace topple {
 
-TextTable::TextTable(std::string name, std::vector<std::string> languages, std::vector<Row> rows)
-    : name_(std::move(name)), languages_(std::move(languages)), rows_(std::move(rows)) {
+TextTable::TextTable(std::string name, std::vector<std::string> languages, std::initializer_list<Literal> rows)
+    : name_(std::move(name)), languages_(std::move(languages)) {
+    rows_.reserve(rows.size());
+    for (const Literal& literal : rows) rows_.push_back({literal.id, {literal.texts.begin(), literal.texts.end()}});
     if (languages_.empty() || languages_.front() != "en") {
         ReportProgrammerError("the " + name_ + " texts do not start with English");
         languages_.insert(languages_.begin(), "en");

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,9 +36,18 @@ public:
         std::vector<std::string> texts;  // one a column, in the table's order
     };
 
+    // A row as the game's tables write it. Literals, so that a table is
+    // constant data the constructor reads once: a table of std::strings
+    // written out in place costs the web build's download a string
+    // construction for every text of every language.
+    struct Literal {
+        const char* id;
+        std::initializer_list<const char*> texts;
+    };
+
     // `name` names the table in error reports ("Title"); `languages`
     // starts with "en".
-    TextTable(std::string name, std::vector<std::string> languages, std::vector<Row> rows);
+    TextTable(std::string name, std::vector<std::string> languages, std::initializer_list<Literal> rows);
 
     const std::string& name() const { return name_; }
     const std::vector<std::string>& languages() const { return languages_; }
