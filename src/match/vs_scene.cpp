@@ -147,6 +147,9 @@ constexpr float kHalfButtonH = 104;
 
 void BuildVersusScene(SceneKit& kit) {
     Engine& e = kit.engine();
+    // The phone lies between the players: turned to landscape, the match
+    // turns with it and fills the screen as in portrait.
+    e.turnable = true;
 
     // The controller first: it runs before the hands every frame, and the
     // copier of the two-sided texts right after it.

@@ -98,7 +98,10 @@ json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c
 }  // namespace
 
 std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box) {
-    const ScreenFit fit = ScreenFit::For(e.system.screenWidth, e.system.screenHeight);
+    // The engine's screen is upright; a turned one lies on its output sideways.
+    const int sw = e.system.screenWidth, sh = e.system.screenHeight;
+    const bool quarter = e.system.screenTurn != ScreenTurn::None;
+    const ScreenFit fit = ScreenFit::For(quarter ? sh : sw, quarter ? sw : sh, e.system.screenTurn);
     float x, y, w, h;
     fit.CanvasToPixelBox(box, x, y, w, h);
     return {FloatForJson(x), FloatForJson(y), FloatForJson(w), FloatForJson(h)};

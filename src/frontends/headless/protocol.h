@@ -61,7 +61,8 @@ void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads);
 
 std::string OkAnswer();
 // A canvas box on the game's current screen, in pixels: left, top (y
-// down from the screen's top-left corner), width, height.
+// down from the screen's top-left corner), width, height; on a screen the
+// picture is turned on, the box it covers there.
 std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box);
 std::string ErrorAnswer(const std::string& message);
 

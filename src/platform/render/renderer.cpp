@@ -38,6 +38,10 @@ struct PixelMap {
 };
 
 PixelMap MapFor(const Affine& xf, const ScreenFit& lb, float localScale = 1) {
+    if (lb.turned()) {
+        const Affine m = lb.CanvasToOutput() * xf;
+        return {m.a * localScale, m.b * localScale, m.c * localScale, m.d * localScale, m.tx, m.ty};
+    }
     float s = lb.scale;
     return {s * xf.a * localScale,
             -s * xf.b * localScale,
@@ -165,8 +169,8 @@ private:
     PixelBox box_;
 };
 
-bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
-    return ScreenFit::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
+bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy, ScreenTurn turn) {
+    return ScreenFit::For(outW, outH, turn).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
@@ -359,22 +363,25 @@ void Renderer::Draw(const DrawList& list) {
     Draw(list, w, h);
 }
 
-void Renderer::Draw(const DrawList& list, int outW, int outH) {
+void Renderer::Draw(const DrawList& list, int outW, int outH, ScreenTurn turn) {
     stats_ = {};
     atlas_.NextFrame();
-    lb_ = ScreenFit::For(outW, outH);
+    lb_ = ScreenFit::For(outW, outH, turn);
     const bool keep = caching_ && lb_.scale > 0;
     if (keep) {
-        // Kept runs are pixels of one output size and one set of meshes.
-        if (outW != layerW_ || outH != layerH_ || meshes_.generation() != layerMeshGeneration_) DropLayers();
+        // Kept runs are pixels of one output size, turn and set of meshes.
+        if (outW != layerW_ || outH != layerH_ || turn != layerTurn_ || meshes_.generation() != layerMeshGeneration_)
+            DropLayers();
         layerW_ = outW;
         layerH_ = outH;
+        layerTurn_ = turn;
         layerMeshGeneration_ = meshes_.generation();
         diff_.Compare(list.items);
     }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
+    SDL_Rect vp{0, 0, 0, 0};
+    lb_.ScreenOnOutput(vp.x, vp.y, vp.w, vp.h);
     viewport_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
@@ -633,9 +640,8 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
         SDL_RenderFillRect(sdl_, &r);
     }
     for (int half = 0; half < 2; ++half) {
-        Pass pass{send, lb_, {half * w, 0, w, h}, uncounted};
-        pass.fit.x = lb_.x - static_cast<float>(x0 - half * w);
-        pass.fit.y = lb_.y - static_cast<float>(y0);
+        Pass pass{send, lb_.Moved(static_cast<float>(x0 - half * w), static_cast<float>(y0)), {half * w, 0, w, h},
+                  uncounted};
         SDL_RenderSetClipRect(sdl_, &pass.clip);
         if (indices_.empty()) vertices_.clear();
         DrawOne(pass, item);
