@@ -92,7 +92,11 @@ struct Builder {
         GameObject& b = kit.Button({.name = name, .parent = &parent, .sprite = sprite, .label = label, .x = x, .y = y,
                 .w = 200, .h = 200, .size = 36, .labelY = -48});
         Turn(b, angle, kButtonScale);
-        b.SetAnchor(y < 0 ? UIAnchor::Bottom : UIAnchor::Top);  // the edge its player sits at
+        // Its corner: the short edge and the long edge its player sits at,
+        // so that it keeps clear of whatever the safe area leaves out along
+        // either (a phone in landscape turns its notch and bar to them).
+        b.SetAnchor(y < 0 ? (x > 0 ? UIAnchor::BottomRight : UIAnchor::BottomLeft)
+                          : (x > 0 ? UIAnchor::TopRight : UIAnchor::TopLeft));
         return b;
     }
 };

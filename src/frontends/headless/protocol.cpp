@@ -414,9 +414,10 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     AddPadCommands(*this, engine_, pads_);
 }
 
-void HeadlessSession::UseScreen(int widthPx, int heightPx) {
-    const ScreenFit fit = ScreenFit::For(widthPx, heightPx);
-    engine_.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets));
+void HeadlessSession::UseScreen(int widthPx, int heightPx, ScreenTurn turn) {
+    if (!engine_.turnable) turn = ScreenTurn::None;
+    const ScreenFit fit = ScreenFit::For(widthPx, heightPx, turn);
+    engine_.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets), turn);
 }
 
 void HeadlessSession::SyncAdPause() {

@@ -28,9 +28,11 @@ public:
     // Called once before the first screenshot (loads fonts); false with a reason.
     std::function<bool(std::string&)> prepareScreenshots;
     // The simulated phone: what its notch and bars take from the screen's
-    // edges (pixels), and its screen, which `screenshot` sets.
+    // edges (pixels), and its screen, which `screenshot` sets. `turn`: a
+    // phone's browser in landscape, which turns a scene that may turn
+    // (Engine::turnable) so; the screenshot's phone never turns.
     ScreenInsets insets;
-    void UseScreen(int widthPx, int heightPx);
+    void UseScreen(int widthPx, int heightPx, ScreenTurn turn = ScreenTurn::None);
 
     // The session's recorder: the commands that change the game are kept in
     // recordings, and `record` / `record-stop` write them. None while a
