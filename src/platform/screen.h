@@ -77,18 +77,14 @@ struct ScreenFit {
     // Upright pixels -> output pixels, and back. A quarter turn left puts
     // the upright frame's top along the output's left edge.
     void UprightToOutput(float ux, float uy, float& ox, float& oy) const {
-        switch (turn) {
-            case ScreenTurn::None: ox = ux, oy = uy; break;
-            case ScreenTurn::Left: ox = uy, oy = static_cast<float>(outH) - ux; break;
-            case ScreenTurn::Right: ox = static_cast<float>(outW) - uy, oy = ux; break;
-        }
+        ox = ux, oy = uy;
+        if (turn == ScreenTurn::Left) ox = uy, oy = static_cast<float>(outH) - ux;
+        if (turn == ScreenTurn::Right) ox = static_cast<float>(outW) - uy, oy = ux;
     }
     void OutputToUpright(float ox, float oy, float& ux, float& uy) const {
-        switch (turn) {
-            case ScreenTurn::None: ux = ox, uy = oy; break;
-            case ScreenTurn::Left: ux = static_cast<float>(outH) - oy, uy = ox; break;
-            case ScreenTurn::Right: ux = oy, uy = static_cast<float>(outW) - ox; break;
-        }
+        ux = ox, uy = oy;
+        if (turn == ScreenTurn::Left) ux = static_cast<float>(outH) - oy, uy = ox;
+        if (turn == ScreenTurn::Right) ux = oy, uy = static_cast<float>(outW) - ox;
     }
     // An upright box (left, top, size) -> the output box it covers.
     void UprightBoxToOutput(float bx, float by, float bw, float bh, float& ox, float& oy, float& ow,
