@@ -452,22 +452,34 @@ TEST(LayerCache, AStillOpaqueItemKeepsWhatItHidesAndNeverShowsStale) {
         {"", 150, 1, 0.7f, false, false},
         {"", 150, 1, 0.7f, false, true},
     };
-    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true, false, true), drawn(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
-    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
-    int frame = 0;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(std::string(f.what) + ", frame " + std::to_string(frame));
-        list.items[1].xf.tx = 8.f * frame - 60;
-        list.items[1].xf.ty = 60 + 4.f * frame;
-        list.items[2].xf.tx = f.signX;
-        list.items[2].color.a = f.signAlpha;
-        list.items[2].color.g = f.signGreen;
-        list.items[3].xf.tx = f.signX + 12.f * frame - 120;
-        list.items[3].xf.ty = f.flakeOverSign ? 100 : -300;
-        ++frame;
-        EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
-        const RenderStats& stats = kept.renderer->stats();
-        EXPECT_EQ(stats.occludedPixels > 0, f.hides);
+    // Upright, and turned a quarter on a landscape output (the sign's core
+    // is found in pixels of the turned picture).
+    struct Screen {
+        const char* what;
+        int w, h;
+        ScreenTurn turn;
+    };
+    for (const Screen& screen : {Screen{"upright", 360, 640, ScreenTurn::None}, Screen{"turned", 640, 360, ScreenTurn::Right}}) {
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, true, false, true),
+            drawn(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        int frame = 0;
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(std::string(screen.what) + ": " + f.what + ", frame " + std::to_string(frame));
+            list.items[1].xf.tx = 8.f * frame - 60;
+            list.items[1].xf.ty = 60 + 4.f * frame;
+            list.items[2].xf.tx = f.signX;
+            list.items[2].color.a = f.signAlpha;
+            list.items[2].color.g = f.signGreen;
+            list.items[3].xf.tx = f.signX + 12.f * frame - 120;
+            list.items[3].xf.ty = f.flakeOverSign ? 100 : -300;
+            ++frame;
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, screen.w, screen.h, screen.turn),
+                                      drawn.Draw(list, screen.w, screen.h, screen.turn)),
+                      0);
+            const RenderStats& stats = kept.renderer->stats();
+            EXPECT_EQ(stats.occludedPixels > 0, f.hides);
+        }
     }
 }
 
