@@ -56,8 +56,8 @@ struct Output {
     Output& operator=(const Output&) = delete;
 
     // The colours of every pixel (alpha left out: the frame is opaque).
-    std::vector<uint32_t> Draw(const DrawList& list, int w, int h) {
-        renderer->Draw(list, w, h);
+    std::vector<uint32_t> Draw(const DrawList& list, int w, int h, ScreenTurn turn = ScreenTurn::None) {
+        renderer->Draw(list, w, h, turn);
         SDL_RenderFlush(sdl);
         std::vector<uint32_t> out(static_cast<size_t>(surface->w) * surface->h);
         SDL_LockSurface(surface);
@@ -196,6 +196,7 @@ TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
         DrawList list;
         int w, h;
         int repeat;  // drawn this many times in a row
+        ScreenTurn turn = ScreenTurn::None;
     };
     std::vector<Step> steps;
     const int settle = Renderer::kSettledFrames + 1;
@@ -220,6 +221,11 @@ TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
     steps.push_back({"the language switched", game.japanese, 720, 1280, settle});
     steps.push_back({"a smaller output", game.japanese, 540, 960, settle});
     steps.push_back({"a wider output (a border)", game.japanese, 720, 1000, settle});
+    steps.push_back({"turned left on a landscape output", game.japanese, 720, 405, settle, ScreenTurn::Left});
+    steps.push_back({"turned right", game.japanese, 720, 405, settle, ScreenTurn::Right});
+    steps.push_back({"the fight going on, turned", game.fight[1], 720, 405, 1, ScreenTurn::Right});
+    steps.push_back({"the next frame, turned", game.fight[2], 720, 405, settle, ScreenTurn::Right});
+    steps.push_back({"upright on the landscape output (a border)", game.fight[2], 720, 405, settle});
     steps.push_back({"the whole output again", game.japanese, 720, 1280, settle});
     steps.push_back({"another scene", game.otherScene, 720, 1280, settle});
 
@@ -239,8 +245,8 @@ TEST(LayerCache, KeptRunsShowExactlyWhatDrawingTheItemsWould) {
         for (const Step& step : steps) {
             for (int k = 0; k < step.repeat; ++k) {
                 SCOPED_TRACE(std::string(step.what) + ", time " + std::to_string(k + 1));
-                const auto expected = drawn.Draw(step.list, step.w, step.h);
-                const auto got = kept.Draw(step.list, step.w, step.h);
+                const auto expected = drawn.Draw(step.list, step.w, step.h, step.turn);
+                const auto got = kept.Draw(step.list, step.w, step.h, step.turn);
                 EXPECT_EQ(DifferentPixels(got, expected), 0);
                 const RenderStats& stats = kept.renderer->stats();
                 partialFrames += !stats.wholePicture && stats.changedPixels > 0;
@@ -446,22 +452,34 @@ TEST(LayerCache, AStillOpaqueItemKeepsWhatItHidesAndNeverShowsStale) {
         {"", 150, 1, 0.7f, false, false},
         {"", 150, 1, 0.7f, false, true},
     };
-    Output kept(SDL_PIXELFORMAT_ARGB8888, true, true, false, true), drawn(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
-    ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
-    int frame = 0;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(std::string(f.what) + ", frame " + std::to_string(frame));
-        list.items[1].xf.tx = 8.f * frame - 60;
-        list.items[1].xf.ty = 60 + 4.f * frame;
-        list.items[2].xf.tx = f.signX;
-        list.items[2].color.a = f.signAlpha;
-        list.items[2].color.g = f.signGreen;
-        list.items[3].xf.tx = f.signX + 12.f * frame - 120;
-        list.items[3].xf.ty = f.flakeOverSign ? 100 : -300;
-        ++frame;
-        EXPECT_EQ(DifferentPixels(kept.Draw(list, 360, 640), drawn.Draw(list, 360, 640)), 0);
-        const RenderStats& stats = kept.renderer->stats();
-        EXPECT_EQ(stats.occludedPixels > 0, f.hides);
+    // Upright, and turned a quarter on a landscape output (the sign's core
+    // is found in pixels of the turned picture).
+    struct Screen {
+        const char* what;
+        int w, h;
+        ScreenTurn turn;
+    };
+    for (const Screen& screen : {Screen{"upright", 360, 640, ScreenTurn::None}, Screen{"turned", 640, 360, ScreenTurn::Right}}) {
+        Output kept(SDL_PIXELFORMAT_ARGB8888, true, true, false, true),
+            drawn(SDL_PIXELFORMAT_ARGB8888, false, false, false, true);
+        ASSERT_TRUE(kept.renderer && drawn.renderer) << SDL_GetError();
+        int frame = 0;
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(std::string(screen.what) + ": " + f.what + ", frame " + std::to_string(frame));
+            list.items[1].xf.tx = 8.f * frame - 60;
+            list.items[1].xf.ty = 60 + 4.f * frame;
+            list.items[2].xf.tx = f.signX;
+            list.items[2].color.a = f.signAlpha;
+            list.items[2].color.g = f.signGreen;
+            list.items[3].xf.tx = f.signX + 12.f * frame - 120;
+            list.items[3].xf.ty = f.flakeOverSign ? 100 : -300;
+            ++frame;
+            EXPECT_EQ(DifferentPixels(kept.Draw(list, screen.w, screen.h, screen.turn),
+                                      drawn.Draw(list, screen.w, screen.h, screen.turn)),
+                      0);
+            const RenderStats& stats = kept.renderer->stats();
+            EXPECT_EQ(stats.occludedPixels > 0, f.hides);
+        }
     }
 }
 

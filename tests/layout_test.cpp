@@ -65,6 +65,25 @@ struct Insets {
 const Insets kInsets[] = {
     {"none", {}}, {"24/34", {24, 34, 0, 0}}, {"47/34", {47, 34, 0, 0}}, {"94/68", {94, 68, 0, 0}}};
 
+// A phone turned to landscape, its picture turned with it (the two-player
+// match, which may turn): the notch where the phone's top went, on the left
+// or on the right (some report it on both sides), and the home bar below.
+struct TurnedShape {
+    const char* name;
+    int w, h;
+    ScreenTurn turn;
+    ScreenInsets insets;
+};
+const TurnedShape kTurnedShapes[] = {
+    {"19.5:9 turned left", 1688, 780, ScreenTurn::Left, {}},
+    {"19.5:9 turned left, notch and bar", 1688, 780, ScreenTurn::Left, {0, 42, 94, 0}},
+    {"19.5:9 turned left, notch both sides", 1688, 780, ScreenTurn::Left, {0, 42, 94, 94}},
+    {"19.5:9 turned right, notch and bar", 1688, 780, ScreenTurn::Right, {0, 42, 0, 94}},
+    {"16:9 turned right", 1280, 720, ScreenTurn::Right, {}},
+    {"21:9 turned left, notch and bar", 1680, 720, ScreenTurn::Left, {0, 34, 47, 0}},
+    {"4:3 turned left", 1024, 768, ScreenTurn::Left, {}},
+};
+
 const char* const kLanguages[] = {"en", "ja"};
 
 // Memory for the store, whose saves fail once told to.
@@ -497,6 +516,14 @@ TEST(ScreenLayout, EveryScreenKeepsItsControlsAndTextsInPlaceOnEveryShape) {
                         ADD_FAILURE() << row.name << ", " << shape.name << ", insets " << insets.name << ", "
                                       << language << ": " << f;
                 }
+            if (!g.engine->turnable) continue;
+            for (const TurnedShape& shape : kTurnedShapes) {
+                g.session->insets = shape.insets;
+                g.session->UseScreen(shape.w, shape.h, shape.turn);
+                g.Frames(1);
+                for (const std::string& f : Faults(*g.engine))
+                    ADD_FAILURE() << row.name << ", " << shape.name << ", " << language << ": " << f;
+            }
         }
 }
 

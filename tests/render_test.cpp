@@ -590,6 +590,128 @@ TEST(ScreenFit, TheSafeAreaIsWhatTheInsetsLeaveOfTheGamesScreen) {
     }
 }
 
+// A phone turned to landscape shows a turned picture: fitted to the output
+// turned back upright, its top along the left edge (turned left) or the
+// right (turned right). Points, boxes and the safe area go through the one
+// turn and come back.
+TEST(ScreenFit, AQuarterTurnMapsPointsBoxesAndInsetsAndBack) {
+    struct Case {
+        const char* name;
+        int w, h;  // the output, landscape
+        ScreenTurn turn;
+        ScreenInsets insets;  // on the output's edges: the notch where the phone's top went
+        SafeAreaRect safe;    // what is left of the upright screen, from its bottom-left corner
+    };
+    const Case cases[] = {
+        {"turned left, notch on the left", 1688, 780, ScreenTurn::Left, {0, 21, 47, 0}, {21, 0, 780 - 21, 1688 - 47}},
+        {"turned right, notch on the right", 1688, 780, ScreenTurn::Right, {0, 21, 0, 47}, {0, 0, 780 - 21, 1688 - 47}},
+        {"turned left, every edge", 1688, 780, ScreenTurn::Left, {10, 20, 30, 40}, {20, 40, 780 - 30, 1688 - 70}},
+        {"turned right, every edge", 1688, 780, ScreenTurn::Right, {10, 20, 30, 40}, {10, 30, 780 - 30, 1688 - 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenFit f = ScreenFit::For(c.w, c.h, c.turn);
+        const ScreenFit upright = ScreenFit::For(c.h, c.w);
+        // The game lays itself out on the upright screen, as in portrait.
+        EXPECT_EQ(f.uprightW(), c.h);
+        EXPECT_EQ(f.uprightH(), c.w);
+        EXPECT_FLOAT_EQ(f.scale, upright.scale);
+        const CanvasRect v = f.Visible(), uv = upright.Visible();
+        EXPECT_FLOAT_EQ(v.width, uv.width);
+        EXPECT_FLOAT_EQ(v.height, uv.height);
+        int sx, sy, sw, sh;
+        f.ScreenOnOutput(sx, sy, sw, sh);
+        EXPECT_EQ(sx, 0);
+        EXPECT_EQ(sy, 0);
+        EXPECT_EQ(sw, c.w) << "the turned screen fills the output";
+        EXPECT_EQ(sh, c.h);
+        // The canvas's top edge lies along the left edge turned left, the
+        // right edge turned right; its right edge along the top or bottom.
+        const bool left = c.turn == ScreenTurn::Left;
+        float px, py;
+        f.CanvasToPixel(0, v.top(), px, py);
+        EXPECT_NEAR(px, left ? 0 : c.w, 0.01f);
+        EXPECT_NEAR(py, c.h / 2.f, 0.5f);
+        f.CanvasToPixel(v.right(), 0, px, py);
+        EXPECT_NEAR(px, c.w / 2.f, 0.5f);
+        EXPECT_NEAR(py, left ? 0 : c.h, 0.01f);
+        // Points there and back, and touches on the whole output land.
+        for (Point p : {Point{0, 0}, Point{-300, 500}, Point{123.5f, -601}, Point{v.left + 1, v.top() - 1}}) {
+            float cx, cy;
+            f.CanvasToPixel(p.x, p.y, px, py);
+            EXPECT_TRUE(f.PixelToCanvas(px, py, cx, cy));
+            EXPECT_NEAR(cx, p.x, 1e-2f);
+            EXPECT_NEAR(cy, p.y, 1e-2f);
+        }
+        for (Point corner : {Point{0, 0}, Point{c.w - 1.f, 0}, Point{0, c.h - 1.f}, Point{c.w - 1.f, c.h - 1.f}}) {
+            float cx, cy;
+            EXPECT_TRUE(CanvasFromPixel(static_cast<int>(corner.x), static_cast<int>(corner.y), c.w, c.h, cx, cy, c.turn));
+        }
+        // A canvas box covers the turned box: its width along the output's height.
+        const CanvasRect box{-300, 400, 200, 100};
+        float bx, by, bw, bh;
+        f.CanvasToPixelBox(box, bx, by, bw, bh);
+        EXPECT_NEAR(bw, box.height * f.scale, 0.01f);
+        EXPECT_NEAR(bh, box.width * f.scale, 0.01f);
+        float cx0, cy0, cx1, cy1;
+        f.PixelToCanvas(bx + 0.01f, by + 0.01f, cx0, cy0);
+        f.PixelToCanvas(bx + bw - 0.01f, by + bh - 0.01f, cx1, cy1);
+        EXPECT_NEAR(std::min(cx0, cx1), box.left, 0.05f);
+        EXPECT_NEAR(std::max(cx0, cx1), box.right(), 0.05f);
+        EXPECT_NEAR(std::min(cy0, cy1), box.bottom, 0.05f);
+        EXPECT_NEAR(std::max(cy0, cy1), box.top(), 0.05f);
+        // The insets come off the upright screen's edges they turned to,
+        // and its safe area, shown, is the output less the insets.
+        const SafeAreaRect s = SafeAreaFor(f, c.insets);
+        EXPECT_FLOAT_EQ(s.x, c.safe.x);
+        EXPECT_FLOAT_EQ(s.y, c.safe.y);
+        EXPECT_FLOAT_EQ(s.width, c.safe.width);
+        EXPECT_FLOAT_EQ(s.height, c.safe.height);
+        const CanvasRect safe{v.left + s.x / f.scale, v.bottom + s.y / f.scale, s.width / f.scale, s.height / f.scale};
+        f.CanvasToPixelBox(safe, bx, by, bw, bh);
+        EXPECT_NEAR(bx, c.insets.left, 0.01f);
+        EXPECT_NEAR(by, c.insets.top, 0.01f);
+        EXPECT_NEAR(bx + bw, c.w - c.insets.right, 0.01f);
+        EXPECT_NEAR(by + bh, c.h - c.insets.bottom, 0.01f);
+    }
+    // Turned onto an output longer than 21:9 the upright screen has its
+    // border top and bottom: on the output, left and right.
+    const ScreenFit wide = ScreenFit::For(2400, 700, ScreenTurn::Left);
+    float cx, cy;
+    EXPECT_FALSE(wide.PixelToCanvas(1, 350, cx, cy));
+    EXPECT_FALSE(wide.PixelToCanvas(2398, 350, cx, cy));
+    EXPECT_TRUE(wide.PixelToCanvas(1200, 1, cx, cy));
+    int sx, sy, sw, sh;
+    wide.ScreenOnOutput(sx, sy, sw, sh);
+    EXPECT_EQ(sy, 0);
+    EXPECT_EQ(sh, 700);
+    EXPECT_EQ(sw, 1633) << "700 / (9/21)";
+    EXPECT_EQ(sx * 2 + sw, 2400 - 1) << "centred (the odd pixel on the right)";
+}
+
+TEST(ScreenFit, ALandscapeOutputTurnsThePictureWithThePhone) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool known;
+        int angle;
+        ScreenTurn turn;
+    } cases[] = {
+        {"turned counter-clockwise", 844, 390, true, 90, ScreenTurn::Left},
+        {"turned clockwise", 844, 390, true, 270, ScreenTurn::Right},
+        {"turned clockwise, as older Safari says it", 844, 390, true, -90, ScreenTurn::Right},
+        {"an angle past a whole turn", 844, 390, true, 450, ScreenTurn::Left},
+        {"no angle known", 844, 390, false, 0, ScreenTurn::Left},
+        {"a landscape tablet upright", 1024, 768, true, 0, ScreenTurn::Left},
+        {"a landscape tablet upside down", 1024, 768, true, 180, ScreenTurn::Left},
+        {"portrait", 390, 844, true, 0, ScreenTurn::None},
+        {"portrait upside down", 390, 844, true, 180, ScreenTurn::None},
+        {"portrait whatever the angle says", 390, 844, true, 90, ScreenTurn::None},
+        {"square", 600, 600, true, 90, ScreenTurn::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TurnForOrientation(c.w, c.h, c.known, c.angle), c.turn) << c.what;
+}
+
 // ---------------------------------------------------------------------------
 // Fonts
 
@@ -912,7 +1034,7 @@ std::vector<SolidCase> SolidCases() {
 
 // A software renderer on a surface, as screenshots use, with the soft edge
 // of the given width.
-Image RenderSoftware(const DrawList& list, int w, int h, float featherPixels) {
+Image RenderSoftware(const DrawList& list, int w, int h, float featherPixels, ScreenTurn turn = ScreenTurn::None) {
     Image img;
     img.w = w;
     img.h = h;
@@ -923,7 +1045,7 @@ Image RenderSoftware(const DrawList& list, int w, int h, float featherPixels) {
     {
         Renderer renderer(sdl);
         renderer.meshes().SetFeatherPixels(featherPixels);
-        renderer.Draw(list, w, h);
+        renderer.Draw(list, w, h, turn);
         SDL_RenderFlush(sdl);
     }
     img.rgba.resize(static_cast<size_t>(w) * h * 4);
@@ -1167,6 +1289,42 @@ TEST_F(Pictures, TextIsRasterisedForTheOutputSize) {
     turnedList.items.push_back(turned);
     Ink side = InkOf(Render(turnedList, 720, 1280));
     EXPECT_GT(side.height(), 2 * side.width());
+}
+
+// The picture turned a quarter on a landscape output is the upright
+// picture turned, pixel for pixel, but for a few at the edges of shapes
+// and glyphs (where rasterising rounds a little differently).
+TEST_F(Pictures, ATurnedPictureIsTheUprightPictureTurned) {
+    LoadGameFonts();
+    DrawList list;
+    list.clear = {0.1f, 0.2f, 0.3f, 1};
+    list.items.push_back(Rect(-200, 450, 240, 160, {1, 0, 0, 1}));     // near the top-left corner
+    list.items.push_back(Rect(300, -20, 80, 600, {1, 1, 0, 1}));      // along the right edge
+    list.items.push_back(Sprite("test/right wedge", 60, -380, 120));  // only right of its middle
+    list.items.push_back(Sprite("test/ringed ball", -150, -120, 90, {0.8f, 0.4f, 1, 1}));
+    list.items.push_back(Text("Player 1", 0, 200, 56));
+    const int uw = 200, uh = 480;  // upright: the canvas a little below its top, a border above and below
+    const Image upright = RenderSoftware(list, uw, uh, 1);
+    for (ScreenTurn turn : {ScreenTurn::Left, ScreenTurn::Right}) {
+        SCOPED_TRACE(turn == ScreenTurn::Left ? "turned left" : "turned right");
+        const Image turned = RenderSoftware(list, uh, uw, 1, turn);
+        long off = 0, lit = 0;
+        for (int v = 0; v < uh; ++v) {
+            for (int u = 0; u < uw; ++u) {
+                // Turned left, the upright top runs down the output's left edge.
+                const int x = turn == ScreenTurn::Left ? v : uh - 1 - v;
+                const int y = turn == ScreenTurn::Left ? uw - 1 - u : u;
+                const unsigned char* a = upright.At(u, v);
+                const unsigned char* b = turned.At(x, y);
+                int most = 0;
+                for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(a[k] - b[k]));
+                off += most > 48;
+                lit += a[0] > 200;
+            }
+        }
+        EXPECT_GT(lit, 2000) << "the shapes are drawn";
+        EXPECT_LT(off, uw * uh / 200) << "pixels unlike the upright picture's";
+    }
 }
 
 TEST_F(Pictures, TextWithoutAFontIsSkipped) {

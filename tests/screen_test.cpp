@@ -322,6 +322,43 @@ TEST(ScreenShapes, TheMatchReachesEveryEdgeAndKeepsItsButtonsInTheSafeArea) {
     }
 }
 
+// The two-player arena reaches every edge of every screen too: upright,
+// and turned on a phone or a tablet in landscape, where the match turns.
+TEST(ScreenShapes, TheTwoPlayerArenaReachesEveryEdgeUprightAndTurned) {
+    RegisterGameArt();
+    std::string error;
+    ASSERT_TRUE(FontLibrary::Get().LoadFromAssets(FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR), &error)) << error;
+    struct Screen {
+        const char* name;
+        int w, h;
+        ScreenTurn turn;
+    };
+    std::vector<Screen> screens;
+    for (const Shape& s : kShapes) screens.push_back({s.name, s.w / 2, s.h / 2, ScreenTurn::None});
+    screens.push_back({"19.5:9 turned left", 844, 390, ScreenTurn::Left});
+    screens.push_back({"16:9 turned right", 640, 360, ScreenTurn::Right});
+    screens.push_back({"4:3 turned left", 512, 384, ScreenTurn::Left});
+    testing::VersusWorld w;
+    w.LoadAndFight();
+    HeadlessSession session(*w.engine);
+    w.engine->clearColor = {1, 0, 1, 1};  // unmistakable wherever no scene is drawn
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        session.UseScreen(s.w, s.h, s.turn);
+        w.Frames(1);
+        std::vector<unsigned char> rgba;
+        ASSERT_TRUE(RenderToRgba(w.engine->BuildDrawList(), s.w, s.h, rgba, &error, s.turn)) << error;
+        auto magenta = [&](int x, int y) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * s.w + x) * 4];
+            return p[0] > 240 && p[1] < 15 && p[2] > 240;
+        };
+        int onEdge = 0;
+        for (int x = 0; x < s.w; ++x) onEdge += magenta(x, 0) + magenta(x, s.h - 1);
+        for (int y = 0; y < s.h; ++y) onEdge += magenta(0, y) + magenta(s.w - 1, y);
+        EXPECT_EQ(onEdge, 0) << "edge pixels showing no scene";
+    }
+}
+
 // `screenshot FILE W H` draws at that size; FILE may hold spaces.
 TEST(ScreenShapes, HeadlessScreenshotsTakeAnySize) {
     RegisterGameArt();

@@ -1,14 +1,22 @@
 // The window loop: a picture only when the game has stepped (never more
 // often than the 60 Hz steps, however fast the loop turns), the wait until
-// the next step, and the renderer chosen from what the system reports,
-// without opening OpenGL to find out. Time is the test's own clock.
+// the next step, the renderer chosen from what the system reports,
+// without opening OpenGL to find out, and the two-player match turned on a
+// landscape screen. Time is the test's own clock.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <vector>
+
+#include "frontends/headless/protocol.h"
 #include "platform/app/renderer_choice.h"
 #include "platform/app/sdl_app.h"
 #include "platform/app/virtual_pad.h"
 #include "platform/engine.h"
+#include "presentation/art/art.h"
 #include "dummy_drivers.h"
+#include "scene_world.h"
 
 namespace topple {
 namespace {
@@ -150,6 +158,69 @@ TEST(WindowLoop, ThePlayersEastButtonTakesTheGameBackFromAReplay) {
     tap(PadControl::East);
     EXPECT_EQ(asked, 1) << "the game is the player's: east is a press again";
     EXPECT_EQ(padPresses, 2);
+}
+
+// A phone's browser turned to landscape, its top to the left (the front
+// end says how the match turns there): the two-player match turns with it,
+// laid out on the upright screen with the notch at its top, and a finger
+// on a button presses that button; the title, which may not turn, keeps
+// the portrait picture in the middle.
+TEST(WindowLoop, TheTwoPlayerMatchTurnsOnALandscapeScreenAndFingersFollowIt) {
+    DummyDrivers drivers;
+    RegisterGameArt();
+    double now = 0;
+    std::vector<ScreenTurn> told;
+    AppConfig config;
+    config.windowWidth = 844;
+    config.windowHeight = 390;
+    config.clock = [&now] { return now; };
+    config.sleep = [](double) {};
+    config.insets = [](int, int) { return ScreenInsets{0, 21, 47, 0}; };  // the notch on the left, a bar below
+    config.turn = [](int w, int h) { return TurnForOrientation(w, h, true, 90); };
+    config.onTurn = [&told](ScreenTurn t) { told.push_back(t); };
+    SdlApp app;
+    std::string error;
+    ASSERT_TRUE(app.Open(config, error)) << error;
+    testing::VersusWorld w;
+    w.LoadAndFight();
+    Engine& e = *w.engine;
+    app.Frame(e);
+    EXPECT_EQ(e.system.screenTurn, ScreenTurn::Left);
+    EXPECT_EQ(told, std::vector<ScreenTurn>{ScreenTurn::Left});
+    EXPECT_EQ(e.system.screenWidth, 390);
+    EXPECT_EQ(e.system.screenHeight, 844);
+    EXPECT_FLOAT_EQ(e.system.safeArea.height, 844 - 47) << "the notch is the upright screen's top";
+    EXPECT_FLOAT_EQ(e.system.safeArea.x, 21) << "the bar below is its left";
+
+    auto finger = [&](const std::string& button) {
+        const std::array<double, 4> r = ScreenPixelRect(e, w.Obj(button).CanvasBox());
+        SDL_Event ev{};
+        ev.type = SDL_FINGERDOWN;
+        ev.tfinger.x = static_cast<float>((r[0] + r[2] / 2) / 844);
+        ev.tfinger.y = static_cast<float>((r[1] + r[3] / 2) / 390);
+        SDL_PushEvent(&ev);
+        app.Frame(e);
+        return r;
+    };
+    // Player 1 sits at the canvas's right edge, the output's top; their
+    // Attack toward the canvas's top, the output's left.
+    const std::array<double, 4> p1 = finger("P1AtkBtn");
+    EXPECT_LT(p1[0] + p1[2], 844 / 2.0);
+    EXPECT_LT(p1[1] + p1[3], 390 / 2.0);
+    EXPECT_EQ(Shared().VSPlayerHand.judgeCount, 1) << "player 1 attacks";
+    EXPECT_EQ(Shared().VSEnemyHand.judgeCount, 0);
+    const std::array<double, 4> p2 = finger("P2AtkBtn");
+    EXPECT_GT(p2[0], 844 / 2.0);
+    EXPECT_GT(p2[1], 390 / 2.0);
+    EXPECT_EQ(Shared().VSEnemyHand.judgeCount, 1) << "player 2 attacks";
+    EXPECT_EQ(Shared().VSPlayerHand.judgeCount, 1);
+
+    e.LoadSceneNow("Title");
+    app.Frame(e);
+    EXPECT_EQ(e.system.screenTurn, ScreenTurn::None);
+    EXPECT_EQ(told, (std::vector<ScreenTurn>{ScreenTurn::Left, ScreenTurn::None}));
+    EXPECT_EQ(e.system.screenWidth, 293) << "3:4 of the height, a border either side";
+    EXPECT_EQ(e.system.screenHeight, 390);
 }
 
 }  // namespace

@@ -92,7 +92,11 @@ struct Builder {
         GameObject& b = kit.Button({.name = name, .parent = &parent, .sprite = sprite, .label = label, .x = x, .y = y,
                 .w = 200, .h = 200, .size = 36, .labelY = -48});
         Turn(b, angle, kButtonScale);
-        b.SetAnchor(y < 0 ? UIAnchor::Bottom : UIAnchor::Top);  // the edge its player sits at
+        // Its corner: the short edge and the long edge its player sits at,
+        // so that it keeps clear of whatever the safe area leaves out along
+        // either (a phone in landscape turns its notch and bar to them).
+        b.SetAnchor(y < 0 ? (x > 0 ? UIAnchor::BottomRight : UIAnchor::BottomLeft)
+                          : (x > 0 ? UIAnchor::TopRight : UIAnchor::TopLeft));
         return b;
     }
 };
@@ -147,6 +151,9 @@ constexpr float kHalfButtonH = 104;
 
 void BuildVersusScene(SceneKit& kit) {
     Engine& e = kit.engine();
+    // The phone lies between the players: turned to landscape, the match
+    // turns with it and fills the screen as in portrait.
+    e.turnable = true;
 
     // The controller first: it runs before the hands every frame, and the
     // copier of the two-sided texts right after it.

@@ -6,7 +6,9 @@
 // turned half round (their own fighter on their left too). Each player's
 // Attack and Dodge buttons sit in the corners of their own edge, turned to
 // face them; every banner, the timer, the counter bursts and the panels are
-// shown twice, once turned toward each player.
+// shown twice, once turned toward each player. The scene may be turned
+// (Engine::turnable): on a landscape screen it is shown a quarter turned,
+// as it stands on the phone's body in portrait.
 //
 // Object names (every scene reference is an object of that name):
 //   "VSMain"                        the controller, with its audio source,

@@ -71,6 +71,7 @@ void Engine::DoLoad(const std::string& name) {
     RemoveDestroyed();
     sceneName_ = name;
     ++sceneLoads_;
+    turnable = false;
     const size_t firstNew = objects_.size();
     building_ = true;
     scenes_.at(name)(*this);
@@ -340,7 +341,7 @@ GameObject* Engine::ButtonAt(float cx, float cy) const {
     return nullptr;
 }
 
-void Engine::SetScreen(int widthPx, int heightPx, SafeAreaRect safe) {
+void Engine::SetScreen(int widthPx, int heightPx, SafeAreaRect safe, ScreenTurn turn) {
     widthPx = std::max(widthPx, 1);
     heightPx = std::max(heightPx, 1);
     const float w = static_cast<float>(widthPx), h = static_cast<float>(heightPx);
@@ -349,11 +350,13 @@ void Engine::SetScreen(int widthPx, int heightPx, SafeAreaRect safe) {
     const SafeAreaRect clamped{x0, y0, x1 - x0, y1 - y0};
     const bool same = system.screenWidth == widthPx && system.screenHeight == heightPx &&
                       system.safeArea.x == clamped.x && system.safeArea.y == clamped.y &&
-                      system.safeArea.width == clamped.width && system.safeArea.height == clamped.height;
+                      system.safeArea.width == clamped.width && system.safeArea.height == clamped.height &&
+                      system.screenTurn == turn;
     if (same) return;
     system.screenWidth = widthPx;
     system.screenHeight = heightPx;
     system.safeArea = clamped;
+    system.screenTurn = turn;
     for (GameObject* o : AllObjects()) {
         if (o->destroyed || !o->ActiveInHierarchy()) continue;
         for (const auto& b : o->behaviours_)

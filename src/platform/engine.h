@@ -173,11 +173,17 @@ public:
     InputCapture* capture = nullptr;
 
     // The screen. system.screenWidth/Height and system.safeArea are the
-    // game's screen in pixels; the front end keeps them up to date.
+    // game's screen in pixels, upright, and system.screenTurn how it is
+    // turned on the output; the front end keeps them up to date.
     // SetScreen changes them between frames and tells every behaviour
     // (OnScreenChange), so what fits itself to the screen does so before
     // the next picture. The safe area is clamped to the screen.
-    void SetScreen(int widthPx, int heightPx, SafeAreaRect safe);
+    void SetScreen(int widthPx, int heightPx, SafeAreaRect safe, ScreenTurn turn = ScreenTurn::None);
+    // The scene may be shown turned a quarter on a landscape screen (the
+    // two-player match on a phone lying between its players); the front
+    // end decides whether it is. Set by the scene's builder, cleared at
+    // every scene load.
+    bool turnable = false;
     // The game's whole screen and its safe area in canvas units: the 720 x
     // 1280 canvas fitted inside the screen, centred (ScreenFit).
     CanvasRect ScreenRect() const;

@@ -54,6 +54,16 @@ struct ScreenInsets {
     float top = 0, bottom = 0, left = 0, right = 0;
 };
 
+// How the game's picture is turned on its output. A phone lying between
+// two players and turned to landscape (its rotation on) shows the
+// two-player match turned back a quarter, so that it fills the screen and
+// stands, relative to the phone's body, as it does in portrait.
+enum class ScreenTurn {
+    None,
+    Left,   // a quarter counter-clockwise: the canvas's top along the output's left edge
+    Right,  // a quarter clockwise: the canvas's top along the output's right edge
+};
+
 // Whose store a store link is for. Phones say which they are; the desktop
 // and every other browser take the Android store's page, an https page any
 // browser shows.
@@ -92,6 +102,9 @@ struct SystemServices {
     bool prefersReducedMotion = false;
     int screenWidth = 1080, screenHeight = 1920;
     SafeAreaRect safeArea{0, 0, 1080, 1920};
+    // How the screen above (upright, as the game lays itself out) is turned
+    // on the output it is shown on (see ScreenFit).
+    ScreenTurn screenTurn = ScreenTurn::None;
     // Opens a link in the store app or the browser. Every link the game
     // opens goes through here, and only https links and the phones'
     // app-store links (itms-apps://, market://) that pass

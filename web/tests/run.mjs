@@ -1053,6 +1053,130 @@ const gameCases = [
     },
   },
   {
+    // The phone lies between the two players and is turned to landscape: the
+    // match turns back with it, so that each player's buttons are where they
+    // were on the phone's body, and the page's banner slot turns with it.
+    name: 'a phone turned to landscape either way: the two-player match turns with it, each player\'s buttons at their own edge, and a tap on player 1\'s Attack is player 1\'s',
+    context: { viewport: { width: 844, height: 390 } },
+    async run(t) {
+      // A notch where the phone's top went (on the left, turned counter-
+      // clockwise), a home bar below, where the browser can say so.
+      const cdp = await t.cdp();
+      let insets = { top: 0, left: 0, bottom: 0, right: 0 };
+      const notch = async (side) => {
+        const wanted = { top: 0, left: 0, bottom: 21, right: 0, [side]: 47 };
+        try {
+          await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: wanted });
+          insets = wanted;
+        } catch { /* this Chromium cannot: no insets */ }
+      };
+      await notch('left');
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.equal(await t.page.evaluate(() => Module.canvasTurn), 0, 'the title stays upright');
+      await loadScene(t.page, 'VSMode');
+      await waitForState(t.page, (s) => s['VSMain.startFlag'], 'the fight to begin', 15000);
+
+      // Boxes on the page, in CSS pixels, from the game's own rects (canvas pixels).
+      const css = async (r) => {
+        const ratio = await t.page.evaluate(() => Module.canvas.width) / (await canvasBox(t.page)).width;
+        return { x: r[0] / ratio, y: r[1] / ratio, w: r[2] / ratio, h: r[3] / ratio };
+      };
+      const rectOf = async (name) => css((await ask(t.page, `object ${name}`)).object.rect);
+      const tapAt = async (name) => {
+        const r = await rectOf(name);
+        await t.page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      };
+      const vw = 844, vh = 390;
+      const checkTurned = async (left, shotName) => {
+        await t.page.waitForFunction((turn) => Module.canvasTurn === turn, left ? -90 : 90);
+        await gameFramesLater(t.page, 2);
+        // Player 1 sits along the picture's right edge: turned left, the
+        // screen's top; their Attack toward the picture's top, the screen's left.
+        const quarter = {
+          P1AtkBtn: left ? ['left', 'top'] : ['right', 'bottom'],
+          P1AvoidBtn: left ? ['right', 'top'] : ['left', 'bottom'],
+          P2AtkBtn: left ? ['right', 'bottom'] : ['left', 'top'],
+          P2AvoidBtn: left ? ['left', 'bottom'] : ['right', 'top'],
+        };
+        for (const [name, [side, edge]] of Object.entries(quarter)) {
+          const r = await rectOf(name);
+          const where = `${name} at ${r.x.toFixed(1)},${r.y.toFixed(1)} ${r.w.toFixed(1)}x${r.h.toFixed(1)}`;
+          assert.ok(r.x >= insets.left - 0.5 && r.y >= insets.top - 0.5 && r.x + r.w <= vw - insets.right + 0.5 &&
+            r.y + r.h <= vh - insets.bottom + 0.5, `${where}: not in the safe area ${JSON.stringify(insets)}`);
+          assert.ok(side === 'left' ? r.x + r.w < vw / 2 : r.x > vw / 2, `${where}: not on the ${side}`);
+          assert.ok(edge === 'top' ? r.y + r.h < vh / 2 : r.y > vh / 2, `${where}: not at the ${edge}`);
+          assert.ok(Math.abs(r.w - r.h) < 1 && r.w > 80, `${where}: a fingertip button, square`);
+        }
+        // The banner the game keeps room for lies along the picture's
+        // bottom: the screen's right edge turned left, its left edge turned
+        // right; the page's slot lies there, turned.
+        const ads = (await ask(t.page, 'ads')).ads;
+        assert.ok(ads.bannerRect, JSON.stringify(ads));
+        const kept = await css(ads.bannerRect);
+        const slot = await t.page.evaluate(() => {
+          const b = document.getElementById('topple-banner');
+          const hidden = b.hidden;
+          b.hidden = false;
+          const r = b.getBoundingClientRect();
+          b.hidden = hidden;
+          return { x: r.x, y: r.y, w: r.width, h: r.height };
+        });
+        assert.ok(Math.abs(kept.x - (left ? vw - insets.right - kept.w : insets.left)) < 1 && kept.h > kept.w,
+          `banner at ${JSON.stringify(kept)}`);
+        for (const k of ['x', 'y', 'w', 'h']) {
+          assert.ok(Math.abs(slot[k] - kept[k]) <= 1.5, `the page's slot ${JSON.stringify(slot)}, the game's ${JSON.stringify(kept)}`);
+        }
+        await gameFramesLater(t.page, 60);  // the timer and the win marks are up
+        // Straight from the browser: Playwright's own screenshot would put
+        // its viewport back for the picture.
+        const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+        mkdirSync(t.out, { recursive: true });
+        writeFileSync(path.join(t.out, shotName), Buffer.from(data, 'base64'));
+        assert.equal(await t.page.evaluate(() => Module.canvasTurn), left ? -90 : 90, 'still turned');
+      };
+
+      // Headless Chromium's phone in landscape says 90: turned counter-
+      // clockwise, the phone's top on the left, and the picture's top goes
+      // there too.
+      assert.equal(await t.page.evaluate(() => Module.orientation.angle), 90);
+      await checkTurned(true, 'game-vs-landscape.png');
+      // Touches follow the turn: player 1's Attack presses player 1's attack.
+      await tapAt('P1AtkBtn');
+      await waitForState(t.page, (s) => s['VSPlayerHand.JudgeCountP'] === 1, 'player 1\'s attack');
+      await gameFramesLater(t.page, 10);
+      let counts = await shared(t.page);
+      assert.equal(counts['VSPlayerHand.JudgeCountP'], 1, 'a tap pressed more than once');
+      assert.equal(counts['VSEnemyHand.JudgeCountE'], 0, 'player 2 pressed');
+      // Player 2 may be recoiling from that attack: dodge once free.
+      await waitForHand(t.page, 'Ehand', (h) => !h.doing && !h.damaging, 'player 2 to be free');
+      await tapAt('P2AvoidBtn');
+      await waitForState(t.page, (s) => s['VSEnemyHand.JudgeCountE'] === 1, 'player 2\'s dodge');
+      assert.equal((await shared(t.page))['VSPlayerHand.JudgeCountP'], 1);
+
+      // Back to portrait: the match stands upright again, its buttons where they were.
+      await t.page.setViewportSize({ width: 390, height: 844 });
+      await t.page.waitForFunction(() => Module.canvasTurn === 0);
+      await gameFramesLater(t.page, 2);
+      const upright = await rectOf('P1AtkBtn');
+      assert.ok(upright.x > 390 / 2 && upright.y + upright.h < 844 / 2, `P1AtkBtn upright at ${JSON.stringify(upright)}`);
+      await screenshot(t.page, path.join(t.out, 'game-vs-portrait.png'));
+
+      // Turned clockwise (270), the phone's top on the right: so is the
+      // picture's, and so is the notch.
+      if (insets.left) await notch('right');
+      await cdp.send('Emulation.setDeviceMetricsOverride', {
+        width: vw, height: vh, deviceScaleFactor: 2, mobile: true,
+        screenOrientation: { type: 'landscapeSecondary', angle: 270 },
+      });
+      await checkTurned(false, 'game-vs-landscape-270.png');
+      await waitForHand(t.page, 'Phand', (h) => !h.doing && !h.damaging, 'player 1 to be free');
+      await tapAt('P1AtkBtn');
+      await waitForState(t.page, (s) => s['VSPlayerHand.JudgeCountP'] === 2, 'player 1\'s second attack');
+      assert.equal((await shared(t.page))['VSEnemyHand.JudgeCountE'], 1, 'player 2 pressed');
+    },
+  },
+  {
     name: "a phone's finger opens the settings from the title's gear: no controls row, motion not reduced, in both languages",
     async run(t) {
       for (const lang of ['en', 'ja']) {

@@ -98,7 +98,10 @@ json ColorJson(const Color& c) { return json::array({JsonFloat(c.r), JsonFloat(c
 }  // namespace
 
 std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box) {
-    const ScreenFit fit = ScreenFit::For(e.system.screenWidth, e.system.screenHeight);
+    // The engine's screen is upright; a turned one lies on its output sideways.
+    const int sw = e.system.screenWidth, sh = e.system.screenHeight;
+    const bool quarter = e.system.screenTurn != ScreenTurn::None;
+    const ScreenFit fit = ScreenFit::For(quarter ? sh : sw, quarter ? sw : sh, e.system.screenTurn);
     float x, y, w, h;
     fit.CanvasToPixelBox(box, x, y, w, h);
     return {FloatForJson(x), FloatForJson(y), FloatForJson(w), FloatForJson(h)};
@@ -415,9 +418,10 @@ HeadlessSession::HeadlessSession(Engine& engine) : engine_(engine) {
     AddPadCommands(*this, engine_, pads_);
 }
 
-void HeadlessSession::UseScreen(int widthPx, int heightPx) {
-    const ScreenFit fit = ScreenFit::For(widthPx, heightPx);
-    engine_.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets));
+void HeadlessSession::UseScreen(int widthPx, int heightPx, ScreenTurn turn) {
+    if (!engine_.turnable) turn = ScreenTurn::None;
+    const ScreenFit fit = ScreenFit::For(widthPx, heightPx, turn);
+    engine_.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets), turn);
 }
 
 void HeadlessSession::SyncAdPause() {

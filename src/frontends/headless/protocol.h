@@ -28,9 +28,11 @@ public:
     // Called once before the first screenshot (loads fonts); false with a reason.
     std::function<bool(std::string&)> prepareScreenshots;
     // The simulated phone: what its notch and bars take from the screen's
-    // edges (pixels), and its screen, which `screenshot` sets.
+    // edges (pixels), and its screen, which `screenshot` sets. `turn`: a
+    // phone's browser in landscape, which turns a scene that may turn
+    // (Engine::turnable) so; the screenshot's phone never turns.
     ScreenInsets insets;
-    void UseScreen(int widthPx, int heightPx);
+    void UseScreen(int widthPx, int heightPx, ScreenTurn turn = ScreenTurn::None);
 
     // The session's recorder: the commands that change the game are kept in
     // recordings, and `record` / `record-stop` write them. None while a
@@ -61,7 +63,8 @@ void AddPadCommands(HeadlessSession& session, Engine& engine, GamePads& pads);
 
 std::string OkAnswer();
 // A canvas box on the game's current screen, in pixels: left, top (y
-// down from the screen's top-left corner), width, height.
+// down from the screen's top-left corner), width, height; on a screen the
+// picture is turned on, the box it covers there.
 std::array<double, 4> ScreenPixelRect(const Engine& e, const CanvasRect& box);
 std::string ErrorAnswer(const std::string& message);
 

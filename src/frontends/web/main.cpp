@@ -1,5 +1,7 @@
 // The web front end: the same game in a phone's browser. The page (shell.html)
-// gives the canvas the whole viewport, tells the safe-area insets and passes
+// gives the canvas the whole viewport, tells the safe-area insets and the
+// screen's orientation angle (the two-player match turns with a phone
+// turned to landscape, and tells the page so) and passes
 // its URL query as options (?seed=1&lang=ja&store=memory); the store lives in
 // the browser's local storage unless store=memory. A page that offers the
 // Ad Placement API of game portals (window.adBreak, window.adConfig) when the
@@ -239,6 +241,28 @@ int main(int argc, char** argv) {
             inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.left) || 0; })),
             inset(EM_ASM_DOUBLE({ return (Module.safeArea && Module.safeArea.right) || 0; }))};
     };
+    // A phone turned to landscape during the two-player match: the match
+    // turns with the phone (ScreenTurn), by the page's orientation angle.
+    // Only with a touch screen; a desktop browser's wide window keeps its
+    // border, as the desktop window does.
+    if (options.touchLayout) {
+        config.turn = [](int outW, int outH) {
+            constexpr int kUnknown = -100000;
+            const int angle = EM_ASM_INT({
+                var o = Module.orientation;
+                return o && typeof o.angle === 'number' && isFinite(o.angle) ? Math.round(o.angle) : -100000;
+            });
+            return topple::TurnForOrientation(outW, outH, angle != kUnknown, angle != kUnknown ? angle : 0);
+        };
+        // The page turns its ad slots with the picture.
+        config.onTurn = [](topple::ScreenTurn turn) {
+            const int degrees = turn == topple::ScreenTurn::Left ? -90 : turn == topple::ScreenTurn::Right ? 90 : 0;
+            EM_ASM({
+                Module.canvasTurn = $0;
+                if (Module.onCanvasTurn) Module.onCanvasTurn($0);
+            }, degrees);
+        };
+    }
     std::string error;
     if (!game.app.Open(config, error)) {
         std::fprintf(stderr, "topple: %s\n", error.c_str());

@@ -253,9 +253,12 @@ void SdlApp::SyncScreen(Engine& engine) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
     if (outW <= 0 || outH <= 0) return;
-    const ScreenFit fit = ScreenFit::For(outW, outH);
+    const ScreenTurn turn = engine.turnable && config_.turn ? config_.turn(outW, outH) : ScreenTurn::None;
+    const ScreenFit fit = ScreenFit::For(outW, outH, turn);
     const ScreenInsets insets = config_.insets ? config_.insets(outW, outH) : ScreenInsets{};
-    engine.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets));
+    const ScreenTurn was = engine.system.screenTurn;
+    engine.SetScreen(fit.screenW, fit.screenH, SafeAreaFor(fit, insets), turn);
+    if (turn != was && config_.onTurn) config_.onTurn(turn);
 }
 
 void SdlApp::PressAt(Engine& engine, float px, float py) {
@@ -263,7 +266,8 @@ void SdlApp::PressAt(Engine& engine, float px, float py) {
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
     SyncScreen(engine);  // the window may have changed since the last picture
     float cx, cy;
-    if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy)) return;
+    if (!CanvasFromPixel(static_cast<int>(px), static_cast<int>(py), outW, outH, cx, cy, engine.system.screenTurn))
+        return;
     if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Of(engine); ads && ads->TapAt(cx, cy, engine.SafeRect()))
         return;
     if (adCover_) return;  // an ad of the page covers the game
@@ -472,11 +476,13 @@ bool SdlApp::Frame(Engine& engine) {
     if (stepped || adDue || presented_ == 0 || redraw_) {
         if (redraw_) renderer_->RedrawAll();
         redraw_ = false;
+        // The steps may have brought a scene that turns, or one that does not.
+        SyncScreen(engine);
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(sdl_, &outW, &outH);
         DrawList list = engine.BuildDrawList();
         if (ads) ads->Draw(list, engine.ScreenRect(), engine.SafeRect());
-        renderer_->Draw(list, outW, outH);
+        renderer_->Draw(list, outW, outH, engine.system.screenTurn);
         SDL_RenderPresent(sdl_);
         if (presented_++ == 0 && onFirstFrame) onFirstFrame();
     }

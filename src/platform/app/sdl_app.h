@@ -60,6 +60,12 @@ struct AppConfig {
     // What a notch and system bars take from the output's edges, in output
     // pixels; none when empty.
     std::function<ScreenInsets(int outW, int outH)> insets;
+    // How a scene that may turn (Engine::turnable) is turned on an output
+    // of that size (a phone's browser in landscape); never when empty.
+    // The picture, taps and the safe area all go through the turned fit.
+    std::function<ScreenTurn(int outW, int outH)> turn;
+    // After the picture's turn changed, before it is drawn so.
+    std::function<void(ScreenTurn)> onTurn;
     // Real time in seconds, and the wait for the next step; SDL's counter
     // and SDL_Delay when empty (tests drive the loop with their own).
     std::function<double()> clock;

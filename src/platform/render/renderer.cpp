@@ -38,6 +38,10 @@ struct PixelMap {
 };
 
 PixelMap MapFor(const Affine& xf, const ScreenFit& lb, float localScale = 1) {
+    if (lb.turned()) {
+        const Affine m = lb.CanvasToOutput() * xf;
+        return {m.a * localScale, m.b * localScale, m.c * localScale, m.d * localScale, m.tx, m.ty};
+    }
     float s = lb.scale;
     return {s * xf.a * localScale,
             -s * xf.b * localScale,
@@ -165,8 +169,8 @@ private:
     PixelBox box_;
 };
 
-bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy) {
-    return ScreenFit::For(outW, outH).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
+bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy, ScreenTurn turn) {
+    return ScreenFit::For(outW, outH, turn).PixelToCanvas(px + 0.5f, py + 0.5f, cx, cy);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer, const Font* regular, const Font* bold)
@@ -359,22 +363,25 @@ void Renderer::Draw(const DrawList& list) {
     Draw(list, w, h);
 }
 
-void Renderer::Draw(const DrawList& list, int outW, int outH) {
+void Renderer::Draw(const DrawList& list, int outW, int outH, ScreenTurn turn) {
     stats_ = {};
     atlas_.NextFrame();
-    lb_ = ScreenFit::For(outW, outH);
+    lb_ = ScreenFit::For(outW, outH, turn);
     const bool keep = caching_ && lb_.scale > 0;
     if (keep) {
-        // Kept runs are pixels of one output size and one set of meshes.
-        if (outW != layerW_ || outH != layerH_ || meshes_.generation() != layerMeshGeneration_) DropLayers();
+        // Kept runs are pixels of one output size, turn and set of meshes.
+        if (outW != layerW_ || outH != layerH_ || turn != layerTurn_ || meshes_.generation() != layerMeshGeneration_)
+            DropLayers();
         layerW_ = outW;
         layerH_ = outH;
+        layerTurn_ = turn;
         layerMeshGeneration_ = meshes_.generation();
         diff_.Compare(list.items);
     }
     SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_Rect vp{lb_.screenX, lb_.screenY, lb_.screenW, lb_.screenH};
+    SDL_Rect vp{0, 0, 0, 0};
+    lb_.ScreenOnOutput(vp.x, vp.y, vp.w, vp.h);
     viewport_ = vp;
 
     for (auto it = pictures_.begin(); it != pictures_.end();) {
@@ -633,9 +640,8 @@ PixelBox Renderer::OpaqueCore(const DrawItem& item, const PixelBox& bounds) {
         SDL_RenderFillRect(sdl_, &r);
     }
     for (int half = 0; half < 2; ++half) {
-        Pass pass{send, lb_, {half * w, 0, w, h}, uncounted};
-        pass.fit.x = lb_.x - static_cast<float>(x0 - half * w);
-        pass.fit.y = lb_.y - static_cast<float>(y0);
+        Pass pass{send, lb_.Moved(static_cast<float>(x0 - half * w), static_cast<float>(y0)), {half * w, 0, w, h},
+                  uncounted};
         SDL_RenderSetClipRect(sdl_, &pass.clip);
         if (indices_.empty()) vertices_.clear();
         DrawOne(pass, item);
@@ -1440,14 +1446,25 @@ void Renderer::DrawText(Pass& p, const DrawItem& item) {
     if (glyphs_.empty()) return;
     // Layout units are pixels of the rasterised size, y up.
     PixelMap m = MapFor(item.xf, p.fit, item.fontSize / pixelSize);
-    bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0.9f && m.a < 1.1f &&
-                   -m.d > 0.9f && -m.d < 1.1f;
+    // Text at its own size whose lines run along an axis of the output
+    // (upright, or turned by whole quarter turns: the two-player match's
+    // texts, a turned screen's) is placed on whole pixels, with a quarter-
+    // pixel shift along its line baked into the bitmap, so glyphs map
+    // texel-exact. Its line runs along (ex, ey), its "down" along (dx, dy).
+    auto unit = [](float v) { return v > 0.9f && v < 1.1f ? 1 : v < -0.9f && v > -1.1f ? -1 : 0; };
+    auto zero = [](float v) { return std::fabs(v) < 1e-4f; };
+    const int ex = unit(m.a), ey = unit(m.b), dx = unit(-m.c), dy = unit(-m.d);
+    const bool upright =
+        ((ex != 0 && zero(m.b) && dy != 0 && zero(m.c)) || (ey != 0 && zero(m.a) && dx != 0 && zero(m.d))) &&
+        ex * dy - ey * dx == 1;  // turned, not mirrored
     constexpr int kSteps = GlyphAtlas::kSubpixelSteps;
 
-    // Upright text is placed on whole pixels (with a quarter-pixel
-    // horizontal shift baked into the bitmap) so glyphs map texel-exact.
+    // (ix, iy): the pen's whole pixel along the line and across it.
     auto snap = [&](const PlacedGlyph& g, int& ix, int& iy, int& bin) {
-        float px = m.a * g.x + m.tx, py = m.d * g.y + m.ty;
+        // Each output coordinate from the glyph coordinate that moves it.
+        const float ox = (ex != 0 ? m.a * g.x : m.c * g.y) + m.tx, oy = (ey != 0 ? m.b * g.x : m.d * g.y) + m.ty;
+        const float px = ex != 0 ? static_cast<float>(ex) * ox : static_cast<float>(ey) * oy;
+        const float py = dy != 0 ? static_cast<float>(dy) * oy : static_cast<float>(dx) * ox;
         float fx = std::floor(px);
         bin = static_cast<int>(std::lround((px - fx) * kSteps));
         ix = static_cast<int>(fx);
@@ -1456,6 +1473,11 @@ void Renderer::DrawText(Pass& p, const DrawItem& item) {
             ++ix;
         }
         iy = static_cast<int>(std::lround(py));
+    };
+    // A point `along` the line and `down` across it -> output pixels.
+    auto place = [&](int along, int down, float& x, float& y) {
+        x = static_cast<float>(ex * along + dx * down);
+        y = static_cast<float>(ey * along + dy * down);
     };
 
     textPass_ = &p;
@@ -1488,12 +1510,11 @@ void Renderer::DrawText(Pass& p, const DrawItem& item) {
         float u0 = e->x * iw, v0 = e->y * ih, u1 = (e->x + e->w) * iw, v1 = (e->y + e->h) * ih;
         float p[4][2];
         if (upright) {
-            float x0 = static_cast<float>(ix + e->x0), y0 = static_cast<float>(iy + e->y0);
-            float x1 = x0 + e->w, y1 = y0 + e->h;
-            p[0][0] = x0, p[0][1] = y0;
-            p[1][0] = x1, p[1][1] = y0;
-            p[2][0] = x1, p[2][1] = y1;
-            p[3][0] = x0, p[3][1] = y1;
+            const int a0 = ix + e->x0, d0 = iy + e->y0, a1 = a0 + e->w, d1 = d0 + e->h;
+            place(a0, d0, p[0][0], p[0][1]);
+            place(a1, d0, p[1][0], p[1][1]);
+            place(a1, d1, p[2][0], p[2][1]);
+            place(a0, d1, p[3][0], p[3][1]);
         } else {
             float l = g.x + e->x0, r = l + e->w, top = g.y - e->y0, bottom = top - e->h;
             m.Apply(l, top, p[0][0], p[0][1]);

@@ -26,6 +26,9 @@
 //   Renderer renderer(sdlRenderer);          // once, after the SDL_Renderer
 //   each frame: renderer.Draw(list, outW, outH); SDL_RenderPresent(sdlRenderer);
 //   input: CanvasFromPixel(px, py, outW, outH, cx, cy)
+// A picture turned a quarter on its output (ScreenTurn, the two-player
+// match on a landscape phone) is drawn through the same fit turned: every
+// pixel box, kept run and changed area is the output's own.
 // outW/outH are the renderer's output size in pixels (SDL_GetRendererOutputSize;
 // on high-DPI screens that is larger than the window size in points).
 #pragma once
@@ -51,8 +54,9 @@
 namespace topple {
 
 // The canvas point under the centre of output pixel (px, py), for touches
-// and clicks. False when the pixel is in the border beyond the game's screen.
-bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy);
+// and clicks, on an output the picture is drawn on with `turn`. False when
+// the pixel is in the border beyond the game's screen.
+bool CanvasFromPixel(int px, int py, int outW, int outH, float& cx, float& cy, ScreenTurn turn = ScreenTurn::None);
 
 // An SDL texture with one owner, freed with it.
 struct TextureFree {
@@ -83,8 +87,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws the whole frame (background, items). Does not
-    // present. outW/outH: output size in pixels.
-    void Draw(const DrawList& list, int outW, int outH);
+    // present. outW/outH: output size in pixels; `turn`: the picture
+    // turned a quarter on it (ScreenFit).
+    void Draw(const DrawList& list, int outW, int outH, ScreenTurn turn = ScreenTurn::None);
     // Same, asking the renderer for its output size.
     void Draw(const DrawList& list);
 
@@ -332,6 +337,7 @@ private:
     bool targets_ = false;  // the renderer can draw into textures
     Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888;
     int layerW_ = 0, layerH_ = 0, layerMeshGeneration_ = 0;
+    ScreenTurn layerTurn_ = ScreenTurn::None;
     // This frame's items against the last's (ages, matches, bounds).
     FrameDiff diff_;
     TextureHandle baseTexture_;

@@ -28,8 +28,8 @@ bool Fail(std::string* error, const std::string& what) {
 
 // A software renderer on a surface needs neither SDL_Init nor a video
 // driver, so this works headless and next to a real window alike.
-bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>& rgba,
-                  std::string* error) {
+bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>& rgba, std::string* error,
+                  ScreenTurn turn) {
     if (w <= 0 || h <= 0) return Fail(error, "empty picture size");
     bool hasText = std::any_of(list.items.begin(), list.items.end(), [](const DrawItem& i) {
         return i.kind == DrawItem::Kind::Text && !i.text.empty();
@@ -46,7 +46,7 @@ bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>
     {
         Renderer renderer(sdl.get());
         renderer.SetOutputFormat(surface->format->format);
-        renderer.Draw(list, w, h);
+        renderer.Draw(list, w, h, turn);
         SDL_RenderFlush(sdl.get());
     }
     rgba.resize(static_cast<size_t>(w) * h * 4);

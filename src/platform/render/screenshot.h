@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/system.h"
 
 namespace topple {
 
@@ -14,11 +15,11 @@ constexpr int kScreenshotWidth = 720;
 constexpr int kScreenshotHeight = 1280;
 constexpr int kMaxScreenshotSide = 4096;
 
-// Renders into `rgba` (w * h * 4 bytes, rows top to bottom, R G B A).
-// False with a message if SDL cannot make the surface or renderer, or if the
-// list has texts and no font is loaded.
+// Renders into `rgba` (w * h * 4 bytes, rows top to bottom, R G B A), the
+// picture turned on it by `turn`. False with a message if SDL cannot make
+// the surface or renderer, or if the list has texts and no font is loaded.
 bool RenderToRgba(const DrawList& list, int w, int h, std::vector<unsigned char>& rgba,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, ScreenTurn turn = ScreenTurn::None);
 
 // False with a message if the picture cannot be drawn, or the file cannot
 // be written completely (a missing folder, a full disk, no permission).

@@ -18,8 +18,9 @@
 //               size (the rig scales the hand by kHandScale): about
 //               kGloveWidth x kGloveLength local.
 // Stage: pedestal (pivot at its top centre, extends down ~3), stage_bg and
-// stage_bg_extra (7.4 x 13, centred); vs_stage_bg (7.4 x 13, centred), the
-// two-player arena with its sky toward -x and its floor toward +x.
+// stage_bg_extra (7.4 x 13, centred); vs_stage_bg (7.4 x 13, centred, its
+// sky and floor reaching on to 10.8 wide), the two-player arena with its sky
+// toward -x and its floor toward +x.
 // UI: btn_attack, btn_dodge, btn_pause, btn_plain, btn_small (and their red
 // twins btn_plain_destructive, btn_small_destructive), win_icon,
 // win_icon_empty, banner, panel, panel_small, timer_bg, counter_burst,

@@ -18,6 +18,10 @@ namespace {
 // kHalfCover either way, so a phone taller than 9:16 (up to 9:21.5) sees
 // more of the arena at its ends rather than the screen's edge colour.
 constexpr float kHalfAcross = 6.5f, kHalfUp = 3.7f, kHalfCover = 8.9f;
+// The sky above the view and the floor below it go on to kHalfReach, as
+// the story's backdrops do, so a screen as wide as a tablet's 3:4 (whose
+// corners hold the fight buttons) sees more sky and floor, not its edge colour.
+constexpr float kHalfReach = 5.4f;
 // Where the floor begins, a little below the pedestal tops (the scene's x 1.2).
 constexpr float kFloorUp = -2.0f;
 
@@ -134,6 +138,8 @@ SpriteArt VersusArena() {
     Painter p(0.f, Hex(0));
     View v(p);
     // Sky, with the sun toward player 2's fighter and clouds across it.
+    const float beyond = kHalfReach - kHalfUp + 0.02f;
+    v.Rect(0.f, (kHalfUp + kHalfReach) / 2 - 0.01f, kHalfCover * 2 + 0.2f, beyond, 0.f, Hex(0x6fb6ec));
     Bands(v, kHalfUp, 0.f, Hex(0x6fb6ec), Hex(0xd2edf8), 16);
     v.Circle(4.4f, 2.6f, 0.85f, Hex(0xffffff, 0.18f));
     v.Circle(4.4f, 2.6f, 0.56f, Hex(0xfff6d8, 0.5f));
@@ -152,10 +158,11 @@ SpriteArt VersusArena() {
     v.Rect(0.f, -1.7f, kHalfCover * 2 + 0.2f, 0.07f, 0.f, Hex(0xe8a486));
     for (int i = -3; i < 16; ++i) v.Rect(-kHalfAcross + 0.5f + i * 1.0f, -1.82f, 0.36f, 0.12f, 0.05f, Hex(0xf2c2a0));
     Bands(v, kFloorUp, -kHalfUp, Hex(0xe9d3a6), Hex(0xdcc092), 5);
+    v.Rect(0.f, -(kHalfUp + kHalfReach) / 2 + 0.01f, kHalfCover * 2 + 0.2f, beyond, 0.f, Hex(0xdcc092));
     v.Rect(0.f, kFloorUp - 0.03f, kHalfCover * 2 + 0.2f, 0.06f, 0.f, Hex(0xc9a878));
     v.Ellipse(0.f, -3.1f, 5.2f, 0.62f, Hex(0xf4e2bc, 0.6f));
     v.Ellipse(0.f, -3.1f, 4.9f, 0.52f, Hex(0xe6cd9e));
-    return p.Done(kHalfUp * 2, kHalfCover * 2);
+    return p.Done(kHalfReach * 2, kHalfCover * 2);
 }
 
 }  // namespace
