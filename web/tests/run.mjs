@@ -634,15 +634,17 @@ const deviceCases = deviceRows.map((row) => ({
         assert.equal(seen.agent, row.userAgent);
         if (row.touchPoints) assert.equal(seen.touchPoints, row.touchPoints);
         assert.equal((await ask(t.page, 'web')).platform, row.platform);
+        // One dialog at a time: the review request first, the promotion's
+        // panel once it has gone.
+        await waitForObject(t.page, 'ReviewModal', (o) => o.active, 'the review request');
+        await press('ReviewBtn');
         const p = await waitForPromotion(t.page, (x) => x.state === 'shown' || x.state === 'done', 'the panel');
         assert.equal(p.state, 'shown', p.failure);
         await press('RawImg');
         await waitForPromotion(t.page, (x) => x.state === 'done', 'the panel to close');
-        assert.equal((await ask(t.page, 'object ReviewModal')).object.active, true);
-        await press('ReviewBtn');
         await t.page.waitForFunction(() => window.openedLinks.length >= 2, null, { timeout: 5000 });
         const review = apple && iosReviewUrl ? IOS_REVIEW_LINK : REVIEW_LINK;
-        const expected = [apple ? PROMOTION_IOS_LINK : PROMOTION_STORE_LINK, review];
+        const expected = [review, apple ? PROMOTION_IOS_LINK : PROMOTION_STORE_LINK];
         const what = `${row.device}, ${iosReviewUrl ? 'with' : 'without'} iosReviewUrl`;
         assert.deepEqual(await t.page.evaluate(() => window.openedLinks), expected, what);
         assert.deepEqual((await ask(t.page, 'opened')).opened, expected, what);
