@@ -185,6 +185,8 @@ public:
     DrawList BuildDrawList() const;
     // The world camera: canvas units per world unit, view centre.
     float worldScale = kWorldToCanvas;
+    // The player's "Reduce motion": celebrations stand still or thin out.
+    bool reduceMotion = false;
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
 
     Time time;
