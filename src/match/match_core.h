@@ -68,6 +68,19 @@ public:
     std::string roundSE = "roundSE";
     std::string fightSE = "fightSE";
     std::string fanfareSE = "fanfareSE";
+    // The whistle as the timer runs out.
+    std::string timeUpSE = "timeUpSE";
+    // Where the judgement shows the two action counts it weighs: each text
+    // reads its `before` and then the counts ("12 – 9"), the count of the
+    // fighter on its reader's left first (seat 0's, or seat 1's for a reader
+    // who sees the fight turned half round). Filled as the judgement banner
+    // shows; the texts show and hide with it.
+    struct CountsText {
+        GameObject* text = nullptr;
+        bool leftSeatFirst = true;
+        std::string before;
+    };
+    std::vector<CountsText> judgeCounts;
     // The hands of seat 0 and seat 1.
     std::array<HandCore*, 2> hands{};
 
@@ -128,5 +141,7 @@ private:
 // A number as the timer and the result texts show it: no decimals, halves
 // rounded away from zero ("29.5" -> "30").
 std::string FormatF0(float value);
+// Two action counts as the judgement shows them: "12 – 9".
+std::string FormatCounts(int first, int second);
 
 }  // namespace topple
