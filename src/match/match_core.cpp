@@ -109,14 +109,15 @@ Seq MatchCore::TimeUp() {
     Show(TimeUpText, true);
     if (TimeUpText) tw.ScaleTo(*TimeUpText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     engine().audio.PlayOneShot(gameObject(), timeUpSE);
-    co_await Wait(2.f);
-    Show(TimeUpText, false);
-    // The counts the judgement weighs: no press is taken from here on.
+    // The counts the judgement weighs, final now that the fight is over (no
+    // press is taken), written well before their banner shows them.
     for (const CountsText& c : judgeCounts) {
         if (!c.text || !c.text->text) continue;
         const int left = *counters_.judgeCount[0], right = *counters_.judgeCount[1];
         c.text->text->text = c.before + (c.leftSeatFirst ? FormatCounts(left, right) : FormatCounts(right, left));
     }
+    co_await Wait(2.f);
+    Show(TimeUpText, false);
     Show(JudgeText, true);
     if (JudgeText) tw.ScaleTo(*JudgeText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     co_await Wait(1.5f);

@@ -73,8 +73,8 @@ public:
     // Where the judgement shows the two action counts it weighs: each text
     // reads its `before` and then the counts ("12 – 9"), the count of the
     // fighter on its reader's left first (seat 0's, or seat 1's for a reader
-    // who sees the fight turned half round). Filled as the judgement banner
-    // shows; the texts show and hide with it.
+    // who sees the fight turned half round). Filled as the time runs out;
+    // the texts show and hide with the judgement's banner.
     struct CountsText {
         GameObject* text = nullptr;
         bool leftSeatFirst = true;

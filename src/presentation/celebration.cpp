@@ -230,11 +230,16 @@ Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, Ga
             float y = -6.f;
             if (keepClear) {
                 // From just above the box, the rocket's tail clear of it, to
-                // a burst whose widest, lowest sparks stay above it.
+                // a burst whose widest, lowest sparks stay above it: the
+                // three kinds at three heights of the sky a tall screen
+                // shows above it, a burst's reach under its top.
                 const float top = keepClear->top() / engine.worldScale + kHanabiClearance;
+                const float lowest = top + kBurstReach;
+                const float sky = engine.ScreenRect().top() / engine.worldScale - kBurstReach + 0.6f;
+                const float room = std::max(0.f, sky - lowest);
                 y = top + kRocketTail;
                 if (auto* b = h.GetBehaviour<HanabiBurst>())
-                    b->rise = kBurstReach + 0.3f * static_cast<float>(k) + (top - y);
+                    b->rise = lowest + (0.15f + 0.35f * static_cast<float>(k)) * room - y;
             }
             h.SetPosition({x * unit, y * unit, 0});
         }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <string>
 
 #include "platform/engine.h"
 
@@ -15,10 +15,11 @@ constexpr float kShineArt = 3.1f;
 
 float EaseOutCubic(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
-// A copy of what `o` and its children look like, under `parent`: their
-// rects, places, images and texts, taking no touch and doing nothing.
-GameObject& DrawnCopy(Engine& e, const GameObject& o, GameObject* parent) {
-    GameObject& c = e.CreateUIObject(o.name(), parent);
+// A copy of what `o` and its children look like, under `parent` and named
+// `name`: their rects, places, images and texts, taking no touch and doing
+// nothing.
+GameObject& DrawnCopy(Engine& e, const GameObject& o, GameObject* parent, const std::string& name) {
+    GameObject& c = e.CreateUIObject(name, parent);
     c.rectWidth = o.rectWidth;
     c.rectHeight = o.rectHeight;
     c.anchorMin = o.anchorMin;
@@ -34,7 +35,7 @@ GameObject& DrawnCopy(Engine& e, const GameObject& o, GameObject* parent) {
     }
     c.text = o.text;
     for (const GameObject* child : o.children())
-        if (child->activeSelf()) DrawnCopy(e, *child, &c);
+        if (child->activeSelf()) DrawnCopy(e, *child, &c, child->name());
     return c;
 }
 
@@ -55,7 +56,7 @@ void UnlockFlourish::Play(GameObject& tile, const GameObject& lock) {
     shine.image.emplace();
     shine.image->sprite = kShineSprite;
     shine.image->raycastTarget = false;
-    GameObject& cover = DrawnCopy(e, lock, parent);
+    GameObject& cover = DrawnCopy(e, lock, parent, "FallingLock");
     UnlockFlourish& f = cover.AddBehaviour<UnlockFlourish>();
     f.shine_ = &shine;
     f.from_ = cover.localPosition;

@@ -1,7 +1,8 @@
-// A fighter bought on the character select: its tile shines (a gold burst
-// that grows over it and fades), the lock's cover falls away (a drawn copy
-// of it, the real one already hidden, pops, tips and drops off the tile as
-// it fades), and the flourish sounds ("unlockSE"). Nothing of it takes a
+// A fighter bought on the character select: its tile shines ("UnlockShine",
+// a gold burst that grows over it and fades), the lock's cover falls away
+// ("FallingLock", a drawn copy of it, the real one already hidden, pops,
+// tips and drops off the tile as it fades), and the flourish sounds
+// ("unlockSE"). Nothing of it takes a
 // touch, and it is gone after kLength seconds. With reduce motion the cover
 // only fades where it was and the shine fades without growing.
 #pragma once
