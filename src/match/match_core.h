@@ -6,8 +6,9 @@
 // The core runs the round: the intro (`RoundText`), the timer, pause,
 // resume and giving up, the time-up judgement (`TimeUp`), and what a lost
 // round means (`Lose`, run by the losing hand as its own sequence): the
-// point, the winner's banner and mark, and either the next round (the
-// match scene reloaded) or the bout result. A bout's first round starts
+// point, the winner's banner, victory pose and mark, and either the next
+// round (the match scene reloaded) or the bout result. The time runs out
+// with a whistle, and the judgement shows the counts it weighs. A bout's first round starts
 // with both action counts at 0, so a judgement never weighs presses of an
 // earlier bout.
 //
