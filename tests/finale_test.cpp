@@ -76,9 +76,11 @@ TEST(VictoryPose, TheWinnerIsDrawnUprightWithItsGloveRaisedAndTheRigKeepsItsTilt
             story.LoadAndFight();
             story.Passive();
         }
-        HandCore& winner = c.versus ? static_cast<HandCore&>(c.winner == 0 ? static_cast<HandCore&>(versus.P())
-                                                                          : versus.E())
-                                    : (c.winner == 0 ? static_cast<HandCore&>(story.P()) : story.E());
+        auto hand = [&](int seat) -> HandCore& {
+            if (c.versus) return seat == 0 ? static_cast<HandCore&>(versus.P()) : versus.E();
+            return seat == 0 ? static_cast<HandCore&>(story.P()) : story.E();
+        };
+        HandCore& winner = hand(c.winner);
         HandCore& loser = *winner.opponent;
         const float toward = -winner.side().leanSign;
         const float upright = winner.player->Angle();
@@ -219,8 +221,10 @@ TEST(TimeUp, TheWhistleSoundsAndTheJudgementShowsTheCountsItWeighs) {
     } cases[] = {
         {false, "en", 12, 9, {{"JudgeCounts", "Moves  12 \u2013 9"}}},
         {false, "ja", 3, 17, {{"JudgeCounts", "手数  3 \u2013 17"}}},
-        {true, "en", 5, 7, {{"JudgeTextP1Label", "Judge!  5 \u2013 7"}, {"JudgeTextP2Label", "Judge!  7 \u2013 5"}}},
-        {true, "ja", 20, 4, {{"JudgeTextP1Label", "判定！  20 \u2013 4"}, {"JudgeTextP2Label", "判定！  4 \u2013 20"}}},
+        {true, "en", 5, 7,
+         {{"JudgeTextP1Label", "Judge!  5 \u2013 7"}, {"JudgeTextP2Label", "Judge!  7 \u2013 5"}}},
+        {true, "ja", 20, 4,
+         {{"JudgeTextP1Label", "判定！  20 \u2013 4"}, {"JudgeTextP2Label", "判定！  4 \u2013 20"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.versus ? "two-player " : "story ") + c.language);
@@ -240,14 +244,12 @@ TEST(TimeUp, TheWhistleSoundsAndTheJudgementShowsTheCountsItWeighs) {
         GameObject& timeUp = w.Obj("TimeUpText");
         GameObject& judge = w.Obj("JudgeText");
         w.engine->audio.TakePlayed();
-        int whistles = 0;
         while (!timeUp.activeSelf()) {
             ASSERT_EQ(Count(w.engine->audio.TakePlayed(), "timeUpSE"), 0) << "not before the time is up";
             ASSERT_LT(w.engine->time.frameCount, 40u * 60) << "the time ran out";
             w.Frames(1);
         }
-        whistles += Count(w.engine->audio.TakePlayed(), "timeUpSE");
-        EXPECT_EQ(whistles, 1) << "in the frame the time-up banner shows";
+        EXPECT_EQ(Count(w.engine->audio.TakePlayed(), "timeUpSE"), 1) << "in the frame the time-up banner shows";
         ASSERT_TRUE(w.Until([&] { return judge.activeSelf(); }, 200));
         for (const auto& [name, text] : c.texts) {
             EXPECT_TRUE(w.Shown(name)) << name;

@@ -402,7 +402,9 @@ PcmClip CheerSE() {
         float ph = 0.f;
         for (long i = 0; i < len && start + i < n; ++i) {
             const float k = static_cast<float>(i) / static_cast<float>(len);
-            const float hz = k < 0.2f ? 1900.f + 1000.f * (k / 0.2f) : k < 0.75f ? 2900.f : 2900.f - 900.f * (k - 0.75f) * 4.f;
+            const float hz = k < 0.2f    ? 1900.f + 1000.f * (k / 0.2f)
+                             : k < 0.75f ? 2900.f
+                                         : 2900.f - 900.f * (k - 0.75f) * 4.f;
             ph = synth::Wrap01(ph + hz / kFr);
             const float env = std::min(1.f, k * 20.f) * std::min(1.f, (1.f - k) * 8.f);
             s[static_cast<std::size_t>(start + i)] += 0.12f * env * Sin01(ph);
@@ -449,7 +451,10 @@ PcmClip UnlockSE() {
     // The sparkle: C6 E6 G6 C7 E7, 55 ms apart, each a small bell.
     const std::vector<Partial> chime = {{1.f, 0.7f, 0.22f}, {2.f, 0.2f, 0.1f}, {3.01f, 0.1f, 0.05f}};
     const float notes[] = {1046.5f, 1318.5f, 1568.f, 2093.f, 2637.f};
-    for (int i = 0; i < 5; ++i) AddPartials(s, At(0.12f + 0.055f * static_cast<float>(i)), notes[i], chime, 0.55f + 0.1f * static_cast<float>(i), 0.002f);
+    for (int i = 0; i < 5; ++i) {
+        const float k = static_cast<float>(i);
+        AddPartials(s, At(0.12f + 0.055f * k), notes[i], chime, 0.55f + 0.1f * k, 0.002f);
+    }
     return Finish("unlockSE", std::move(s), 0.15f);
 }
 
