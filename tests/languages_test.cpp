@@ -14,6 +14,7 @@
 #include "app/game_texts.h"
 #include "combat/characters.h"
 #include "combat/enemy_hand.h"
+#include "combat/player_hand.h"
 #include "match/main_match.h"
 #include "match/main_scene.h"
 #include "menus/controls_panel.h"
@@ -212,6 +213,12 @@ struct MirrorWorld {
         return *o;
     }
     bool Press(const std::string& name) { return engine->PressButton(Obj(name)); }
+    // Steps until `done` holds, at most `limit` frames; whether it does.
+    template <class Done>
+    bool Until(Done done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) engine->Step();
+        return done();
+    }
     void Load(const std::string& scene) {
         ASSERT_TRUE(engine->LoadSceneNow(scene)) << scene;
         Frames(2);
@@ -312,10 +319,40 @@ TEST(Languages, ALanguageAddedToEveryTableIsTheOnlyOneEveryScreenShows) {
     w.Check("the game clear");
     EXPECT_EQ(w.Obj("StageClearText").text->text, Mirrored("Game Clear!"));
 
-    // The two-player fight.
+    // A round run out of time, its judgement with the counts it weighs.
+    m.stageCount = 3;
+    m.player1Point = m.player2Point = m.roundCount = 0;
+    w.Load("Main");
+    w.Obj("Ehand").GetBehaviour<EnemyHand>()->computer.attackSpan = 1e9f;
+    ASSERT_TRUE(w.Until([&] { return w.Obj("JudgeText").activeSelf(); }, 40 * 60));
+    w.Check("the story's time-up judgement");
+    // A bout lost with no video to continue: game over, with the stage the
+    // run reached and its score.
+    m.player2Point = 1;
+    m.roundCount = 1;
+    w.Load("Main");
+    w.Frames(240);
+    m.startFlag = false;
+    w.Obj("Phand").GetBehaviour<PlayerHand>()->StartLose(true);
+    w.Frames(180);
+    w.Check("game over");
+    // The extra stage won: every stage cleared.
+    m.stageCount = 8;
+    m.player1Point = 1;
+    m.roundCount = 1;
+    w.Load("Main");
+    w.Frames(240);
+    m.startFlag = false;
+    w.Obj("Ehand").GetBehaviour<EnemyHand>()->StartLose(true);
+    w.Frames(241);
+    w.Check("the extra stage won");
+
+    // The two-player fight, and its judgement at time-up.
     w.Load("VSMode");
     w.Frames(240);
     w.Check("the two-player fight");
+    ASSERT_TRUE(w.Until([&] { return w.Obj("JudgeText").activeSelf(); }, 40 * 60));
+    w.Check("the two-player judgement");
 
     // The notice over any scene.
     SaveNotice::Get(e).Raise();

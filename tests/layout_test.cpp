@@ -389,6 +389,15 @@ const std::vector<Row>& Rows() {
              g.Of<PlayerHand>("Phand").StartLose(true);
              g.Frames(120 + 90);
              g.Expect("GameOverText");
+             g.Expect("GameOverScore");
+         }},
+        {"the story's time-up judgement", [](Game& g) {
+             Fight(g);
+             g.Of<EnemyHand>("Ehand").computer.attackSpan = 1e9f;
+             GameObject& judge = g.Obj("JudgeText");
+             g.Until([&] { return judge.activeSelf(); }, 40 * 60, "the judgement");
+             g.Frames(31);  // the banner at its full size
+             g.Expect("JudgeCounts");
          }},
         {"the result of a won stage", [](Game& g) { WinBout(g, 1); g.Expect("HomeBtnObj"); g.Expect("NextBtn"); }},
         // Difficulty 5 opens the extra stage unless its draw is 100, and 6 never does.
@@ -476,7 +485,17 @@ const std::vector<Row>& Rows() {
              Shared().Main.stageCount = 8;
              Fight(g);
          }},
-        {"the extra stage won", [](Game& g) { WinBout(g, 8, 5); g.Expect("GameClearHomeBtn"); }},
+        {"the extra stage won", [](Game& g) {
+             WinBout(g, 8, 5);
+             g.Expect("GameClearHomeBtn");
+             g.Expect("AllClearText");
+         }},
+        {"the two-player judgement", [](Game& g) {
+             g.Load("VSMode", 1);
+             GameObject& judge = g.Obj("JudgeText");
+             g.Until([&] { return judge.activeSelf(); }, 40 * 60, "the judgement");
+             g.Frames(31);  // the banner at its full size
+         }},
         {"the interstitial", [](Game& g) { FullScreenAd(g, false); }},
         {"the rewarded video counting down", [](Game& g) {
              FullScreenAd(g, true).Advance(1.5);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "monetisation/ads_manager.h"
+#include "platform/ad_boxes.h"
 #include "platform/engine.h"
 #include "platform/errors.h"
 #include "platform/fader.h"
@@ -239,7 +240,12 @@ Seq Main::GetPoint2(int winner) {
     }
     e.audio.PlayOneShot(gameObject(), fanfareSE);
     if (o.stage == 8 && stageClearText && stageClearText->text) stageClearText->text->text = resultTexts.gameClear;
-    if (o.stage == 8 || o.stage == 9) StartHanabi();
+    if (o.stage == 9) Show(allClearText, true);  // the whole ladder and the extra stage
+    // The result screen's rectangle ad is about to take the middle: the
+    // fireworks go up above it.
+    if (o.stage == 8 || o.stage == 9) {
+        StartSequence("StartHanabi", LaunchHanabi(e, Hanabi, nullptr, MrecAdBox()));
+    }
     co_await Wait(2.f);
 
     // The result screen.
@@ -298,9 +304,20 @@ void Main::HideMarks() {
     for (GameObject* w : winWrap) Show(w, false);
 }
 
+std::string Main::StageName(int stage) const {
+    if (stage == 7) return resultTexts.finalStage;
+    if (stage == 8) return resultTexts.extraStage;
+    return resultTexts.stage + " " + std::to_string(stage);
+}
+
 Seq Main::GameOver() {
+    // What the run reached, before the reset takes it.
+    const int stage = Shared().Main.stageCount;
+    const float score = Shared().Main.score;
     RunReset();
     HideMarks();
+    if (gameOverScore && gameOverScore->text)
+        gameOverScore->text->text = StageName(stage) + "\n" + resultTexts.score + FormatF0(score);
     Show(gameOverText, true);
     if (gameOverText) engine().tweens.ScaleTo(*gameOverText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     co_await Wait(2.f);

@@ -41,7 +41,14 @@ public:
     // scene from its table.
     struct ResultTexts {
         std::string gameClear, score, best;
+        // The stage a lost run reached: "Stage " and its number, or the
+        // final or the extra stage by name.
+        std::string stage, finalStage, extraStage;
     } resultTexts;
+    // Under the game-over banner: the stage the run reached and its score.
+    GameObject* gameOverScore = nullptr;
+    // Under the ribbon when the extra stage is won: every stage is cleared.
+    GameObject* allClearText = nullptr;
 
     // Button handlers (registered under the same names).
     void PushNextBtn();
@@ -82,8 +89,11 @@ private:
     Seq GetPoint2(int winner);
     Seq ContiNOCol();
     void StartHanabi();
-    // The bout lost and the run over: the game-over banner, then the title.
+    // The bout lost and the run over: the game-over banner with the stage
+    // reached and the score, then the title.
     Seq GameOver();
+    // The name of `stage` as the game-over line shows it.
+    std::string StageName(int stage) const;
     // Stage 7 or the extra stage cleared and the run over.
     void FinishCompletedRun();
     // The run ends: back to stage 1, its stored copy deleted and saved.

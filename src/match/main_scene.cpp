@@ -25,6 +25,7 @@ TextTable& MainSceneTexts() {
         {"fight", {"Fight!", "ファイト！"}},
         {"time_up", {"Time Up!", "タイムアップ！"}},
         {"judge", {"Judge!", "判定！"}},
+        {"moves", {"Moves  ", "手数  "}},
         {"you_win", {"You Win!", "あなたの勝ち！"}},
         {"you_lose", {"You Lose...", "あなたの負け…"}},
         {"counter", {"Counter!", "カウンター！"}},
@@ -42,6 +43,10 @@ TextTable& MainSceneTexts() {
         {"game_clear", {"Game Clear!", "ゲームクリア！"}},
         {"score", {"Score: ", "スコア: "}},
         {"best", {"\nBEST:", "\nベスト:"}},
+        {"stage", {"Stage", "ステージ"}},
+        {"final_stage", {"Final Stage", "ファイナルステージ"}},
+        {"extra_stage", {"Extra Stage", "エクストラステージ"}},
+        {"all_clear", {"Every stage cleared!", "全ステージクリア！"}},
         {"continue_title", {"Continue?", "コンティニュー？"}},
         {"continue_message",
          {"Watch a short video to try\nthis stage again.\nYour score is kept.",
@@ -145,10 +150,22 @@ void BuildMainScene(SceneKit& kit) {
     fightText.SetActive(false);
     GameObject& timeUpText = kit.Banner("TimeUpText", &canvas, "time_up", kBannerY, 0.2f);
     GameObject& judgeText = kit.Banner("JudgeText", &canvas, "judge", kBannerY, 0.2f);
+    // The counts the judgement weighs, under its banner and grown with it:
+    // the human's first, as the fighters stand.
+    GameObject& judgeCounts = kit.Image("JudgeCounts", &judgeText, "banner_plate", 0, -140, 440, 92);
+    kit.Label(judgeCounts, "", 46);
     GameObject& p1Winner = kit.Banner("P1WinnerText", &canvas, "you_win", kBannerY, 0.2f);
     GameObject& p2Winner = kit.Banner("P2WinnerText", &canvas, "you_lose", kBannerY, 0.2f);
     GameObject& stageClear = kit.Banner("StageClearText", &canvas, "stage_clear", kBannerY, 1.f);
     GameObject& gameOver = kit.Banner("GameOverText", &canvas, "game_over", kBannerY, 0.2f);
+    // The stage the run reached and its score, under the game-over banner.
+    GameObject& gameOverScore = kit.Image("GameOverScore", &gameOver, "score_plate", 0, -170, 560, 130);
+    kit.Label(gameOverScore, "", 40);
+    // Under the ribbon when the extra stage is won (ResultLayout lifts the
+    // ribbon to make room for it above the rectangle ad).
+    GameObject& allClear = kit.Image("AllClearText", &stageClear, "banner_plate", 0, -131, 440, 92);
+    kit.Label(allClear, "all_clear", 34, kGold);
+    allClear.SetActive(false);
 
     // The result screen.
     // The score and the coins won, each on a plate that keeps it readable
@@ -178,6 +195,7 @@ void BuildMainScene(SceneKit& kit) {
     clearBtns.SetActive(false);
     ResultLayout& resultLayout = canvas.AddBehaviour<ResultLayout>();
     resultLayout.ribbon = &stageClear;
+    resultLayout.ribbonLine = &allClear;
     resultLayout.score = &scoreText;
     resultLayout.coins = &coinText;
     resultLayout.buttons = &clearBtns;
@@ -240,7 +258,11 @@ void BuildMainScene(SceneKit& kit) {
     main.ContiModal = &conti.cover;
     main.winnerText = {&p1Winner, &p2Winner};
     main.Hanabi = HanabiTemplates();
-    main.resultTexts = {kit.T("game_clear"), kit.T("score"), kit.T("best")};
+    main.resultTexts = {kit.T("game_clear"), kit.T("score"), kit.T("best"), kit.T("stage"), kit.T("final_stage"),
+                        kit.T("extra_stage")};
+    main.gameOverScore = &gameOverScore;
+    main.allClearText = &allClear;
+    main.judgeCounts = {{.text = &judgeCounts, .leftSeatFirst = true, .before = kit.T("moves")}};
     confetti.canvas = &kamiCanvas;
     main.hands = {&ph, &eh};
 

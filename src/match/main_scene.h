@@ -17,9 +17,11 @@
 //   "Canvas" > "GameBtns" > "AtkBtn", "AvoidBtn"; "PauseBtn";
 //              "CountWrap" > "CountText"; "WinWrap0".."WinWrap3";
 //              "P1Side" > "CounterText"; "P2Side" > "CounterText";
-//              "RoundText", "FightText", "TimeUpText", "JudgeText",
-//              "P1WinnerText", "P2WinnerText", "StageClearText",
-//              "GameOverText", "ScoreText", "CoinText" > "CoinIcon";
+//              "RoundText", "FightText", "TimeUpText",
+//              "JudgeText" > "JudgeCounts", "P1WinnerText", "P2WinnerText",
+//              "StageClearText" > "AllClearText",
+//              "GameOverText" > "GameOverScore", "ScoreText",
+//              "CoinText" > "CoinIcon";
 //              "ClearBtns" > "NextBtn", "HomeBtnObj", "GameClearHomeBtn"
 //   "ModalPanel" > ... "ReStartBtn", "PreExitBtn"
 //   "CautionModalPanel" > ... "ExitBtn", "CancelBtn"

@@ -6,10 +6,15 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "platform/math.h"
+#include "presentation/victory_pose.h"
 
 namespace topple {
 
 std::string FormatF0(float value) { return std::to_string(std::llround(value)); }
+
+std::string FormatCounts(int first, int second) {
+    return std::to_string(first) + " \u2013 " + std::to_string(second);
+}
 
 namespace {
 void Show(GameObject* o, bool on) {
@@ -116,6 +121,14 @@ Seq MatchCore::TimeUp() {
     }
     Show(TimeUpText, true);
     if (TimeUpText) tw.ScaleTo(*TimeUpText, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
+    engine().audio.PlayOneShot(gameObject(), timeUpSE);
+    // The counts the judgement weighs, final now that the fight is over (no
+    // press is taken), written well before their banner shows them.
+    for (const CountsText& c : judgeCounts) {
+        if (!c.text || !c.text->text) continue;
+        const int left = *counters_.judgeCount[0], right = *counters_.judgeCount[1];
+        c.text->text->text = c.before + (c.leftSeatFirst ? FormatCounts(left, right) : FormatCounts(right, left));
+    }
     co_await Wait(2.f);
     Show(TimeUpText, false);
     Show(JudgeText, true);
@@ -161,6 +174,8 @@ Seq MatchCore::Lose(Seat seat, bool timeUpKey) {
         banner->SetActive(true);
         engine().tweens.ScaleTo(*banner, 1.f, 1.f, std::nullopt, TweenArgs{0.5f});
     }
+    // The winner stands up, raises its glove and cheers under its banner.
+    if (HandCore* hand = hands[static_cast<size_t>(SeatIndex(winner))]) VictoryPose::Begin(*hand);
     if (GameObject* mark = WinMark(winner, points - 1))
         if (mark->image) mark->image->sprite = winIcon;
     co_await Wait(2.f);

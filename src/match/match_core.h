@@ -6,8 +6,9 @@
 // The core runs the round: the intro (`RoundText`), the timer, pause,
 // resume and giving up, the time-up judgement (`TimeUp`), and what a lost
 // round means (`Lose`, run by the losing hand as its own sequence): the
-// point, the winner's banner and mark, and either the next round (the
-// match scene reloaded) or the bout result. A bout's first round starts
+// point, the winner's banner, victory pose and mark, and either the next
+// round (the match scene reloaded) or the bout result. The time runs out
+// with a whistle, and the judgement shows the counts it weighs. A bout's first round starts
 // with both action counts at 0, so a judgement never weighs presses of an
 // earlier bout.
 //
@@ -68,6 +69,19 @@ public:
     std::string roundSE = "roundSE";
     std::string fightSE = "fightSE";
     std::string fanfareSE = "fanfareSE";
+    // The whistle as the timer runs out.
+    std::string timeUpSE = "timeUpSE";
+    // Where the judgement shows the two action counts it weighs: each text
+    // reads its `before` and then the counts ("12 – 9"), the count of the
+    // fighter on its reader's left first (seat 0's, or seat 1's for a reader
+    // who sees the fight turned half round). Filled as the time runs out;
+    // the texts show and hide with the judgement's banner.
+    struct CountsText {
+        GameObject* text = nullptr;
+        bool leftSeatFirst = true;
+        std::string before;
+    };
+    std::vector<CountsText> judgeCounts;
     // The hands of seat 0 and seat 1.
     std::array<HandCore*, 2> hands{};
 
@@ -135,5 +149,7 @@ void DimUnlessFighting(GameObject* root, const bool* fighting);
 // A number as the timer and the result texts show it: no decimals, halves
 // rounded away from zero ("29.5" -> "30").
 std::string FormatF0(float value);
+// Two action counts as the judgement shows them: "12 – 9".
+std::string FormatCounts(int first, int second);
 
 }  // namespace topple

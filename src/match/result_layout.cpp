@@ -10,6 +10,7 @@ namespace topple {
 namespace {
 constexpr float kAdMargin = 6;      // nothing touches an ad (its frame is 4 wide)
 constexpr float kRibbonMargin = 16;  // the ribbon's tails reach down to its box
+constexpr float kRibbonTails = 10;   // how far below its body the ribbon's tails reach
 constexpr float kGap = 5;            // between rows
 constexpr float kSideGap = 16;       // between the plates side by side
 // Side by side the plates are at most this high, the coins' at most this
@@ -38,7 +39,20 @@ void ResultLayout::Place() {
         o.localScale = {scale, scale, 1};
     };
 
-    ribbon->localPosition.y = mrec.top() + kRibbonMargin + ribbon->rectHeight / 2 - cy;
+    if (ribbonLine && ribbonLine->activeSelf()) {
+        // The line just above the ad, the ribbon just above the line (its
+        // tails, at its ends, reach down beside the line); the two smaller
+        // where the safe area's top leaves less room than they take.
+        const float base = mrec.top() + kAdMargin;
+        const float tall = ribbonLine->rectHeight + kGap + ribbon->rectHeight - kRibbonTails;
+        const float scale = std::clamp((safe.top() - base) / tall, 0.5f, 1.f);
+        ribbon->localScale = {scale, scale, 1};
+        ribbon->localPosition.y =
+            base + scale * (ribbonLine->rectHeight + kGap + ribbon->rectHeight / 2 - kRibbonTails) - cy;
+        ribbonLine->localPosition.y = -(ribbon->rectHeight / 2 + kGap + ribbonLine->rectHeight / 2) + kRibbonTails;
+    } else {
+        ribbon->localPosition.y = mrec.top() + kRibbonMargin + ribbon->rectHeight / 2 - cy;
+    }
 
     const float top = mrec.bottom - kAdMargin;
     const float bottom = std::max(banner.top(), safe.bottom) + kAdMargin;

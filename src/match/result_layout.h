@@ -17,6 +17,10 @@ public:
 
     // Children of the result canvas's safe area panel.
     GameObject* ribbon = nullptr;   // "Stage Clear!" / "Game Clear!"
+    // A line under the ribbon, its child (the extra stage's "Every stage
+    // cleared!"): while it shows, the ribbon stands higher, the line between
+    // it and the rectangle ad.
+    GameObject* ribbonLine = nullptr;
     GameObject* score = nullptr;    // the score's plate
     GameObject* coins = nullptr;    // the coins' plate
     GameObject* buttons = nullptr;  // the row of Next and Home

@@ -32,6 +32,11 @@ class TwoSidedTexts final : public Behaviour {
 public:
     const char* ClassName() const override { return "TwoSidedTexts"; }
     void Add(GameObject& source, GameObject& copy) { pairs_.emplace_back(&source, &copy); }
+    // `copy` reads `source` from now on.
+    void Retarget(GameObject& copy, GameObject& source) {
+        for (auto& pair : pairs_)
+            if (pair.second == &copy) pair.first = &source;
+    }
     void Start() override { Copy(); }
     void Update() override { Copy(); }
 
@@ -251,6 +256,17 @@ void BuildVersusScene(SceneKit& kit) {
     GameObject& fightText = b.Banner("FightText", canvas, kit.T("fight"), 0.6f, 64, "", kGold);
     GameObject& timeUpText = b.Banner("TimeUpText", canvas, kit.T("time_up"), 0.2f);
     GameObject& judgeText = b.Banner("JudgeText", canvas, kit.T("judge"), 0.2f);
+    // The judgement's plates read the two counts as each player sees the
+    // fighters: their own fighter's, on their left, first. Each plate has a
+    // text of its own for it.
+    std::array<GameObject*, 2> judgeCounts{};
+    for (int player = 1; player <= 2; ++player) {
+        const std::string plate = "JudgeTextP" + std::to_string(player);
+        GameObject& own = kit.Ui(plate + "Counts", &judgeText, 0, 0, 10, 10);
+        HiddenText(own, kit.T("judge"));
+        copies.Retarget(*judgeText.FindChild(plate + "Label"), own);
+        judgeCounts[static_cast<size_t>(player - 1)] = &own;
+    }
     GameObject& p1Winner = b.Banner("P1WinnerText", canvas, kit.T("player1_wins"), 0.2f, 52);
     GameObject& p2Winner = b.Banner("P2WinnerText", canvas, kit.T("player2_wins"), 0.2f, 52);
     GameObject& stageClear = b.Banner("StageClearText", canvas, kit.T("player1_wins_match"), 0.2f, 42);
@@ -313,6 +329,9 @@ void BuildVersusScene(SceneKit& kit) {
     main.cautionModalPanel = &caution;
     main.TimeUpText = &timeUpText;
     main.JudgeText = &judgeText;
+    const std::string judged = kit.T("judge") + "  ";
+    main.judgeCounts = {{.text = judgeCounts[0], .leftSeatFirst = true, .before = judged},
+                        {.text = judgeCounts[1], .leftSeatFirst = false, .before = judged}};
     main.winnerText = {&p1Winner, &p2Winner};
     main.Hanabi = HanabiTemplates();
     main.hands = {&ph, &eh};

@@ -30,7 +30,9 @@
 //              "JudgeText", "P1WinnerText", "P2WinnerText",
 //              "StageClearText" (player 1 takes the bout), "GameOverText"
 //              (player 2 does), each holding its text for the plates
-//              "<banner>P1" and "<banner>P2" (labels "<plate>Label")
+//              "<banner>P1" and "<banner>P2" (labels "<plate>Label"); the
+//              judgement's plates read texts of their own, with the counts
+//              in each player's order ("JudgeTextP1Counts", "...P2Counts")
 //   "ModalPanel" > "PanelP1" > "ReStartBtn", "PreExitBtn";
 //                  "PanelP2" > "ReStartBtnP2", "PreExitBtnP2"
 //   "CautionModalPanel" > "PanelP1" > "ExitBtn", "CancelBtn";

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/fader.h"
 #include "presentation/save_notice.h"
+#include "presentation/unlock_flourish.h"
 #include "state/save_data.h"
 #include "state/shared_state.h"
 
@@ -170,19 +171,24 @@ void PlayerSelect::PlayerInfo() {
 }
 
 void PlayerSelect::ModalOKBtn() {
+    // The button is silent: a press that buys sounds the unlock's flourish,
+    // any other the click.
     const int k = proSelectedPlayer;
     // Only a fighter still locked is sold, and only once.
     if (k < SaveData::kFirstBoughtCharacter || k > SaveData::kLastBoughtCharacter ||
         SaveData::Unlocked(engine().store, k)) {
+        engine().audio.PlayOneShot(gameObject(), kButtonClick);
         ModalNGBtn();
         return;
     }
     const int price = PriceOf(k);
     if (coin < price) {
+        engine().audio.PlayOneShot(gameObject(), kButtonClick);
         if (NGText) NGText->SetActive(true);
         return;
     }
     Unlock(k);
+    if (playerIcon[k] && playerLockIcon[k - 1]) UnlockFlourish::Play(*playerIcon[k], *playerLockIcon[k - 1]);
     SaveData::SetUnlocked(engine().store, k);
     coin -= price;
     if (CoinText && CoinText->text) CoinText->text->text = std::to_string(coin);

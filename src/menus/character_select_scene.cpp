@@ -168,6 +168,7 @@ void BuildCharacterSelectScene(SceneKit& kit) {
     GameObject& cancel = kit.Button({.name = "ModalNGBtn", .parent = &panel, .sprite = "select_btn_grey",
             .label = "cancel", .x = 128, .y = -122, .w = 220, .h = 90, .size = 36});
     ps.BindButton(ok, &PlayerSelect::ModalOKBtn);
+    ok.button->sound = "";  // its handler sounds the answer
     ps.BindButton(cancel, &PlayerSelect::ModalNGBtn);
     SetAction(cancel, ButtonAction::Back);
 

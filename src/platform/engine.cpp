@@ -387,7 +387,7 @@ DrawList Engine::BuildDrawList() const {
     for (GameObject* o : world) {
         DrawItem it;
         it.kind = DrawItem::Kind::Sprite;
-        it.xf = camera * o->WorldMatrix();
+        it.xf = camera * o->DrawMatrix();  // a drawn pose, if any, shows
         it.color = o->sprite->color;
         it.sprite = o->sprite->sprite;
         it.flipX = o->sprite->flipX;

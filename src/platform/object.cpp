@@ -150,6 +150,18 @@ Affine GameObject::WorldMatrix() const {
     return parent_ ? parent_->WorldMatrix() * m : m;
 }
 
+Affine GameObject::DrawMatrix() const {
+    Vec3 at = LaidOutLocalPosition();
+    float angle = localAngle_;
+    if (drawnPose) {
+        angle = drawnPose->angle;
+        at.x += drawnPose->shift.x;
+        at.y += drawnPose->shift.y;
+    }
+    const Affine m = LocalMatrix(at, angle, localScale);
+    return parent_ ? parent_->DrawMatrix() * m : m;
+}
+
 float GameObject::Angle() const {
     float a = localAngle_;
     for (const GameObject* p = parent_; p; p = p->parent_) a += p->localAngle_;

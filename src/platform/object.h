@@ -131,6 +131,18 @@ public:
     Vec3 Position() const;
     void SetPosition(Vec3 world);
     Affine WorldMatrix() const;
+    // A pose shown but never simulated (a winner's victory pose): drawn at
+    // the local angle `angle` instead of its own and moved by `shift` (its
+    // parent's units). The transform, which is all the game reads, stays as
+    // it is.
+    struct DrawnPose {
+        float angle = 0;
+        Vec2 shift;
+    };
+    std::optional<DrawnPose> drawnPose;
+    // The world matrix as drawn: WorldMatrix with every drawn pose on the
+    // way to the root applied (exactly WorldMatrix where there is none).
+    Affine DrawMatrix() const;
 
     // UI objects live on the canvas (canvas units, drawn over the world).
     bool ui = false;

@@ -142,6 +142,14 @@ Engine::Prefab VSKamiTemplate() {
 // --- Fireworks --------------------------------------------------------------------
 
 namespace {
+// Fireworks kept clear of a box, world units: the gap left above it, how
+// far the rocket's trail reaches below its head (0.58), and how far above
+// the box's top a burst's centre must be for its widest sparks (1.55 at its
+// largest scale of 1.1) to stay clear as they sag (0.35) and fade.
+constexpr float kHanabiClearance = 0.1f;
+constexpr float kRocketTail = 0.6f;
+constexpr float kBurstReach = 1.55f * 1.1f + 0.35f + 0.05f;
+
 float EaseOutQuad(float t) { return 1 - (1 - t) * (1 - t); }
 float EaseOutCubic(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 }  // namespace
@@ -223,16 +231,33 @@ std::array<Engine::Prefab, 3> HanabiTemplates() {
     return out;
 }
 
-Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas) {
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas,
+                 std::optional<CanvasRect> keepClear) {
     // The launch point is in world units; a canvas's are canvas units.
     const float unit = canvas ? engine.worldScale : 1.f;
     const bool calm = engine.reduceMotion;
     const int launches = calm ? kCalmHanabiLaunches : kHanabiLaunches;
     for (int i = 0; i < launches; ++i) {
-        const Engine::Prefab& kind = hanabi[static_cast<size_t>(engine.effectsRandom.Range(0, 3))];
+        const int k = engine.effectsRandom.Range(0, 3);
+        const Engine::Prefab& kind = hanabi[static_cast<size_t>(k)];
         if (kind) {
             GameObject& h = engine.Instantiate(kind, canvas);
-            h.SetPosition({static_cast<float>(engine.effectsRandom.Range(-2, 3)) * unit, -6.f * unit, 0});
+            const float x = static_cast<float>(engine.effectsRandom.Range(-2, 3));
+            float y = -6.f;
+            if (keepClear) {
+                // From just above the box, the rocket's tail clear of it, to
+                // a burst whose widest, lowest sparks stay above it: the
+                // three kinds at three heights of the sky a tall screen
+                // shows above it, a burst's reach under its top.
+                const float top = keepClear->top() / engine.worldScale + kHanabiClearance;
+                const float lowest = top + kBurstReach;
+                const float sky = engine.ScreenRect().top() / engine.worldScale - kBurstReach + 0.6f;
+                const float room = std::max(0.f, sky - lowest);
+                y = top + kRocketTail;
+                if (auto* b = h.GetBehaviour<HanabiBurst>())
+                    b->rise = lowest + (0.15f + 0.35f * static_cast<float>(k)) * room - y;
+            }
+            h.SetPosition({x * unit, y * unit, 0});
         }
         co_await Wait(calm ? kCalmHanabiInterval : kHanabiInterval);
     }

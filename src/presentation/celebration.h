@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/behaviour.h"
@@ -137,6 +138,9 @@ std::array<Engine::Prefab, 3> HanabiTemplates();
 // The fireworks sequence (`StartHanabi` of the scene controllers). With
 // `canvas` (a canvas of the scene's) the fireworks go up on it, in front of
 // the canvases drawn before it; without, as world sprites behind them all.
+// With `keepClear` (a box in canvas units: the medium rectangle ad of a
+// result screen) every firework goes up from just above the box and bursts
+// above it, so that nothing of it is ever behind the box.
 inline constexpr int kHanabiLaunches = 21;
 inline constexpr float kHanabiInterval = 0.5f;
 // With "Reduce motion": fewer launches over the same time.
@@ -145,6 +149,7 @@ inline constexpr float kCalmHanabiInterval = 2.5f;
 // With "Reduce motion": how fast a confetti piece falls and spins, and a
 // firework rises and fades, against the usual.
 inline constexpr float kCalmPace = 0.4f;
-Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas = nullptr);
+Seq LaunchHanabi(Engine& engine, const std::array<Engine::Prefab, 3>& hanabi, GameObject* canvas = nullptr,
+                 std::optional<CanvasRect> keepClear = std::nullopt);
 
 }  // namespace topple

@@ -344,12 +344,126 @@ PcmClip HanabiSE() {
     return Finish("hanabiSE", std::move(s), 0.1f);
 }
 
+// A round's winner cheered: a crowd's roar that swells at once and dies
+// away, voices shouting up over it, a scatter of claps and a whistle.
+PcmClip CheerSE() {
+    Samples s = Silence(1.5f);
+    const long n = static_cast<long>(s.size());
+    // The roar: noise through two vowel-like bands ("ah"), up in 80 ms.
+    {
+        Noise noise(0x63686565u);
+        Svf low, high;
+        low.Set(700.f, 1.3f, kRate);
+        high.Set(1300.f, 1.8f, kRate);
+        const float k = DecayFactor(0.45f, kRate);
+        float fall = 1.f;
+        for (long i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kFr;
+            const float rise = std::min(1.f, t / 0.08f);
+            const float w = noise.Bipolar();
+            low(w);
+            high(w);
+            s[static_cast<std::size_t>(i)] += 0.5f * rise * fall * (low.band + 0.6f * high.band);
+            if (t > 0.25f) synth::Decay(fall, k);
+        }
+    }
+    // Voices: "yeah!" from a few throats, each gliding up and falling off,
+    // a buzzy tone through the same vowel.
+    struct Voice {
+        float at, len, hz;
+    };
+    static const Voice kVoices[] = {{0.00f, 0.55f, 330.f}, {0.03f, 0.62f, 415.f}, {0.06f, 0.5f, 262.f},
+                                    {0.10f, 0.7f, 370.f},  {0.15f, 0.45f, 494.f}, {0.22f, 0.6f, 294.f}};
+    for (const Voice& v : kVoices) {
+        Svf vowel;
+        vowel.Set(900.f, 1.1f, kRate);
+        const long start = At(v.at), len = At(v.len);
+        float ph = 0.f;
+        for (long i = 0; i < len && start + i < n; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(len);
+            const float hz = v.hz * (1.f + 0.35f * std::min(1.f, k * 3.f) - 0.2f * k * k);
+            const float dt = hz / kFr;
+            ph = synth::Wrap01(ph + dt);
+            vowel(synth::Saw(ph, dt));
+            const float env = std::min(1.f, k * 12.f) * (1.f - k) * (1.f - k);
+            s[static_cast<std::size_t>(start + i)] += 0.16f * env * vowel.band;
+        }
+    }
+    // Claps, thickest as the roar peaks.
+    static const float kClaps[] = {0.12f, 0.19f, 0.24f, 0.31f, 0.36f, 0.44f, 0.5f, 0.58f, 0.67f, 0.78f, 0.9f};
+    std::uint32_t seed = 0x636C6170u;
+    for (float at : kClaps) {
+        const std::vector<float> clap = synth::Clap(kRate, seed++);
+        synth::AddAt(s, clap, At(at), 0.22f - 0.12f * at, false);
+    }
+    // A fingers whistle from the crowd: up, held, then a drop.
+    {
+        const long start = At(0.18f), len = At(0.5f);
+        float ph = 0.f;
+        for (long i = 0; i < len && start + i < n; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(len);
+            const float hz = k < 0.2f    ? 1900.f + 1000.f * (k / 0.2f)
+                             : k < 0.75f ? 2900.f
+                                         : 2900.f - 900.f * (k - 0.75f) * 4.f;
+            ph = synth::Wrap01(ph + hz / kFr);
+            const float env = std::min(1.f, k * 20.f) * std::min(1.f, (1.f - k) * 8.f);
+            s[static_cast<std::size_t>(start + i)] += 0.12f * env * Sin01(ph);
+        }
+    }
+    return Finish("cheerSE", std::move(s), 0.25f);
+}
+
+// The referee's whistle at time-up: one long blast of a pea whistle, its
+// tone warbling as the pea rattles, with the breath behind it.
+PcmClip TimeUpSE() {
+    Samples s = Silence(0.95f);
+    const long len = At(0.85f);
+    Noise breath(0x77686973u);
+    Svf air;
+    air.Set(3400.f, 1.4f, kRate);
+    float ph = 0.f, rattle = 0.f;
+    for (long i = 0; i < len; ++i) {
+        const float t = static_cast<float>(i) / kFr;
+        const float k = static_cast<float>(i) / static_cast<float>(len);
+        rattle = synth::Wrap01(rattle + 31.f / kFr);
+        const float trill = Sin01(rattle);
+        const float hz = 2950.f * (1.f + 0.035f * trill) * (k < 0.06f ? 0.94f + k : 1.f);
+        ph = synth::Wrap01(ph + hz / kFr);
+        const float env = std::min(1.f, t / 0.015f) * std::min(1.f, (1.f - k) * 10.f);
+        const float tone = Sin01(ph) + 0.22f * Sin01(synth::Wrap01(2.f * ph));
+        air(breath.Bipolar());
+        s[static_cast<std::size_t>(i)] = 0.45f * env * ((0.8f + 0.2f * trill) * tone + 0.25f * air.band);
+    }
+    // The chiff of breath as the blast starts: the loudest moment, so that
+    // the held tone sits well under the other effects' level.
+    AddNoiseBurst(s, 0, 0.012f, 2900.f, 1.2f, 3.2f, 0x63686966u);
+    return Finish("timeUpSE", std::move(s), 0.03f);
+}
+
+// A fighter bought: the padlock's clack as it springs open, then a rising
+// sparkle of chimes.
+PcmClip UnlockSE() {
+    Samples s = Silence(1.0f);
+    // The clack: a bright metal knock and a short snap.
+    AddPartials(s, 0, 1650.f, {{1.f, 0.6f, 0.012f}, {1.73f, 0.4f, 0.008f}, {2.91f, 0.25f, 0.005f}}, 1.f, 0.0003f);
+    AddNoiseBurst(s, 0, 0.006f, 4200.f, 0.9f, 0.7f, 0x6C6F636Bu, true);
+    AddPartials(s, At(0.045f), 2200.f, {{1.f, 0.4f, 0.01f}, {2.4f, 0.2f, 0.006f}}, 1.f, 0.0003f);
+    // The sparkle: C6 E6 G6 C7 E7, 55 ms apart, each a small bell.
+    const std::vector<Partial> chime = {{1.f, 0.7f, 0.22f}, {2.f, 0.2f, 0.1f}, {3.01f, 0.1f, 0.05f}};
+    const float notes[] = {1046.5f, 1318.5f, 1568.f, 2093.f, 2637.f};
+    for (int i = 0; i < 5; ++i) {
+        const float k = static_cast<float>(i);
+        AddPartials(s, At(0.12f + 0.055f * k), notes[i], chime, 0.55f + 0.1f * k, 0.002f);
+    }
+    return Finish("unlockSE", std::move(s), 0.15f);
+}
+
 }  // namespace
 
 const std::vector<std::string>& EffectNames() {
     static const std::vector<std::string> names = {"kara",   "colidSE", "fall",   "roundSE", "fightSE",
                                                    "fanfareSE", "click", "accept", "refuse",  "coin",
-                                                   "hanabiSE"};
+                                                   "hanabiSE", "cheerSE", "timeUpSE", "unlockSE"};
     return names;
 }
 
@@ -370,6 +484,9 @@ PcmClip MakeEffect(const std::string& name) {
     if (name == "refuse") return Refuse();
     if (name == "coin") return Coin();
     if (name == "hanabiSE") return HanabiSE();
+    if (name == "cheerSE") return CheerSE();
+    if (name == "timeUpSE") return TimeUpSE();
+    if (name == "unlockSE") return UnlockSE();
     PcmClip none;
     none.name = name;
     return none;

@@ -1268,6 +1268,34 @@ const gameCases = [
     },
   },
   {
+    name: 'the extra stage won, in Japanese: the winner raises its glove, every stage is cleared, the fireworks go up above the rectangle ad',
+    async run(t) {
+      await t.open({ seed: 3, store: 'memory', lang: 'ja' });
+      for (const line of ['set Main.stageCount 8', 'set Main.player1Point 1', 'set Main.roundCount 1',
+        'set EnemyHand.Difficulty 1', 'load Main']) assert.ok((await ask(t.page, line)).ok, line);
+      await quietFight(t.page);
+      // The human pushes the computer over (a swing under way refuses a press).
+      for (let i = 0; i < 40 && !(await ask(t.page, 'object P1WinnerText')).object.active; i++) {
+        await ask(t.page, 'tap PlayerHand.PushAtkBtn');
+        await ask(t.page, 'frames 15');
+      }
+      assert.equal((await ask(t.page, 'object P1WinnerText')).object.active, true, 'the round won');
+      await ask(t.page, 'frames 40');
+      const body = (await ask(t.page, 'object PBody')).object;
+      await screenshot(t.page, path.join(t.out, 'game-victory-pose-ja.png'));
+      await ask(t.page, 'frames 240');  // the bout's result, the rectangle ad
+      const line = (await ask(t.page, 'object AllClearText')).object;
+      assert.equal(line.active, true);
+      assert.equal(line.text, '全ステージクリア！');
+      const ads = (await ask(t.page, 'ads')).ads;
+      assert.ok(ads.mrecRect, JSON.stringify(ads));
+      const [lx, ly, lw, lh] = line.rect, [mx, my, mw, mh] = ads.mrecRect;
+      assert.ok(ly + lh <= my && lx < mx + mw && mx < lx + lw, `the line ${line.rect} above the ad ${ads.mrecRect}`);
+      assert.equal((await ask(t.page, 'object PBody')).object.angle, body.angle, 'the rig keeps its own angle');
+      await screenshot(t.page, path.join(t.out, 'game-extra-stage-ja.png'));
+    },
+  },
+  {
     name: 'hiding the page pauses the match and keeps the store in local storage',
     async run(t) {
       await t.open({ seed: 3 });

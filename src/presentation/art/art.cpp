@@ -33,8 +33,8 @@ const std::vector<std::string>& GameArtNames() {
                               "banner", "panel", "panel_small", "timer_bg", "counter_burst",
                               "portrait_frame", "kami", "hanabi_rocket", "hanabi_burst0", "hanabi_burst1",
                               "hanabi_burst2", "coin_icon", "video_icon", "btn_quiet", "score_plate",
-                              "coin_plate", "tuto_panel", "tap_hint", "lesson_chip", "vs_stage_bg",
-                              "btn_plain_destructive", "btn_small_destructive"})
+                              "coin_plate", "banner_plate", "tuto_panel", "tap_hint", "lesson_chip",
+                              "vs_stage_bg", "btn_plain_destructive", "btn_small_destructive"})
             names.push_back(n);
         for (const std::string& n : HubArtNames()) names.push_back(n);
         for (const std::string& n : art::SelectArtNames()) names.push_back(n);

@@ -122,6 +122,7 @@ void AddCelebrationArt(ArtLibrary& lib) {
     lib.Add("btn_quiet", QuietPill(260.f, 90.f));
     lib.Add("score_plate", Plate(560.f, 130.f));
     lib.Add("coin_plate", Plate(300.f, 84.f));
+    lib.Add("banner_plate", Plate(440.f, 92.f));  // a line under a banner
 }
 
 }  // namespace topple::art
