@@ -598,7 +598,7 @@ TEST(Synth, LoopPassesInSharesGiveTheWholePassExactly) {
 
 const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",   "roundSE", "fightSE",
                                            "fanfareSE", "click",   "accept", "refuse",  "coin",
-                                           "hanabiSE"};
+                                           "hanabiSE",  "thud"};
 const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2", "CrowdCheer"};
 
 // Made once for all the sound bank tests (the music takes a moment).
@@ -655,7 +655,7 @@ TEST(SoundBank, EffectsLastAsLongAsTheirMomentAndStartAndEndInSilence) {
     const Case cases[] = {{"kara", 0.15, 0.25},      {"colidSE", 0.15, 0.3}, {"fall", 0.8, 1.2},
                           {"roundSE", 0.8, 2.0},     {"fightSE", 0.3, 1.0},  {"fanfareSE", 2.0, 3.0},
                           {"click", 0.01, 0.08},     {"accept", 0.15, 0.6},  {"refuse", 0.15, 0.5},
-                          {"coin", 0.04, 0.2},       {"hanabiSE", 0.6, 1.2}};
+                          {"coin", 0.04, 0.2},       {"hanabiSE", 0.6, 1.2},  {"thud", 0.3, 0.8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PcmClip& clip = Bank().at(c.name);
@@ -715,6 +715,7 @@ TEST(SoundBank, KeptClipsAreTheSamplesPinned) {
         {"refuse", 15876u, 0x37b53d59u, 0x73cea4a920f4ef90ull},
         {"coin", 5733u, 0x37b53d59u, 0xa13f522eb8033fe2ull},
         {"hanabiSE", 48510u, 0x37b53d59u, 0xb5401dfef7ee2700ull},
+        {"thud", 26460u, 0x37b53d59u, 0xdbda304820430943ull},
         {"HomeBGM", 755968u, 0x37009ccdu, 0xad759404ddfb605dull},
         {"BattleBGM1", 604928u, 0x37009ccdu, 0x2cde4642e7b2b977ull},
         {"BattleBGM2", 529152u, 0x37009ccdu, 0x43100bdc5c29d12cull},

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
+#include "presentation/impact.h"
 
 namespace topple {
 
@@ -161,6 +162,9 @@ void BuildTutorialScene(SceneKit& kit) {
     ph.tapAgainText = kit.T("tap_again");
     eh.AtkTapIcon = &atkHint;
     eh.DogTapIcon = &dogHint;
+
+    // Sparks, flashes, the shake and dust, watching both hands.
+    AddImpactEffects(e, ph, eh);
 }
 
 void RegisterTutorialScene(Engine& engine) {

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
+#include "presentation/impact.h"
 #include "presentation/scene_kit.h"
 
 namespace topple {
@@ -321,6 +322,9 @@ void BuildVersusScene(SceneKit& kit) {
     };
     wire(ph, pr, pCounter, eh);
     wire(eh, er, eCounter, ph);
+
+    // Sparks, flashes, the shake and dust, watching both hands.
+    AddImpactEffects(e, ph, eh);
 }
 
 void RegisterVersusScene(Engine& engine) {

@@ -58,6 +58,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::DoLoad(const std::string& name) {
     afterUpdate_.clear();  // the old scene's calls go with it
+    cameraOffset = {};     // and a shake of its own
     for (GameObject* r : std::vector<GameObject*>(roots_))
         if (!r->persistent) DestroyTree(r);
     RemoveDestroyed();
@@ -359,7 +360,7 @@ CanvasRect Engine::SafeRect() const {
 DrawList Engine::BuildDrawList() const {
     DrawList list;
     list.clear = clearColor;
-    const Affine camera{worldScale, 0, 0, worldScale, 0, 0};
+    const Affine camera{worldScale, 0, 0, worldScale, cameraOffset.x, cameraOffset.y};
     std::vector<GameObject*> world;
     for (GameObject* o : AllObjects())
         if (!o->ui && o->sprite && !o->destroyed && o->ActiveInHierarchy()) world.push_back(o);
@@ -372,6 +373,7 @@ DrawList Engine::BuildDrawList() const {
         it.color = o->sprite->color;
         it.sprite = o->sprite->sprite;
         it.flipX = o->sprite->flipX;
+        it.whiten = o->sprite->whiten;
         list.items.push_back(std::move(it));
     }
 

@@ -177,6 +177,12 @@ public:
     DrawList BuildDrawList() const;
     // The world camera: canvas units per world unit, view centre.
     float worldScale = kWorldToCanvas;
+    // Moves what the world camera shows, canvas units, at draw time only (a
+    // screen shake): the scene's objects stay where they are. A scene load
+    // sets it back to 0.
+    Vec2 cameraOffset;
+    // The player's "Reduce motion": no screen shake, no flash, pieces thinned.
+    bool reduceMotion = false;
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
 
     Time time;

@@ -24,6 +24,7 @@ struct SpriteRenderer {
     Color color;
     int order = 0;  // draw order: higher draws in front
     bool flipX = false;
+    float whiten = 0;  // DrawItem::whiten: a struck body's flash, drawing only
 };
 
 struct UIText {

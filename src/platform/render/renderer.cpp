@@ -1195,18 +1195,23 @@ void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
         return;
     }
     ++p.stats.items;
-    if (!software_ && !p.spritesAsShapes && DrawSpriteTexture(p, item, ppu)) return;
+    // A whitened sprite (a flash of a few frames) is drawn from its mesh:
+    // a texture's tint can only darken it.
+    if (!software_ && !p.spritesAsShapes && !(item.whiten > 0) && DrawSpriteTexture(p, item, ppu)) return;
     PixelMap m = MapFor(item.xf, p.fit);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
+    const float white = std::clamp(item.whiten, 0.f, 1.f);
+    auto toward = [white](float c) { return white > 0 ? c + (1 - c) * white : c; };
     mapped_.clear();
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
         m.Apply(lx, ly, o.position.x, o.position.y);
         const Color& vc = mesh->ColorOf(v);
-        o.color = {ToByte(vc.r * t.r), ToByte(vc.g * t.g), ToByte(vc.b * t.b), ToByte(vc.a * t.a)};
+        o.color = {ToByte(toward(vc.r * t.r)), ToByte(toward(vc.g * t.g)), ToByte(toward(vc.b * t.b)),
+                   ToByte(vc.a * t.a)};
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }

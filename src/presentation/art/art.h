@@ -35,6 +35,8 @@
 // title_btn_vs, title_coin_plate, title_coin_btn, title_sound_on,
 // title_sound_off, title_round, title_close, title_coin, title_hint_plate.
 // Tutorial: tuto_panel, tap_hint, lesson_chip (UI).
+// Impacts (impact_art.cpp, world units): impact_spark, impact_spark_counter,
+// impact_bit (white, to be tinted), impact_dust, impact_ring.
 #pragma once
 
 #include <string>
@@ -95,6 +97,9 @@ void AddPadArt(ArtLibrary& lib);
 void AddControlsArt(ArtLibrary& lib);
 // The sprite names AddControlsArt adds.
 const std::vector<std::string>& ControlsArtNames();
+void AddImpactArt(ArtLibrary& lib);
+// The sprite names AddImpactArt adds.
+const std::vector<std::string>& ImpactArtNames();
 }  // namespace art
 
 }  // namespace topple
