@@ -95,11 +95,14 @@ void ImpactEffects::Spark(const std::vector<Hit>& hits) {
 
     Piece& flare = Add(counter ? "impact_spark_counter" : "impact_spark", at, kSparkOrder, {1, 1, 1, 1});
     flare.object->SetLocalAngle(r.Range(0.f, 360.f));
-    flare.life = (counter ? 0.22f : 0.15f) * m.Life();
-    flare.scaleFrom = m.reduced ? 0.8f : (counter ? 0.6f : 0.45f);
-    flare.scaleTo = counter ? 1.5f : 1.f;
-    if (m.reduced) flare.scaleTo = std::min(flare.scaleTo, 1.1f);
-    flare.fadeFrom = 0.35f;
+    // It pops out to its full size in the first third of its life, then
+    // shrinks away and fades at the last.
+    flare.life = (counter ? 0.24f : 0.17f) * m.Life();
+    flare.scaleFrom = m.reduced ? 0.8f : 0.5f;
+    flare.scaleTo = m.reduced ? 1.f : (counter ? 1.5f : 1.1f);
+    flare.scaleEnd = 0.35f * flare.scaleTo;
+    flare.popAt = m.reduced ? 0.5f : 0.3f;
+    flare.fadeFrom = 0.7f;
 
     const int bits = m.Count(counter ? 10 : 6, counter ? 3 : 2);
     for (int i = 0; i < bits; ++i) {
@@ -116,8 +119,9 @@ void ImpactEffects::Spark(const std::vector<Hit>& hits) {
         bit.drag = 3.f;
         bit.spin = r.Range(360.f, 720.f) * (r.Range(0, 2) == 0 ? -1.f : 1.f) * m.Speed();
         bit.life = r.Range(0.2f, 0.3f) * m.Life();
-        bit.scaleFrom = counter ? 1.2f : 1.f;
-        bit.scaleTo = 0.35f;
+        bit.scaleFrom = bit.scaleTo = counter ? 1.2f : 1.f;
+        bit.scaleEnd = 0.35f;
+        bit.popAt = 0.3f;
     }
 
     for (const Hit& h : hits) Flash(*h.hand);
@@ -164,7 +168,7 @@ void ImpactEffects::Dust(const HandFall& fall) {
     ring.object->SetLocalAngle(up);
     ring.life = 0.34f * m.Life();
     ring.scaleFrom = m.reduced ? 0.8f : 0.35f;
-    ring.scaleTo = m.reduced ? 1.f : 1.3f;
+    ring.scaleTo = ring.scaleEnd = m.reduced ? 1.f : 1.3f;
     ring.fadeFrom = 0.25f;
 
     const int puffs = m.Count(8, 3);
@@ -180,7 +184,7 @@ void ImpactEffects::Dust(const HandFall& fall) {
         puff.spin = r.Range(-90.f, 90.f) * m.Speed();
         puff.life = r.Range(0.55f, 0.85f) * m.Life();
         puff.scaleFrom = r.Range(0.4f, 0.6f);
-        puff.scaleTo = r.Range(1.0f, 1.3f);
+        puff.scaleTo = puff.scaleEnd = r.Range(1.0f, 1.3f);
         puff.fadeFrom = 0.35f;
     }
 
@@ -213,7 +217,8 @@ void ImpactEffects::StepPieces(float dt) {
         o.localPosition.x += p.velocity.x * dt;
         o.localPosition.y += p.velocity.y * dt;
         o.Rotate(p.spin * dt);
-        const float s = p.scaleFrom + (p.scaleTo - p.scaleFrom) * EaseOut(u);
+        const float s = u < p.popAt ? p.scaleFrom + (p.scaleTo - p.scaleFrom) * EaseOut(u / p.popAt)
+                                    : p.scaleTo + (p.scaleEnd - p.scaleTo) * (u - p.popAt) / (1 - p.popAt);
         o.localScale = {s, s, 1};
         p.alpha = u <= p.fadeFrom ? 1.f : std::max(0.f, 1.f - (u - p.fadeFrom) / (1.f - p.fadeFrom));
         o.sprite->color.a = p.alpha;

@@ -70,7 +70,10 @@ public:
         float gravity = 0;         // world units per second per second
         float drag = 0;            // share of the speed lost per second
         float spin = 0;            // degrees per second
-        float scaleFrom = 1, scaleTo = 1;
+        // Its size: from scaleFrom to scaleTo by popAt (a share of its
+        // life, easing out), then on to scaleEnd.
+        float scaleFrom = 1, scaleTo = 1, scaleEnd = 1;
+        float popAt = 1;
         float fadeFrom = 0.5f;     // share of its life after which it fades out
         float alpha = 1;
     };

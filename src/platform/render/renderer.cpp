@@ -1185,6 +1185,17 @@ void Renderer::DrawSoftwareMesh(Pass& p, const Mesh& mesh) {
     });
 }
 
+namespace {
+// A colour taken toward white by `share` (DrawItem::whiten), the darker the
+// less: ink outlines stay dark, so a flashing sprite keeps its shape.
+Color Whitened(Color c, float share) {
+    const float lightness = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float u = std::clamp((lightness - 0.08f) / 0.3f, 0.f, 1.f);
+    const float k = share * u * u * (3 - 2 * u);
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
+}  // namespace
+
 void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
     float ppu = p.fit.scale * ScaleOf(item.xf);
     if (!(ppu > 1e-4f)) return;
@@ -1203,15 +1214,15 @@ void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
     const float white = std::clamp(item.whiten, 0.f, 1.f);
-    auto toward = [white](float c) { return white > 0 ? c + (1 - c) * white : c; };
     mapped_.clear();
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
         m.Apply(lx, ly, o.position.x, o.position.y);
         const Color& vc = mesh->ColorOf(v);
-        o.color = {ToByte(toward(vc.r * t.r)), ToByte(toward(vc.g * t.g)), ToByte(toward(vc.b * t.b)),
-                   ToByte(vc.a * t.a)};
+        Color c{vc.r * t.r, vc.g * t.g, vc.b * t.b, vc.a * t.a};
+        if (white > 0) c = Whitened(c, white);
+        o.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }

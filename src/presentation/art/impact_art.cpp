@@ -65,8 +65,8 @@ SpriteArt CounterSpark() {
 // tinted, a fat stroke so that it reads at its size.
 SpriteArt Bit() {
     Painter p(kLine * 0.8f, kInk);
-    p.Poly(Star(0.f, 0.f, 0.09f, 0.05f, 0.03f, 0.025f, 4, 0.f), Hex(0xffffff));
-    return p.Done(0.22f, 0.14f);
+    p.Poly(Star(0.f, 0.f, 0.12f, 0.065f, 0.04f, 0.032f, 4, 0.f), Hex(0xffffff));
+    return p.Done(0.28f, 0.18f);
 }
 
 // A puff of dust: three overlapping lumps in the pedestal's stone colours,
