@@ -171,7 +171,7 @@ void ImpactEffects::Dust(const HandFall& fall) {
     ring.scaleTo = ring.scaleEnd = m.reduced ? 1.f : 1.3f;
     ring.fadeFrom = 0.25f;
 
-    const int puffs = m.Count(8, 3);
+    const int puffs = m.Count(10, 3);
     for (int i = 0; i < puffs; ++i) {
         // Alternately to either side, more of them where the body goes.
         const float dir = (i % 3 == 2) ? -side : side * (i % 2 == 0 ? 1.f : -1.f);
@@ -183,8 +183,8 @@ void ImpactEffects::Dust(const HandFall& fall) {
         puff.drag = 2.5f;
         puff.spin = r.Range(-90.f, 90.f) * m.Speed();
         puff.life = r.Range(0.55f, 0.85f) * m.Life();
-        puff.scaleFrom = r.Range(0.4f, 0.6f);
-        puff.scaleTo = puff.scaleEnd = r.Range(1.0f, 1.3f);
+        puff.scaleFrom = r.Range(0.5f, 0.7f);
+        puff.scaleTo = puff.scaleEnd = r.Range(1.3f, 1.7f);
         puff.fadeFrom = 0.35f;
     }
 
