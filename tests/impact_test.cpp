@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "scene_world.h"
 #include "match/fight_hash.h"
+#include "platform/assets.h"
 #include "platform/hash.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+#include "presentation/art/art.h"
 #include "presentation/impact.h"
 
 namespace topple::testing {
@@ -315,12 +321,15 @@ TEST(ImpactShake, MovesWhatTheCameraDrawsAndNeverTheFightersRigs) {
             EXPECT_TRUE(b.cameraOffset == Vec2{});
             EXPECT_EQ(a.rig, b.rig) << f;
             // The world's items, but the effects' own pieces, moved by the
-            // offset and by nothing else (the flash is another test's).
+            // offset and by nothing else (the flash is another test's); the
+            // backdrop, at the back, as it is.
             std::vector<const DrawItem*> world;
             for (size_t i = 0; i < a.worldItems; ++i)
                 if (a.list.items[i].sprite.rfind("impact_", 0) != 0) world.push_back(&a.list.items[i]);
             ASSERT_EQ(world.size(), b.worldItems) << f;
-            for (size_t i = 0; i < world.size(); ++i) {
+            ASSERT_EQ(world[0]->sprite, "stage_bg");
+            EXPECT_TRUE(SameDrawItem(*world[0], b.list.items[0])) << f;
+            for (size_t i = 1; i < world.size(); ++i) {
                 DrawItem moved = b.list.items[i];
                 moved.xf.tx += off.x;
                 moved.xf.ty += off.y;
@@ -343,6 +352,42 @@ TEST(ImpactShake, MovesWhatTheCameraDrawsAndNeverTheFightersRigs) {
         EXPECT_TRUE(shaken.back().cameraOffset == Vec2{});
     }
     EXPECT_GT(largest[1], largest[0] * 1.2f) << "a counter's bigger push shakes more";
+}
+
+// The backdrop, the largest picture of a scene, stays still under a shake:
+// every shaken frame starts from the backdrop the renderer keeps, instead of
+// drawing it again.
+TEST(ImpactShake, LeavesTheKeptBackdropAsItWasDrawn) {
+    RegisterGameArt();
+    std::string error;
+    ASSERT_TRUE(FontLibrary::Get().LoadFromAssets(FindAssetsDir(nullptr, TOPPLE_SOURCE_DIR), &error)) << error;
+    const auto setUp = [](FightWorld& w, Effect mode) {
+        Ready(w);
+        Apply(w, mode);
+    };
+    const auto hit = [](FightWorld& w, int f) {
+        if (f == 30) ReachOver(w);
+    };
+    const std::vector<Frame> film = Film(Effect::On, setUp, hit, 90);
+    const int w = 360, h = 640;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        Renderer renderer(sdl);
+        renderer.SetOutputFormat(SDL_PIXELFORMAT_ARGB8888);
+        int shaken = 0, withoutBackdrop = 0;
+        for (const Frame& frame : film) {
+            renderer.Draw(frame.list, w, h);
+            if (frame.cameraOffset == Vec2{}) continue;
+            ++shaken;
+            withoutBackdrop += !renderer.stats().baseLayer;
+        }
+        EXPECT_GE(shaken, 10);
+        EXPECT_EQ(withoutBackdrop, 0) << "shaken frames drawn without the kept backdrop";
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST(ImpactEffects, AFrameWithoutAnEffectDrawsExactlyWhatItWouldWithout) {

@@ -57,7 +57,7 @@ void BuildTutorialScene(SceneKit& kit) {
     Tutorial& tuto = tutoObj.AddBehaviour<Tutorial>();
 
     // The stage.
-    kit.Sprite("Background", nullptr, "stage_bg", 0, 0, -100);
+    kit.Sprite("Background", nullptr, "stage_bg", 0, 0, kBackdropOrder);
     kit.Sprite("PPedestal", nullptr, "pedestal", -kFighterX, kFighterY, -10);
     kit.Sprite("EPedestal", nullptr, "pedestal", kFighterX, kFighterY, -10);
     const Rig pr = BuildFighterRig(kit, "Player", 'P', -kFighterX, false, StoryLeftSide().rest, kLearner);

@@ -159,7 +159,7 @@ void BuildVersusScene(SceneKit& kit) {
     Builder b{kit, copies};
 
     // The arena, turned with the fighters.
-    kit.Sprite("Background", nullptr, "vs_stage_bg", 0, 0, -100);
+    kit.Sprite("Background", nullptr, "vs_stage_bg", 0, 0, kBackdropOrder);
     GameObject& pPedestal = kit.Sprite("PPedestal", nullptr, "pedestal", kStandX, -kFighterX, -10);
     GameObject& ePedestal = kit.Sprite("EPedestal", nullptr, "pedestal", kStandX, kFighterX, -10);
     pPedestal.SetLocalAngle(90);

@@ -360,7 +360,8 @@ CanvasRect Engine::SafeRect() const {
 DrawList Engine::BuildDrawList() const {
     DrawList list;
     list.clear = clearColor;
-    const Affine camera{worldScale, 0, 0, worldScale, cameraOffset.x, cameraOffset.y};
+    const Affine camera{worldScale, 0, 0, worldScale, 0, 0};
+    const Affine moved{worldScale, 0, 0, worldScale, cameraOffset.x, cameraOffset.y};
     std::vector<GameObject*> world;
     for (GameObject* o : AllObjects())
         if (!o->ui && o->sprite && !o->destroyed && o->ActiveInHierarchy()) world.push_back(o);
@@ -369,7 +370,7 @@ DrawList Engine::BuildDrawList() const {
     for (GameObject* o : world) {
         DrawItem it;
         it.kind = DrawItem::Kind::Sprite;
-        it.xf = camera * o->WorldMatrix();
+        it.xf = (o->sprite->order > kBackdropOrder ? moved : camera) * o->WorldMatrix();
         it.color = o->sprite->color;
         it.sprite = o->sprite->sprite;
         it.flipX = o->sprite->flipX;

@@ -177,9 +177,11 @@ public:
     DrawList BuildDrawList() const;
     // The world camera: canvas units per world unit, view centre.
     float worldScale = kWorldToCanvas;
-    // Moves what the world camera shows, canvas units, at draw time only (a
-    // screen shake): the scene's objects stay where they are. A scene load
-    // sets it back to 0.
+    // Moves what the world camera shows in front of the scene's backdrop
+    // (world sprites of an order above kBackdropOrder), canvas units, at draw
+    // time only (a screen shake): the scene's objects stay where they are,
+    // and the backdrop, the largest picture of a scene, stays kept as it was
+    // drawn. A scene load sets it back to 0.
     Vec2 cameraOffset;
     // The player's "Reduce motion": no screen shake, no flash, pieces thinned.
     bool reduceMotion = false;

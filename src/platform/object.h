@@ -19,6 +19,9 @@ namespace topple {
 class Behaviour;
 class Engine;
 
+// The draw order of a scene's backdrop, the world sprite behind all others.
+inline constexpr int kBackdropOrder = -100;
+
 struct SpriteRenderer {
     std::string sprite;
     Color color;

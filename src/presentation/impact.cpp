@@ -23,6 +23,9 @@ constexpr Color kBitTint{1.f, 0.95f, 0.62f, 1};
 constexpr Color kCounterBitTints[2] = {{1.f, 0.55f, 0.16f, 1}, {1.f, 0.82f, 0.24f, 1}};
 constexpr Color kDustTint{1.f, 1.f, 1.f, 1};
 
+// A shake smaller than this (canvas units) is over.
+constexpr float kShakeLeast = 0.5f;
+
 Vec2 Turned(Vec2 v, float deg) {
     const float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -249,16 +252,16 @@ void ImpactEffects::Shake(Vec2 axis, float amplitude, int frames) {
 void ImpactEffects::StepShake() {
     if (shakeFrame_ < 0) return;
     Engine& e = engine();
-    if (shakeFrame_ >= shakeFrames_) {
+    // A knock along the axis first, then a quick decaying rattle, with a
+    // little across it; over once it has died down to a fraction of a pixel.
+    const float i = static_cast<float>(shakeFrame_);
+    const float left = 1 - i / static_cast<float>(shakeFrames_);
+    const float a = shakeAmplitude_ * left * left;
+    if (shakeFrame_ >= shakeFrames_ || a < kShakeLeast) {
         shakeFrame_ = -1;
         e.cameraOffset = {};  // exactly where the camera stands without a shake
         return;
     }
-    // A knock along the axis first, then a quick decaying rattle, with a
-    // little across it.
-    const float i = static_cast<float>(shakeFrame_);
-    const float left = 1 - i / static_cast<float>(shakeFrames_);
-    const float a = shakeAmplitude_ * left * left;
     const float along = a * std::cos(0.45f * kPi * i);
     const float across = 0.3f * a * std::sin(0.7f * kPi * i);
     e.cameraOffset = {shakeAxis_.x * along - shakeAxis_.y * across, shakeAxis_.y * along + shakeAxis_.x * across};
