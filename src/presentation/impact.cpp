@@ -38,6 +38,15 @@ Vec2 Unit(Vec2 v, Vec2 otherwise) {
 
 float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
 
+// A piece's size in quarter-octave steps: a few sizes of each sprite, the
+// same for every hit, so a renderer that draws sprites from textures of
+// their size on screen makes a handful once instead of new ones every
+// frame of every piece.
+float InSteps(float scale) {
+    if (!(scale > 0)) return scale;
+    return std::exp2(std::round(std::log2(scale) * 4) / 4);
+}
+
 // How many of `n` pieces fly, and how fast, with reduce motion or without.
 struct Motion {
     bool reduced;
@@ -222,7 +231,8 @@ void ImpactEffects::StepPieces(float dt) {
         o.Rotate(p.spin * dt);
         const float s = u < p.popAt ? p.scaleFrom + (p.scaleTo - p.scaleFrom) * EaseOut(u / p.popAt)
                                     : p.scaleTo + (p.scaleEnd - p.scaleTo) * (u - p.popAt) / (1 - p.popAt);
-        o.localScale = {s, s, 1};
+        const float drawn = InSteps(s);
+        o.localScale = {drawn, drawn, 1};
         p.alpha = u <= p.fadeFrom ? 1.f : std::max(0.f, 1.f - (u - p.fadeFrom) / (1.f - p.fadeFrom));
         o.sprite->color.a = p.alpha;
     }

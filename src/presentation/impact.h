@@ -58,7 +58,9 @@ public:
     // The flash: frames it lasts (about 80 ms), its whiten frame by frame,
     // and the least frames from the start of one flash of a body to the next.
     static constexpr int kFlashFrames = 5;
-    static constexpr std::array<float, kFlashFrames> kFlashWhiten{0.7f, 0.7f, 0.5f, 0.3f, 0.12f};
+    // Two shares only: a renderer that keeps whitened sprites as textures
+    // of their own keeps two of each part.
+    static constexpr std::array<float, kFlashFrames> kFlashWhiten{0.7f, 0.7f, 0.7f, 0.35f, 0.35f};
     static constexpr int kFlashGapFrames = 20;  // 1/3 s of the 60 Hz frame
 
     // One piece in flight: a world sprite of this behaviour's own.

@@ -1206,9 +1206,7 @@ void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
         return;
     }
     ++p.stats.items;
-    // A whitened sprite (a flash of a few frames) is drawn from its mesh:
-    // a texture's tint can only darken it.
-    if (!software_ && !p.spritesAsShapes && !(item.whiten > 0) && DrawSpriteTexture(p, item, ppu)) return;
+    if (!software_ && !p.spritesAsShapes && DrawSpriteTexture(p, item, ppu)) return;
     PixelMap m = MapFor(item.xf, p.fit);
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
@@ -1275,17 +1273,24 @@ void Renderer::DrawRect(Pass& p, const DrawItem& item) {
 bool Renderer::DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu) {
     if (!targets_ || spriteTexturesFailed_) return false;
     const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
+    // A whitened sprite has textures of its own, one for each share (a tint
+    // could only darken the plain one).
+    const float white = std::clamp(item.whiten, 0.f, 1.f);
+    uint32_t whiteBits = 0;
+    std::memcpy(&whiteBits, &white, sizeof whiteBits);
     const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
-                         static_cast<uint64_t>(static_cast<uint32_t>(level));
+                         static_cast<uint64_t>(static_cast<uint32_t>(level)) ^ (static_cast<uint64_t>(whiteBits) << 20);
     SpriteTexture* found = nullptr;
     auto range = spriteTextures_.equal_range(key);
     for (auto it = range.first; it != range.second; ++it)
-        if (it->second.sprite == item.sprite && it->second.level == level) found = &it->second;
+        if (it->second.sprite == item.sprite && it->second.level == level && it->second.whiten == white)
+            found = &it->second;
     if (!found) {
         if (spriteTextures_.size() >= kMaxSpriteTextures) return false;
         SpriteTexture made;
         made.sprite = item.sprite;
         made.level = level;
+        made.whiten = white;
         MakeSpriteTexture(p, made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
         found = &spriteTextures_.emplace(key, std::move(made))->second;
     }
@@ -1359,7 +1364,7 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
-        o.color = ToSdl(mesh->ColorOf(v));
+        o.color = ToSdl(out.whiten > 0 ? Whitened(mesh->ColorOf(v), out.whiten) : mesh->ColorOf(v));
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
