@@ -596,9 +596,9 @@ TEST(Synth, LoopPassesInSharesGiveTheWholePassExactly) {
 
 // ----------------------------------------------------------- sound bank
 
-const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",    "roundSE",  "fightSE",
-                                           "fanfareSE", "click",   "accept",  "refuse",   "coin",
-                                           "hanabiSE",  "cheerSE", "timeUpSE", "unlockSE"};
+const std::vector<std::string> kEffects = {"kara",      "colidSE", "fall",     "roundSE",  "fightSE",
+                                           "fanfareSE", "click",   "accept",   "refuse",   "coin",
+                                           "hanabiSE",  "cheerSE", "timeUpSE", "unlockSE", "thud"};
 const std::vector<std::string> kMusic = {"HomeBGM", "BattleBGM1", "BattleBGM2", "CrowdCheer"};
 
 // Made once for all the sound bank tests (the music takes a moment).
@@ -656,7 +656,8 @@ TEST(SoundBank, EffectsLastAsLongAsTheirMomentAndStartAndEndInSilence) {
                           {"roundSE", 0.8, 2.0},     {"fightSE", 0.3, 1.0},  {"fanfareSE", 2.0, 3.0},
                           {"click", 0.01, 0.08},     {"accept", 0.15, 0.6},  {"refuse", 0.15, 0.5},
                           {"coin", 0.04, 0.2},       {"hanabiSE", 0.6, 1.2},  {"cheerSE", 1.0, 2.0},
-                          {"timeUpSE", 0.5, 1.2},    {"unlockSE", 0.5, 1.2}};
+                          {"timeUpSE", 0.5, 1.2},    {"unlockSE", 0.5, 1.2},
+                          {"thud", 0.3, 0.8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PcmClip& clip = Bank().at(c.name);
@@ -719,6 +720,7 @@ TEST(SoundBank, KeptClipsAreTheSamplesPinned) {
         {"cheerSE", 66150u, 0x37b53d59u, 0x18cf789fe67cd4b2ull},
         {"timeUpSE", 41895u, 0x37b53d59u, 0x51f47b09e28f0d56ull},
         {"unlockSE", 44100u, 0x37b53d59u, 0x701b55847328493bull},
+        {"thud", 26460u, 0x37b53d59u, 0xdbda304820430943ull},
         {"HomeBGM", 755968u, 0x37009ccdu, 0xad759404ddfb605dull},
         {"BattleBGM1", 604928u, 0x37009ccdu, 0x2cde4642e7b2b977ull},
         {"BattleBGM2", 529152u, 0x37009ccdu, 0x43100bdc5c29d12cull},

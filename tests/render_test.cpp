@@ -1155,6 +1155,47 @@ TEST_F(Pictures, LargeShapesAreSolidWithoutSeams) {
     }
 }
 
+// A flash (DrawItem::whiten) takes a sprite's colours toward white but
+// leaves its dark ink lines as they are, drawn as rows of rects (software)
+// and as triangles (accelerated) alike.
+TEST_F(Pictures, AFlashWhitensASpriteButNotItsInkOnEveryPath) {
+    SpriteArt inked;
+    inked.shapes.push_back(MakeEllipse(1, 1, 0.3f));
+    inked.shapes.back().cx = inked.shapes.back().cy = 0;
+    inked.shapes.back().outlineColor = {0.1f, 0.08f, 0.12f, 1};
+    ArtLibrary::Get().Add("test/inked ball", inked);
+    struct Case {
+        float whiten;
+        int fill[3];  // (0.2, 0.4, 0.9) taken 0.7 of the way to white
+    } cases[] = {{0.f, {51, 102, 230}}, {0.7f, {194, 209, 247}}};
+    const int w = 720, h = 1280;
+    for (bool accelerated : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(accelerated ? "accelerated" : "software") + ", whiten " +
+                         std::to_string(c.whiten));
+            DrawList list;
+            list.clear = {0, 0, 0, 1};
+            DrawItem ball = Sprite("test/inked ball", 0, 0, 100);
+            ball.whiten = c.whiten;
+            list.items.push_back(ball);
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            ASSERT_NE(sdl, nullptr) << SDL_GetError();
+            {
+                Renderer renderer(sdl);
+                if (accelerated) renderer.UseAcceleratedPaths();
+                renderer.Draw(list, w, h);
+                SDL_RenderFlush(sdl);
+            }
+            const auto* px = static_cast<const unsigned char*>(surface->pixels);
+            auto at = [&](int x, int y) { return px + static_cast<size_t>(y) * surface->pitch + x * 4; };
+            ExpectColor(at(360, 640), c.fill[0], c.fill[1], c.fill[2], 2, "fill");
+            ExpectColor(at(360 + 115, 640), 26, 20, 31, 2, "ink");
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(surface);
+        }
+}
+
 TEST_F(Pictures, TranslucentShapesBlendEveryPixelOnce) {
     // Half-transparent: a pixel covered twice (overlapping pieces, or the
     // outline under the fill) or not at all shows as another shade.

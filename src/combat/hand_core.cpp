@@ -201,14 +201,34 @@ void HandCore::OnTriggerEnter(GameObject&) {
     Feel(Pulse::Hit);
 }
 
+Vec3 HandCore::GloveCentre() const {
+    const GameObject& hand = gameObject();
+    const float ox = hand.trigger ? hand.trigger->offsetX : 0.f;
+    const float oy = hand.trigger ? hand.trigger->offsetY : 0.f;
+    Vec3 c;
+    hand.WorldMatrix().Apply(ox, oy, c.x, c.y);
+    return c;
+}
+
 Seq HandCore::HandsColliderNormal() {
     Play(colidSE);
     const float push = -kind_.side.leanSign;  // away from the opponent
-    if (counter_ && *kind_.links.opponentAttacking) {
-        RotateBody(push * t_.weakCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
+    HandHit hit;
+    hit.seat = kind_.seat;
+    hit.counter = counter_ && *kind_.links.opponentAttacking;
+    if (hit.counter) {
+        hit.push = t_.weakCollider * *kind_.links.opponentAtkPower;
+        RotateBody(push * hit.push, t_.colBodySpeed, kDefaultEasing);
         StartSequence(&HandCore::CounterTextOn);
     } else {
-        RotateBody(push * t_.normalCollider * *kind_.links.opponentAtkPower, t_.colBodySpeed, kDefaultEasing);
+        hit.push = t_.normalCollider * *kind_.links.opponentAtkPower;
+        RotateBody(push * hit.push, t_.colBodySpeed, kDefaultEasing);
+    }
+    if (!listeners_.empty()) {
+        const Vec3 own = GloveCentre();
+        const Vec3 other = opponent ? opponent->GloveCentre() : own;
+        hit.contact = {(own.x + other.x) / 2, (own.y + other.y) / 2, 0};
+        for (HandListener* l : listeners_) l->Struck(*this, hit);
     }
     Pose(kind_.side.recoil, t_.colArmSpeed0);
     co_await Wait(t_.colArmDelay);
@@ -345,6 +365,10 @@ Seq HandCore::PlayerFall(int dir) {
     co_await Wait(0.5f);
     engine().tweens.MoveTo(*player, kind_.side.fallTo, TweenArgs{3.5f, "easeOutCirc"});
     Play(fall);
+    if (!listeners_.empty()) {
+        const HandFall left{kind_.seat, dir, foot->Position(), player->Angle()};
+        for (HandListener* l : listeners_) l->LeftPedestal(*this, left);
+    }
     Fell(dir);
 }
 

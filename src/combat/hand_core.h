@@ -164,6 +164,36 @@ enum class HandAction { Attack, Dodge };
 
 class HandCore;
 
+// A contact as the struck hand resolves it.
+struct HandHit {
+    Seat seat = Seat::Left;  // the struck hand's
+    bool counter = false;    // the push of a counter hit
+    float push = 0;          // degrees the body is pushed away from the opponent
+    Vec3 contact;            // world: midway between the centres of the two gloves
+};
+
+// A fallen fighter leaving its pedestal: the drop begins.
+struct HandFall {
+    Seat seat = Seat::Left;
+    int dir = 0;        // 0: toppled to the left, 1: to the right
+    Vec3 at;            // world: the foot's pivot on the pedestal top
+    float upright = 0;  // scene angle of the fighter's root (its pedestal's up)
+};
+
+// Those who watch the fight (the impact effects, a device's pulses): each
+// call comes as the thing happens, and a listener only looks: it changes
+// nothing of the fight.
+class HandListener {
+public:
+    virtual ~HandListener() = default;
+    // A contact hit `hand`: one call for each hand a contact reaches, in the
+    // first step of its `HandsColliderNormal`.
+    virtual void Struck(const HandCore& /*hand*/, const HandHit& /*hit*/) {}
+    // The fallen `hand`'s fighter leaves its pedestal (`PlayerFall`, as the
+    // drop starts).
+    virtual void LeftPedestal(const HandCore& /*hand*/, const HandFall& /*fall*/) {}
+};
+
 // What a hand needs of the match it fights in; the match core and the
 // tutorial provide it.
 class HandMatch {
@@ -264,6 +294,9 @@ public:
     // demonstration, or a balance run playing the human's side by a rule);
     // it must outlive the hand. nullptr: buttons only.
     void SetInput(HandInput* input) { input_ = input; }
+    // Tells `listener` of this hand's hits and fall from now on; it must
+    // live as long as the hand (both are objects of one scene).
+    void AddListener(HandListener& listener) { listeners_.push_back(&listener); }
 
     // The hand's frame, in one order for every kind: the input step, then
     // the balance and the hit box in the kind's order.
@@ -320,6 +353,8 @@ private:
     void ApplyParams(const FighterParams& params);
     // Rotates the body to its own angle plus `delta`, in scene angles.
     void RotateBody(float delta, float time, const std::string& easing);
+    // World centre of this hand's glove (its hit box).
+    Vec3 GloveCentre() const;
 
     Seq Attack();
     Seq Avoid();
@@ -332,6 +367,7 @@ private:
 
     HandKind kind_;
     HandInput* input_;
+    std::vector<HandListener*> listeners_;
     // Character 0's values until the scene start applies this round's.
     FighterParams t_ = HumanFighterParams(0);
     int character_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
+#include "presentation/impact.h"
 #include "presentation/scene_kit.h"
 #include "state/shared_state.h"
 
@@ -279,6 +280,9 @@ void BuildMainScene(SceneKit& kit) {
     wire(ph, pr, pCounter, eh);
     wire(eh, er, eCounter, ph);
     ph.aud = &aud;
+
+    // Sparks, flashes, the shake and dust, watching both hands.
+    AddImpactEffects(e, ph, eh);
 }
 
 void RegisterMainScene(Engine& engine) {

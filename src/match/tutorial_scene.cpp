@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
+#include "presentation/impact.h"
 
 namespace topple {
 
@@ -56,7 +57,7 @@ void BuildTutorialScene(SceneKit& kit) {
     Tutorial& tuto = tutoObj.AddBehaviour<Tutorial>();
 
     // The stage.
-    kit.Sprite("Background", nullptr, "stage_bg", 0, 0, -100);
+    kit.Sprite("Background", nullptr, "stage_bg", 0, 0, kBackdropOrder);
     kit.Sprite("PPedestal", nullptr, "pedestal", -kFighterX, kFighterY, -10);
     kit.Sprite("EPedestal", nullptr, "pedestal", kFighterX, kFighterY, -10);
     const Rig pr = BuildFighterRig(kit, "Player", 'P', -kFighterX, false, StoryLeftSide().rest, kLearner);
@@ -165,6 +166,9 @@ void BuildTutorialScene(SceneKit& kit) {
     ph.tapAgainText = kit.T("tap_again");
     eh.AtkTapIcon = &atkHint;
     eh.DogTapIcon = &dogHint;
+
+    // Sparks, flashes, the shake and dust, watching both hands.
+    AddImpactEffects(e, ph, eh);
 }
 
 void RegisterTutorialScene(Engine& engine) {

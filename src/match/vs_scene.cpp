@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "presentation/celebration.h"
 #include "presentation/fighter_rig.h"
+#include "presentation/impact.h"
 #include "presentation/scene_kit.h"
 
 namespace topple {
@@ -170,7 +171,7 @@ void BuildVersusScene(SceneKit& kit) {
     Builder b{kit, copies};
 
     // The arena, turned with the fighters.
-    kit.Sprite("Background", nullptr, "vs_stage_bg", 0, 0, -100);
+    kit.Sprite("Background", nullptr, "vs_stage_bg", 0, 0, kBackdropOrder);
     GameObject& pPedestal = kit.Sprite("PPedestal", nullptr, "pedestal", kStandX, -kFighterX, -10);
     GameObject& ePedestal = kit.Sprite("EPedestal", nullptr, "pedestal", kStandX, kFighterX, -10);
     pPedestal.SetLocalAngle(90);
@@ -350,6 +351,9 @@ void BuildVersusScene(SceneKit& kit) {
     };
     wire(ph, pr, pCounter, eh);
     wire(eh, er, eCounter, ph);
+
+    // Sparks, flashes, the shake and dust, watching both hands.
+    AddImpactEffects(e, ph, eh);
 }
 
 void RegisterVersusScene(Engine& engine) {

@@ -66,6 +66,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::DoLoad(const std::string& name) {
     afterUpdate_.clear();  // the old scene's calls go with it
+    cameraOffset = {};     // and a shake of its own
     for (GameObject* r : std::vector<GameObject*>(roots_))
         if (!r->persistent) DestroyTree(r);
     RemoveDestroyed();
@@ -379,6 +380,7 @@ DrawList Engine::BuildDrawList() const {
     DrawList list;
     list.clear = clearColor;
     const Affine camera{worldScale, 0, 0, worldScale, 0, 0};
+    const Affine moved{worldScale, 0, 0, worldScale, cameraOffset.x, cameraOffset.y};
     std::vector<GameObject*> world;
     for (GameObject* o : AllObjects())
         if (!o->ui && o->sprite && !o->destroyed && o->ActiveInHierarchy()) world.push_back(o);
@@ -387,10 +389,12 @@ DrawList Engine::BuildDrawList() const {
     for (GameObject* o : world) {
         DrawItem it;
         it.kind = DrawItem::Kind::Sprite;
-        it.xf = camera * o->DrawMatrix();  // a drawn pose, if any, shows
+        // A drawn pose, if any, shows; a shake moves what stands before the backdrop.
+        it.xf = (o->sprite->order > kBackdropOrder ? moved : camera) * o->DrawMatrix();
         it.color = o->sprite->color;
         it.sprite = o->sprite->sprite;
         it.flipX = o->sprite->flipX;
+        it.whiten = o->sprite->whiten;
         list.items.push_back(std::move(it));
     }
 

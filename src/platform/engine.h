@@ -192,6 +192,12 @@ public:
     DrawList BuildDrawList() const;
     // The world camera: canvas units per world unit, view centre.
     float worldScale = kWorldToCanvas;
+    // Moves what the world camera shows in front of the scene's backdrop
+    // (world sprites of an order above kBackdropOrder), canvas units, at draw
+    // time only (a screen shake): the scene's objects stay where they are,
+    // and the backdrop, the largest picture of a scene, stays kept as it was
+    // drawn. A scene load sets it back to 0.
+    Vec2 cameraOffset;
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
 
     Time time;

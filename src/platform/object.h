@@ -19,11 +19,15 @@ namespace topple {
 class Behaviour;
 class Engine;
 
+// The draw order of a scene's backdrop, the world sprite behind all others.
+inline constexpr int kBackdropOrder = -100;
+
 struct SpriteRenderer {
     std::string sprite;
     Color color;
     int order = 0;  // draw order: higher draws in front
     bool flipX = false;
+    float whiten = 0;  // DrawItem::whiten: a struck body's flash, drawing only
 };
 
 struct UIText {

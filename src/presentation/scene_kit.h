@@ -172,7 +172,7 @@ public:
     // every screen shape), or without a sprite a plain UI cover of `edge`
     // behind every canvas. `edge` is also the scene's colour beyond the
     // game's screen (a desktop window of another shape).
-    GameObject& Backdrop(const std::string& name, const std::string& sprite, Color edge, int order = -100);
+    GameObject& Backdrop(const std::string& name, const std::string& sprite, Color edge, int order = kBackdropOrder);
     // A banner hidden until its moment, grown into place by a tween.
     GameObject& Banner(const std::string& name, GameObject* parent, const KitText& text, float y,
                        float startScale);

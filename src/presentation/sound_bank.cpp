@@ -178,6 +178,29 @@ PcmClip Fall() {
     return Finish("fall", std::move(s), 0.08f);
 }
 
+// A fighter going over the edge of its pedestal: a heavy low drop, the
+// knock of the stone under it, and a dull puff of dust that settles.
+PcmClip Thud() {
+    Samples s = Silence(0.6f);
+    AddThud(s, 0, 150.f, 38.f, 0.11f, 0.9f);
+    AddThud(s, At(0.012f), 95.f, 45.f, 0.07f, 0.35f);
+    AddPartials(s, 0, 210.f, {{1.f, 0.5f, 0.025f}, {1.47f, 0.3f, 0.015f}, {2.3f, 0.12f, 0.01f}}, 1.f, 0.0008f);
+    Noise noise(0x74687564u);
+    Svf lp;
+    lp.Set(700.f, 0.7f, kRate);
+    const float k = DecayFactor(0.09f, kRate);
+    float amp = 1.f;
+    const long n = static_cast<long>(s.size());
+    for (long i = 0; i < n; ++i) {
+        lp(noise.Bipolar());
+        const float attack = std::min(1.f, static_cast<float>(i) / (0.004f * kFr));
+        s[static_cast<std::size_t>(i)] += 0.6f * lp.low * amp * attack;
+        synth::Decay(amp, k);
+    }
+    for (float& v : s) v = Saturate(1.4f * v);
+    return Finish("thud", std::move(s), 0.12f);
+}
+
 // The round bell: a bright struck bell, partials of a tuned bell with a
 // slow shimmer (each partial doubled a fraction of a hertz apart).
 PcmClip RoundSE() {
@@ -463,7 +486,7 @@ PcmClip UnlockSE() {
 const std::vector<std::string>& EffectNames() {
     static const std::vector<std::string> names = {"kara",   "colidSE", "fall",   "roundSE", "fightSE",
                                                    "fanfareSE", "click", "accept", "refuse",  "coin",
-                                                   "hanabiSE", "cheerSE", "timeUpSE", "unlockSE"};
+                                                   "hanabiSE", "cheerSE", "timeUpSE", "unlockSE", "thud"};
     return names;
 }
 
@@ -487,6 +510,7 @@ PcmClip MakeEffect(const std::string& name) {
     if (name == "cheerSE") return CheerSE();
     if (name == "timeUpSE") return TimeUpSE();
     if (name == "unlockSE") return UnlockSE();
+    if (name == "thud") return Thud();
     PcmClip none;
     none.name = name;
     return none;

@@ -883,6 +883,45 @@ const gameCases = [
     },
   },
   {
+    name: 'a landed blow, frame by frame: the struck body flashes toward white and a spark bursts where the gloves meet',
+    async run(t) {
+      // The page's clock stands still between steps: one animation frame, one
+      // game frame, however slowly the page draws.
+      await t.page.clock.install();
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await loadScene(t.page, 'Main');
+      await quietFight(t.page);
+      await t.page.clock.pauseAt((await t.page.evaluate(() => Date.now())) + 50);
+      const step = () => t.page.clock.runFor(17);
+      // The computer's singlet, a little above its hip (world units are 100
+      // canvas units), averaged over a few pixels.
+      const body = (await ask(t.page, 'object EBody')).object.position;
+      const [bx, by] = [CANVAS_WIDTH / 2 + body[0] * 100, CANVAS_HEIGHT / 2 - (body[1] + 0.55) * 100];
+      const lightness = (shot) => {
+        let sum = 0;
+        for (let dx = -6; dx <= 6; dx += 3) for (let dy = -6; dy <= 6; dy += 3) sum += shot.canvasPixel(bx + dx, by + dy).reduce((a, v) => a + v, 0);
+        return sum / 25;
+      };
+      const before = lightness(await screenshot(t.page, path.join(t.out, 'game-blow-before.png')));
+      await tapCanvas(t.page, ...(await canvasPoint(t.page, 'AtkBtn')));
+      for (let i = 0; i < 40 && !(await ask(t.page, 'object Ehand')).object.hand.damaging; ++i) await step();
+      assert.ok((await ask(t.page, 'object Ehand')).object.hand.damaging, 'the gloves never met');
+      await step();
+      const shot = await screenshot(t.page, path.join(t.out, 'game-blow.png'));
+      const flashed = lightness(shot);
+      assert.ok(flashed > before + 120, `the struck body is not flashed: ${before} -> ${flashed}`);
+      // The spark's gold and white, between the gloves.
+      const p = (await ask(t.page, 'object Phand')).object.position, e = (await ask(t.page, 'object Ehand')).object.position;
+      const [cx, cy] = [CANVAS_WIDTH / 2 + (p[0] + e[0]) * 50, CANVAS_HEIGHT / 2 - (p[1] + e[1]) * 50];
+      let gold = 0;
+      for (let dx = -60; dx <= 60; dx += 2) for (let dy = -60; dy <= 60; dy += 2) {
+        const [r, g, b] = shot.canvasPixel(cx + dx, cy + dy);
+        gold += r > 230 && g > 190 && b < 170;
+      }
+      assert.ok(gold > 20, `no spark between the gloves (${gold} gold pixels)`);
+    },
+  },
+  {
     name: 'two gamepads of the page play the two-player match, pressing in one frame; one unplugged mid-fight pauses it',
     async run(t) {
       // The page's Gamepad API, faked: two standard pads plugged in from the start.

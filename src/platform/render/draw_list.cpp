@@ -28,7 +28,7 @@ static uint64_t PictureId(const DrawItem& item) { return item.picture ? item.pic
 
 bool SameDrawItem(const DrawItem& a, const DrawItem& b) {
     return a.kind == b.kind && SameAffineBits(a.xf, b.xf) && SameColorBits(a.color, b.color) &&
-           a.flipX == b.flipX && SameBits(a.w, b.w) && SameBits(a.h, b.h) && PictureId(a) == PictureId(b) &&
+           a.flipX == b.flipX && SameBits(a.whiten, b.whiten) && SameBits(a.w, b.w) && SameBits(a.h, b.h) && PictureId(a) == PictureId(b) &&
            SameBits(a.fontSize, b.fontSize) && a.align == b.align && a.bold == b.bold &&
            SameBits(a.lineSpacing, b.lineSpacing) && a.sprite == b.sprite && a.text == b.text;
 }
@@ -37,7 +37,8 @@ uint64_t DrawItemHash(const DrawItem& item) {
     Fnv1a h;
     h.Int(static_cast<int32_t>(item.kind));
     for (float v : {item.xf.a, item.xf.b, item.xf.c, item.xf.d, item.xf.tx, item.xf.ty, item.color.r,
-                    item.color.g, item.color.b, item.color.a, item.w, item.h, item.fontSize, item.lineSpacing}) {
+                    item.color.g, item.color.b, item.color.a, item.whiten, item.w, item.h, item.fontSize,
+                    item.lineSpacing}) {
         h.Float(v);
     }
     h.Bool(item.flipX);

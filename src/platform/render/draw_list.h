@@ -45,6 +45,9 @@ struct DrawItem {
     Color color;          // tint (multiplied with the sprite's own colours)
     std::string sprite;   // Sprite: name in the art library
     bool flipX = false;   // Sprite: mirror the art about its local y axis
+    // Sprite: the share, 0 to 1, by which its tinted colours are taken
+    // toward white (alpha kept; the darkest, its ink lines, stay): a flash.
+    float whiten = 0;
     // Rect: a plain axis-aligned (in local space) rectangle of w x h centred
     // on the origin; used for fader covers, raw images and panels without art.
     float w = 0, h = 0;

@@ -1191,6 +1191,17 @@ void Renderer::DrawSoftwareMesh(Pass& p, const Mesh& mesh) {
     });
 }
 
+namespace {
+// A colour taken toward white by `share` (DrawItem::whiten), the darker the
+// less: ink outlines stay dark, so a flashing sprite keeps its shape.
+Color Whitened(Color c, float share) {
+    const float lightness = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float u = std::clamp((lightness - 0.08f) / 0.3f, 0.f, 1.f);
+    const float k = share * u * u * (3 - 2 * u);
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
+}  // namespace
+
 void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
     float ppu = p.fit.scale * ScaleOf(item.xf);
     if (!(ppu > 1e-4f)) return;
@@ -1206,13 +1217,16 @@ void Renderer::DrawSprite(Pass& p, const DrawItem& item) {
     float perPixel = 1 / ppu;  // local units per output pixel, for the feather ring
     float flip = item.flipX ? -1.f : 1.f;
     const Color& t = item.color;
+    const float white = std::clamp(item.whiten, 0.f, 1.f);
     mapped_.clear();
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         float lx = flip * (v.x + v.ox * perPixel), ly = v.y + v.oy * perPixel;
         m.Apply(lx, ly, o.position.x, o.position.y);
         const Color& vc = mesh->ColorOf(v);
-        o.color = {ToByte(vc.r * t.r), ToByte(vc.g * t.g), ToByte(vc.b * t.b), ToByte(vc.a * t.a)};
+        Color c{vc.r * t.r, vc.g * t.g, vc.b * t.b, vc.a * t.a};
+        if (white > 0) c = Whitened(c, white);
+        o.color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }
@@ -1265,17 +1279,24 @@ void Renderer::DrawRect(Pass& p, const DrawItem& item) {
 bool Renderer::DrawSpriteTexture(Pass& p, const DrawItem& item, float ppu) {
     if (!targets_ || spriteTexturesFailed_) return false;
     const int level = static_cast<int>(std::lround(std::log2(ppu) * kSpriteScaleSteps));
+    // A whitened sprite has textures of its own, one for each share (a tint
+    // could only darken the plain one).
+    const float white = std::clamp(item.whiten, 0.f, 1.f);
+    uint32_t whiteBits = 0;
+    std::memcpy(&whiteBits, &white, sizeof whiteBits);
     const uint64_t key = (static_cast<uint64_t>(std::hash<std::string>{}(item.sprite)) << 8) ^
-                         static_cast<uint64_t>(static_cast<uint32_t>(level));
+                         static_cast<uint64_t>(static_cast<uint32_t>(level)) ^ (static_cast<uint64_t>(whiteBits) << 20);
     SpriteTexture* found = nullptr;
     auto range = spriteTextures_.equal_range(key);
     for (auto it = range.first; it != range.second; ++it)
-        if (it->second.sprite == item.sprite && it->second.level == level) found = &it->second;
+        if (it->second.sprite == item.sprite && it->second.level == level && it->second.whiten == white)
+            found = &it->second;
     if (!found) {
         if (spriteTextures_.size() >= kMaxSpriteTextures) return false;
         SpriteTexture made;
         made.sprite = item.sprite;
         made.level = level;
+        made.whiten = white;
         MakeSpriteTexture(p, made, std::exp2(static_cast<float>(level) / kSpriteScaleSteps));
         found = &spriteTextures_.emplace(key, std::move(made))->second;
     }
@@ -1349,7 +1370,7 @@ void Renderer::MakeSpriteTexture(Pass& outer, SpriteTexture& out, float ppu) {
     for (const MeshVertex& v : mesh->vertices) {
         SDL_Vertex o;
         o.position = {ox + (v.x + v.ox * perPixel) * ppu, oy - (v.y + v.oy * perPixel) * ppu};
-        o.color = ToSdl(mesh->ColorOf(v));
+        o.color = ToSdl(out.whiten > 0 ? Whitened(mesh->ColorOf(v), out.whiten) : mesh->ColorOf(v));
         o.tex_coord = {0, 0};
         mapped_.push_back(o);
     }

@@ -249,6 +249,7 @@ private:
     struct SpriteTexture {
         std::string sprite;
         int level = 0;
+        float whiten = 0;  // DrawItem::whiten, drawn in
         TextureHandle texture;  // none: drawn as triangles
         float left = 0, right = 0, top = 0, bottom = 0;  // the texture's rect, local units
         uint64_t lastUsed = 0;  // frame

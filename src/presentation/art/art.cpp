@@ -40,6 +40,7 @@ const std::vector<std::string>& GameArtNames() {
         for (const std::string& n : art::SelectArtNames()) names.push_back(n);
         for (const std::string& n : art::ControlsArtNames()) names.push_back(n);
         for (const std::string& n : art::SettingsArtNames()) names.push_back(n);
+        for (const std::string& n : art::ImpactArtNames()) names.push_back(n);
         for (const char* n : {"title_rays", "title_logo", "title_btn_story", "title_btn_vs", "title_coin_plate",
                               "title_coin_btn", "title_sound_on", "title_sound_off", "title_round", "title_close",
                               "title_coin", "title_hint_plate", "title_wait_plate", "title_lock_badge",
@@ -64,6 +65,7 @@ void RegisterGameArt() {
     art::AddPadArt(lib);
     art::AddControlsArt(lib);
     art::AddSettingsArt(lib);
+    art::AddImpactArt(lib);
 }
 
 }  // namespace topple

@@ -43,6 +43,8 @@
 // high), settings_row and settings_subrow (kSettingsRowWidth and
 // kSettingsSubRowWidth wide), settings_switch_on, settings_switch_off,
 // settings_chevron.
+// Impacts (impact_art.cpp, world units): impact_spark, impact_spark_counter,
+// impact_bit (white, to be tinted), impact_dust, impact_ring.
 #pragma once
 
 #include <string>
@@ -122,6 +124,9 @@ SpriteArt RowPlateArt(float w, bool waiting);
 SpriteArt PanelArt(float w, float h, float header);
 // The sprite names AddControlsArt adds.
 const std::vector<std::string>& ControlsArtNames();
+void AddImpactArt(ArtLibrary& lib);
+// The sprite names AddImpactArt adds.
+const std::vector<std::string>& ImpactArtNames();
 }  // namespace art
 
 }  // namespace topple
