@@ -790,6 +790,57 @@ const gameCases = [
     },
   },
   {
+    name: "without WebGL the game draws with SDL's software renderer: the title's story button, orange with its white label, in the page and in the protocol's screenshot",
+    async run(t) {
+      // A browser that gives the page no WebGL: SDL falls back to drawing
+      // by software into a 2D canvas.
+      await t.context.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        window.contextsAsked = [];
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          window.contextsAsked.push(type);
+          return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+        };
+      });
+      await t.open({ seed: 1, store: 'memory', lang: 'en' });
+      await waitForScene(t.page, 'Title');
+      assert.ok((await t.page.evaluate(() => window.contextsAsked)).includes('2d'), 'the page never drew in 2D');
+      const story = (await ask(t.page, 'texts')).texts.find((x) => x.text === 'Story');
+      assert.ok(story, 'no "Story" text on the title');
+      // The label's box holds the button's orange (blended geometry) and the
+      // label's white (glyphs blended and tinted): each a blit of its own.
+      const look = (pixel, [x, y, w, h]) => {
+        let white = 0, orange = 0;
+        for (let py = y; py < y + h; py += 2) {
+          for (let px = x; px < x + w; px += 2) {
+            const [r, g, b] = pixel(px, py);
+            if (r > 235 && g > 235 && b > 235) white++;
+            if (r > 220 && g > 90 && g < 160 && b < 80) orange++;
+          }
+        }
+        return { white, orange };
+      };
+      let inPage = { white: 0, orange: 0 };
+      for (let tries = 0; tries < 40 && !(inPage.white > 20 && inPage.orange > 20); tries++) {
+        if (tries) await t.page.waitForTimeout(250);
+        const shot = await screenshot(t.page, path.join(t.out, 'game-software.png'));
+        inPage = look(shot.pixel, (await ask(t.page, `object ${story.object}`)).object.rect);
+      }
+      assert.ok(inPage.white > 20 && inPage.orange > 20, `in the page: ${JSON.stringify(inPage)}`);
+      // The protocol's screenshot: the same renderer into a surface of its own.
+      const answer = await ask(t.page, 'screenshot /software.png 390 844');
+      assert.equal(answer.ok, true, JSON.stringify(answer));
+      const png = PNG.sync.read(Buffer.from(await t.page.evaluate(() => Array.from(Module.FS.readFile('/software.png')))));
+      writeFileSync(path.join(t.out, 'game-software-protocol.png'), PNG.sync.write(png));
+      const pixel = (x, y) => {
+        const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+        return [png.data[i], png.data[i + 1], png.data[i + 2]];
+      };
+      const inShot = look(pixel, (await ask(t.page, `object ${story.object}`)).object.rect);
+      assert.ok(inShot.white > 20 && inShot.orange > 20, `in the screenshot: ${JSON.stringify(inShot)}`);
+    },
+  },
+  {
     name: 'the free-coin wait reads white on its own dark plate in the page, whatever the sky behind it',
     async run(t) {
       await t.open({ seed: 1, store: 'memory', lang: 'en' });
