@@ -353,7 +353,8 @@ CanvasRect DrawnBox(const DrawItem& it) {
 // A won bout of `stage` on a screen of w x h pixels, to its result.
 struct Finale {
     FightWorld w;
-    Finale(int stage, int difficulty, int screenW = 720, int screenH = 1280) {
+    Finale(int stage, int difficulty, int screenW = 720, int screenH = 1280, const char* language = "en")
+        : w({.language = language}) {
         RegisterGameArt();
         w.engine->SetScreen(screenW, screenH, {0, 0, static_cast<float>(screenW), static_cast<float>(screenH)});
         w.S().stageCount = stage;
@@ -381,15 +382,8 @@ TEST(ExtraStage, ItsWinSaysEveryStageIsClearedUnderTheRibbonAboveTheRectangleAd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stage) + " " + c.language);
-        FightWorld w({.language = c.language});
-        w.S().stageCount = c.stage;
-        Shared().EnemyHand.Difficulty = c.difficulty;
-        w.S().player1Point = 1;
-        w.S().roundCount = 1;
-        w.LoadAndFight();
-        w.Passive();
-        w.S().startFlag = false;
-        w.E().StartLose(true);
+        Finale f(c.stage, c.difficulty, 720, 1280, c.language);
+        FightWorld& w = f.w;
         ASSERT_TRUE(w.Until([&] { return w.Shown("StageClearText"); }, 300));
         w.Frames(2 * 60 + 2);  // the result screen and its rectangle ad
         ASSERT_TRUE(AdsManager::Get(*w.engine).rectanManager->shown());
