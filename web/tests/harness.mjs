@@ -161,9 +161,19 @@ export async function guardedPage(context) {
     if (expected(where, msg.text())) return;
     problems.push(`console error: ${msg.text()}`);
   });
+  // The page loads install.js a while after its first screen; a case that
+  // opens the page again before it has come cuts that load off, which is
+  // no fault of the page's (the installing cases check that it loads).
+  const cutOffByNavigation = (req) => {
+    try {
+      return req.failure()?.errorText === 'net::ERR_ABORTED' && new URL(req.url()).pathname === '/install.js';
+    } catch {
+      return false;
+    }
+  };
   page.on('requestfailed', (req) => {
     if (!isLocal(req.url())) return; // reported by the route below
-    if (expected(req.url())) return;
+    if (expected(req.url()) || cutOffByNavigation(req)) return;
     problems.push(`request failed: ${req.url()} (${req.failure()?.errorText})`);
   });
   page.on('response', (res) => {
