@@ -197,6 +197,22 @@ struct FakePads final : PadMotors {
     void Rumble(int pad, const PulseShape& shape) override { rumbles->push_back({pad, shape}); }
 };
 
+// A device of a phone (when there is one, with or without its motor) and
+// three pads: 10 and 30 with motors, 20 without; `seatPads` says which sit where.
+struct FakeDevice {
+    std::vector<int> vibrations;
+    std::vector<std::pair<int, PulseShape>> rumbles;
+    std::unique_ptr<DeviceHaptics> haptics;
+    FakeDevice(bool phone, bool phoneHasMotor, SeatPads seatPads) {
+        auto motor = std::make_unique<FakePhone>(&vibrations);
+        motor->present = phoneHasMotor;
+        auto pads = std::make_unique<FakePads>(&rumbles);
+        pads->motors = {{10, true}, {20, false}, {30, true}};
+        haptics = std::make_unique<DeviceHaptics>(phone ? std::move(motor) : nullptr, std::move(pads),
+                                                  std::move(seatPads));
+    }
+};
+
 TEST(HapticsDevice, APulseGoesToThePhoneForEveryoneAndToItsSeatsPadIfItRumbles) {
     // Pad 10 sits left and rumbles, pad 20 sits right without motors, pad 30
     // waits for a seat and rumbles.
@@ -215,22 +231,16 @@ TEST(HapticsDevice, APulseGoesToThePhoneForEveryoneAndToItsSeatsPadIfItRumbles) 
         {"no phone, nobody's pulse: every seated pad", false, false, std::nullopt, Pulse::Hit, {}, {10}},
     };
     for (const Case& c : cases) {
-        std::vector<int> vibrations;
-        std::vector<std::pair<int, PulseShape>> rumbles;
-        auto phone = std::make_unique<FakePhone>(&vibrations);
-        phone->present = c.phoneHasMotor;
-        auto pads = std::make_unique<FakePads>(&rumbles);
-        pads->motors = {{10, true}, {20, false}, {30, true}};
-        DeviceHaptics device(c.phone ? std::move(phone) : nullptr, std::move(pads), [&](std::optional<Seat> s) {
+        FakeDevice d(c.phone, c.phoneHasMotor, [&](std::optional<Seat> s) {
             std::vector<int> out;
             for (const auto& [pad, at] : seats)
                 if (at && (!s || at == s)) out.push_back(pad);
             return out;
         });
-        device.Play(c.pulse, c.seat);
-        EXPECT_EQ(vibrations, c.vibrations) << c.what;
+        d.haptics->Play(c.pulse, c.seat);
+        EXPECT_EQ(d.vibrations, c.vibrations) << c.what;
         std::vector<int> rumbled;
-        for (const auto& [pad, shape] : rumbles) {
+        for (const auto& [pad, shape] : d.rumbles) {
             rumbled.push_back(pad);
             EXPECT_EQ(shape.ms, ShapeOf(c.pulse).ms) << c.what;
             EXPECT_EQ(shape.strong, ShapeOf(c.pulse).strong) << c.what;
@@ -253,16 +263,9 @@ TEST(HapticsDevice, CanVibrateWithAPhonesMotorOrASeatedPadThatRumbles) {
         {"a pad with motors that waits for a seat", false, false, {}, false},
     };
     for (const Case& c : cases) {
-        std::vector<int> vibrations;
-        std::vector<std::pair<int, PulseShape>> rumbles;
-        auto phone = std::make_unique<FakePhone>(&vibrations);
-        phone->present = c.phoneHasMotor;
-        auto pads = std::make_unique<FakePads>(&rumbles);
-        pads->motors = {{10, true}, {20, false}, {30, true}};
         const std::vector<int> seated = c.seated;
-        DeviceHaptics device(c.phone ? std::move(phone) : nullptr, std::move(pads),
-                             [seated](std::optional<Seat>) { return seated; });
-        EXPECT_EQ(device.CanVibrate(), c.can) << c.what;
+        FakeDevice d(c.phone, c.phoneHasMotor, [seated](std::optional<Seat>) { return seated; });
+        EXPECT_EQ(d.haptics->CanVibrate(), c.can) << c.what;
     }
     EXPECT_FALSE(DeviceHaptics(nullptr, nullptr, nullptr).CanVibrate()) << "no phone and no pads";
 }
